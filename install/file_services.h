@@ -1,0 +1,18 @@
+// The five file services. Each returns only on success; a failure prints
+// its message naming the file and leaves through fatal_exit.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "install/context.h"
+
+namespace install {
+
+std::uint16_t create_file(Context& ctx, Ref name);
+std::uint16_t open_file(Context& ctx, Ref name);
+std::uint16_t read_file(Context& ctx, std::uint16_t handle, std::span<std::uint8_t> buffer);
+void write_file(Context& ctx, std::uint16_t handle, std::span<const std::uint8_t> bytes);
+void close_file(Context& ctx, std::uint16_t handle);
+
+}  // namespace install
