@@ -1,0 +1,33 @@
+// The drive map: which host folder each DOS drive letter stands for.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+struct MappedDrive {
+    char letter;                 // 'A'..'Z'
+    std::filesystem::path root;  // absolute, canonical host folder
+};
+
+// In the order the map lists them.
+using DriveMap = std::vector<MappedDrive>;
+
+struct DriveMapResult {
+    std::optional<DriveMap> map;
+    std::string error;  // one line, set when map is empty
+};
+
+// Parses "X=PATH;Y=PATH" (PATH absolute or relative to working_dir). An
+// empty entry between separators is allowed; an entry without a letter,
+// '=' or path, a letter used twice, or a folder that does not exist is not.
+DriveMapResult parse_drive_map(std::string_view text, const std::filesystem::path& working_dir);
+
+// The map a process runs with: DOSDRIVES, or "C=." when it is unset.
+DriveMapResult drive_map_from_environment(const std::filesystem::path& working_dir);
+
+}  // namespace dos
