@@ -66,6 +66,7 @@ struct Layout {
     Ref saved_video_mode;  // byte
     Ref mode_changed;      // byte flag
     Ref dac_probe;         // 3 bytes, 78h 56h 00h at load
+    Ref msg_bad_source_dir;  // the installer's own directory cannot be told from its path
 
     // Destination selection.
     Ref drive_prompt;       // "\xFE Which drive do you want Korval Thrane installed on? (C,D,E etc) "
