@@ -1,0 +1,195 @@
+// File handles: create, open, close, read, write, seek, delete, rename.
+#include <algorithm>
+
+#include "dos/sim/sim_machine.h"
+#include "dos/sim/sim_state.h"
+
+namespace dos {
+
+namespace {
+
+constexpr Result fail(std::uint16_t error) { return {true, error}; }
+constexpr Result done(std::uint16_t value) { return {false, value}; }
+
+// Past this size a file is as good as a full disk; keeps a stray seek from
+// asking the host for gigabytes.
+constexpr std::uint64_t FILE_SIZE_LIMIT = std::uint64_t{1} << 28;
+
+bool standard_handle(std::uint16_t handle) { return handle < sim::FIRST_FILE_HANDLE; }
+
+// Paths that name no file of their own ("", "C:", "\", "\SUB\") are refused.
+bool names_no_file(const sim::DosPath& path) {
+    return path.empty || path.trailing_separator || path.names_dir || path.components.empty();
+}
+
+}  // namespace
+
+Result SimMachine::create(const char* path, std::uint8_t attributes) {
+    if (auto error = state_->count_call(Op::Create)) return fail(*error);
+    const sim::DosPath parsed = state_->parse(path);
+    if (parsed.error != 0 || parsed.name_refused) return fail(ERROR_PATH_NOT_FOUND);
+    if (names_no_file(parsed)) {
+        auto node = state_->target(parsed);
+        return fail(node && !parsed.empty ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+    }
+    auto dir = state_->parent_dir(parsed);
+    if (!dir) return fail(ERROR_PATH_NOT_FOUND);
+    auto node = dir->child(parsed.components.back());
+    if (node && (node->is_dir() || (node->attributes & (ATTR_READ_ONLY | ATTR_VOLUME_LABEL)) != 0)) {
+        return fail(ERROR_ACCESS_DENIED);
+    }
+    std::uint16_t handle = sim::FIRST_FILE_HANDLE;
+    while (handle < sim::HANDLE_LIMIT && state_->handles.count(handle) != 0) ++handle;
+    if (handle == sim::HANDLE_LIMIT) return fail(ERROR_TOO_MANY_OPEN_FILES);
+    if (!node) {
+        node = std::make_shared<sim::Node>();
+        node->name = parsed.components.back();
+        dir->children.push_back(node);
+    }
+    node->bytes.clear();
+    node->attributes =
+        static_cast<std::uint8_t>(attributes & (ATTR_READ_ONLY | ATTR_HIDDEN | ATTR_SYSTEM | ATTR_ARCHIVE));
+    state_->handles[handle] = {node, parsed.drive, OPEN_READ_WRITE};
+    return done(handle);
+}
+
+Result SimMachine::open(const char* path, std::uint8_t access_mode) {
+    if (auto error = state_->count_call(Op::Open)) return fail(*error);
+    const std::uint8_t access = access_mode & 0x07;
+    if (access > OPEN_READ_WRITE) return fail(ERROR_INVALID_ACCESS);
+    const sim::DosPath parsed = state_->parse(path);
+    if (parsed.error != 0) return fail(ERROR_PATH_NOT_FOUND);
+    if (parsed.name_refused) return fail(ERROR_FILE_NOT_FOUND);
+    if (names_no_file(parsed)) return fail(parsed.empty ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+    auto dir = state_->parent_dir(parsed);
+    if (!dir) return fail(ERROR_PATH_NOT_FOUND);
+    auto node = dir->child(parsed.components.back());
+    if (!node || (node->attributes & ATTR_VOLUME_LABEL) != 0) return fail(ERROR_FILE_NOT_FOUND);
+    if (node->is_dir()) return fail(ERROR_ACCESS_DENIED);
+    if ((node->attributes & ATTR_READ_ONLY) != 0 && access != OPEN_READ) return fail(ERROR_ACCESS_DENIED);
+    std::uint16_t handle = sim::FIRST_FILE_HANDLE;
+    while (handle < sim::HANDLE_LIMIT && state_->handles.count(handle) != 0) ++handle;
+    if (handle == sim::HANDLE_LIMIT) return fail(ERROR_TOO_MANY_OPEN_FILES);
+    state_->handles[handle] = {node, parsed.drive, access};
+    return done(handle);
+}
+
+Result SimMachine::close(std::uint16_t handle) {
+    if (auto error = state_->count_call(Op::Close)) return fail(*error);
+    if (standard_handle(handle)) return done(0);
+    if (state_->handles.erase(handle) == 0) return fail(ERROR_INVALID_HANDLE);
+    return done(0);
+}
+
+Result SimMachine::read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+    if (auto error = state_->count_call(Op::Read)) return fail(*error);
+    if (standard_handle(handle)) return done(0);
+    const auto open_file = state_->handles.find(handle);
+    if (open_file == state_->handles.end()) return fail(ERROR_INVALID_HANDLE);
+    sim::OpenFile& file = open_file->second;
+    if (file.access == OPEN_WRITE) return fail(ERROR_ACCESS_DENIED);
+    const std::vector<std::uint8_t>& bytes = file.node->bytes;
+    const std::size_t count = std::min<std::size_t>(
+        {buffer.size(), 0xFFFF, file.position < bytes.size() ? bytes.size() - file.position : 0});
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(file.position), count, buffer.begin());
+    file.position += static_cast<std::uint32_t>(count);
+    return done(static_cast<std::uint16_t>(count));
+}
+
+Result SimMachine::write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
+    if (handle == HANDLE_STDOUT) {
+        state_->console_writes.emplace_back(bytes.begin(), bytes.end());
+        return done(static_cast<std::uint16_t>(bytes.size()));
+    }
+    if (auto error = state_->count_call(Op::Write)) return fail(*error);
+    if (standard_handle(handle)) return done(static_cast<std::uint16_t>(bytes.size()));
+    const auto open_file = state_->handles.find(handle);
+    if (open_file == state_->handles.end()) return fail(ERROR_INVALID_HANDLE);
+    sim::OpenFile& file = open_file->second;
+    if (file.access == OPEN_READ) return fail(ERROR_ACCESS_DENIED);
+    std::vector<std::uint8_t>& contents = file.node->bytes;
+    if (bytes.empty()) {
+        // A count of 0 sets the length to the position: cut or zero-filled.
+        if (file.position <= FILE_SIZE_LIMIT) contents.resize(file.position);
+        return done(0);
+    }
+    std::uint64_t count = std::min<std::uint64_t>(bytes.size(), 0xFFFF);
+    const std::uint64_t end = std::uint64_t{file.position} + count;
+    if (end > FILE_SIZE_LIMIT) count = file.position < FILE_SIZE_LIMIT ? FILE_SIZE_LIMIT - file.position : 0;
+    sim::Drive& drive = *state_->drive(file.drive);
+    if (drive.write_budget) {
+        count = std::min(count, *drive.write_budget);
+        *drive.write_budget -= count;
+    }
+    if (count == 0) return done(0);
+    if (contents.size() < file.position + count) contents.resize(file.position + count);
+    std::copy_n(bytes.begin(), count, contents.begin() + static_cast<std::ptrdiff_t>(file.position));
+    file.position += static_cast<std::uint32_t>(count);
+    return done(static_cast<std::uint16_t>(count));
+}
+
+SeekResult SimMachine::seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) {
+    if (auto error = state_->count_call(Op::Seek)) return {true, *error};
+    if (standard_handle(handle)) return {false, 0};
+    const auto open_file = state_->handles.find(handle);
+    if (open_file == state_->handles.end()) return {true, ERROR_INVALID_HANDLE};
+    sim::OpenFile& file = open_file->second;
+    std::uint32_t base = 0;
+    switch (origin) {
+        case SEEK_FROM_START:
+            base = 0;
+            break;
+        case SEEK_FROM_CURRENT:
+            base = file.position;
+            break;
+        case SEEK_FROM_END:
+            base = static_cast<std::uint32_t>(file.node->bytes.size());
+            break;
+        default:
+            return {true, ERROR_INVALID_FUNCTION};
+    }
+    // DOS adds in 32 bits without a check: before the start wraps around.
+    file.position = base + static_cast<std::uint32_t>(offset);
+    return {false, file.position};
+}
+
+Result SimMachine::delete_file(const char* path) {
+    const sim::DosPath parsed = state_->parse(path);
+    if (parsed.error != 0) return fail(ERROR_PATH_NOT_FOUND);
+    if (parsed.name_refused) return fail(ERROR_FILE_NOT_FOUND);
+    if (names_no_file(parsed)) return fail(parsed.empty ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+    auto dir = state_->parent_dir(parsed);
+    if (!dir) return fail(ERROR_PATH_NOT_FOUND);
+    auto node = dir->child(parsed.components.back());
+    if (!node || (node->attributes & ATTR_VOLUME_LABEL) != 0) return fail(ERROR_FILE_NOT_FOUND);
+    if (node->is_dir() || (node->attributes & ATTR_READ_ONLY) != 0) return fail(ERROR_ACCESS_DENIED);
+    dir->remove_child(*node);
+    return done(0);
+}
+
+Result SimMachine::rename(const char* old_path, const char* new_path) {
+    const sim::DosPath from = state_->parse(old_path);
+    const sim::DosPath to = state_->parse(new_path);
+    if (from.error != 0 || to.error != 0) return fail(ERROR_PATH_NOT_FOUND);
+    if (from.drive != to.drive) return fail(ERROR_NOT_SAME_DEVICE);
+    if (from.name_refused) return fail(ERROR_FILE_NOT_FOUND);
+    if (names_no_file(from)) return fail(from.empty ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+    if (to.name_refused || names_no_file(to)) return fail(ERROR_PATH_NOT_FOUND);
+    auto from_dir = state_->parent_dir(from);
+    if (!from_dir) return fail(ERROR_PATH_NOT_FOUND);
+    auto node = from_dir->child(from.components.back());
+    if (!node || (node->attributes & ATTR_VOLUME_LABEL) != 0) return fail(ERROR_FILE_NOT_FOUND);
+    auto to_dir = state_->parent_dir(to);
+    if (!to_dir) return fail(ERROR_PATH_NOT_FOUND);
+    if (to_dir->child(to.components.back())) return fail(ERROR_ACCESS_DENIED);
+    // A directory keeps its parent: DOS renames it but does not move it.
+    if (node->is_dir() && to_dir != from_dir) return fail(ERROR_ACCESS_DENIED);
+    node->name = to.components.back();
+    if (to_dir != from_dir) {
+        from_dir->remove_child(*node);
+        to_dir->children.push_back(node);
+    }
+    return done(0);
+}
+
+}  // namespace dos

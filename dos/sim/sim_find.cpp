@@ -1,0 +1,121 @@
+// Directory search (4Eh, 4Fh). The DTA's reserved bytes carry the search's
+// id and the next slot, so searches nest and a copied DTA resumes alone.
+#include <algorithm>
+#include <cstring>
+
+#include "dos/sim/sim_machine.h"
+#include "dos/sim/sim_state.h"
+
+namespace dos {
+
+namespace {
+
+constexpr Result fail(std::uint16_t error) { return {true, error}; }
+
+// "NAME.EXT" as the 11 blank-padded characters of a directory entry; a '*'
+// in a pattern fills the rest of its part with '?'.
+std::array<char, 11> entry_form(std::string_view name) {
+    std::array<char, 11> form;
+    form.fill(' ');
+    const bool dot_entry = name == "." || name == "..";
+    const std::size_t dot = dot_entry ? std::string_view::npos : name.find('.');
+    auto fill = [&](std::string_view part, std::size_t start, std::size_t width) {
+        for (std::size_t i = 0; i < part.size() && i < width; ++i) {
+            if (part[i] == '*') {
+                std::fill(form.begin() + static_cast<std::ptrdiff_t>(start + i),
+                          form.begin() + static_cast<std::ptrdiff_t>(start + width), '?');
+                return;
+            }
+            form[start + i] = part[i];
+        }
+    };
+    fill(name.substr(0, dot), 0, 8);
+    if (dot != std::string_view::npos) fill(name.substr(dot + 1), 8, 3);
+    return form;
+}
+
+bool matches(const std::array<char, 11>& pattern, std::string_view name) {
+    const std::array<char, 11> form = entry_form(name);
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        if (pattern[i] != '?' && pattern[i] != form[i]) return false;
+    }
+    return true;
+}
+
+bool wanted(std::uint8_t entry, std::uint8_t mask) {
+    if ((entry & ATTR_VOLUME_LABEL) != 0) return (mask & ATTR_VOLUME_LABEL) != 0;
+    if (mask == ATTR_VOLUME_LABEL) return false;
+    const std::uint8_t special = entry & (ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY);
+    return (special & ~mask) == 0;
+}
+
+void store_u32(std::uint8_t* bytes, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t load_u32(const std::uint8_t* bytes) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= std::uint32_t{bytes[i]} << (8 * i);
+    return value;
+}
+
+void fill_entry(FindData& dta, std::string_view name, std::uint8_t attributes, std::uint32_t size) {
+    dta.attributes = attributes;
+    dta.time = 0;
+    dta.date = 0;
+    dta.size = size;
+    std::memset(dta.name, 0, sizeof dta.name);
+    std::memcpy(dta.name, name.data(), std::min(name.size(), sizeof dta.name - 1));
+}
+
+// Delivers the next entry of the search at or after slot, or fails with 18.
+Result continue_search(const sim::Search& search, std::uint32_t id, std::uint32_t slot, FindData& dta) {
+    const std::uint32_t dots = search.with_dot_entries ? 2 : 0;
+    const std::uint32_t end = dots + static_cast<std::uint32_t>(search.dir->children.size());
+    for (; slot < end; ++slot) {
+        std::string_view name;
+        std::uint8_t attributes = ATTR_DIRECTORY;
+        std::uint32_t size = 0;
+        if (slot < dots) {
+            name = slot == 0 ? "." : "..";
+        } else {
+            const sim::Node& node = *search.dir->children[slot - dots];
+            name = node.name;
+            attributes = node.attributes;
+            size = node.is_dir() ? 0 : static_cast<std::uint32_t>(node.bytes.size());
+        }
+        if (!wanted(attributes, search.attributes) || !matches(search.pattern, name)) continue;
+        fill_entry(dta, name, attributes, size);
+        store_u32(dta.reserved, id);
+        store_u32(dta.reserved + 4, slot + 1);
+        return {false, 0};
+    }
+    store_u32(dta.reserved + 4, end);
+    return fail(ERROR_NO_MORE_FILES);
+}
+
+}  // namespace
+
+Result SimMachine::find_first(const char* pattern, std::uint8_t attributes, FindData& dta) {
+    const sim::DosPath parsed = state_->parse(pattern, true);
+    if (parsed.error != 0 || parsed.empty || parsed.trailing_separator || parsed.names_dir) {
+        return fail(ERROR_PATH_NOT_FOUND);
+    }
+    if (parsed.name_refused) return fail(ERROR_FILE_NOT_FOUND);
+    auto dir = state_->parent_dir(parsed);
+    if (!dir) return fail(ERROR_PATH_NOT_FOUND);
+    const std::uint32_t id = state_->next_search_id++;
+    const sim::Search& search = state_->searches[id] = {dir, entry_form(parsed.components.back()), attributes,
+                                                        parsed.components.size() > 1};
+    std::memset(dta.reserved, 0, sizeof dta.reserved);
+    return continue_search(search, id, 0, dta);
+}
+
+Result SimMachine::find_next(FindData& dta) {
+    const std::uint32_t id = load_u32(dta.reserved);
+    const auto search = state_->searches.find(id);
+    if (search == state_->searches.end()) return fail(ERROR_NO_MORE_FILES);
+    return continue_search(search->second, id, load_u32(dta.reserved + 4), dta);
+}
+
+}  // namespace dos
