@@ -61,7 +61,7 @@ void SimMachine::add_drive(char letter, FreeSpace space) {
 }
 
 void SimMachine::add_floppy(char letter, std::size_t disks) {
-    state_->drives[drive_index(letter)] = new_drive(true, disks == 0 ? 1 : disks, {2, 713, 512, 713});
+    state_->drives[drive_index(letter)] = new_drive(true, disks == 0 ? 1 : disks, {1, 2847, 512, 2847});
 }
 
 void SimMachine::insert_disk(char letter, std::size_t disk) {

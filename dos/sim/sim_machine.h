@@ -32,7 +32,9 @@ class SimMachine final : public Machine {
     ~SimMachine();
 
     // --- set-up: drives and media -------------------------------------
-    // A fixed disk with one medium. Paths below are DOS paths ("C:\\X\\Y").
+    // A fixed disk with one medium, replacing any drive of that letter.
+    // Paths below are DOS paths ("C:\\X\\Y"), with the rules the services
+    // apply; a name longer than 8.3 is refused (DOS would cut it short).
     void add_drive(char letter, FreeSpace space = {8, 16384, 512, 32768});
     // A floppy drive holding `disks` media; disk 0 is in the drive.
     void add_floppy(char letter, std::size_t disks);
@@ -71,6 +73,8 @@ class SimMachine final : public Machine {
 
     // --- faults -----------------------------------------------------------
     // The nth call (1-based, counted from now) of op fails with error.
+    // Writes to the console (handle 1) are neither counted nor failed, so a
+    // test can aim at the nth file write whatever was printed before it.
     void fail_nth(Op op, int nth, std::uint16_t error = ERROR_ACCESS_DENIED);
     [[nodiscard]] int calls(Op op) const;
 
