@@ -1,4 +1,6 @@
 // Keyboard script, console log and the end of the program.
+#include <stdexcept>
+
 #include "dos/sim/sim_machine.h"
 #include "dos/sim/sim_state.h"
 
@@ -9,7 +11,9 @@ void SimMachine::push_keys(std::string_view bytes) {
 }
 
 void SimMachine::push_disk_change(char letter, std::size_t disk) {
-    static_cast<void>(state_->drive_for_setup(letter));
+    if (disk >= state_->drive_for_setup(letter).media.size()) {
+        throw std::invalid_argument("SimMachine: no such disk for the drive");
+    }
     state_->keys.push_back({true, 0, letter, disk});
 }
 

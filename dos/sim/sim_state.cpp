@@ -51,7 +51,12 @@ DosPath SimMachine::State::parse(const char* text, bool wildcards) const {
         const bool last = i + 1 == split.components.size();
         if (raw == ".") continue;
         if (raw == "..") {
-            if (!path.components.empty()) path.components.pop_back();
+            // DOS refuses to climb above the root ("CD .." there fails).
+            if (path.components.empty()) {
+                path.error = ERROR_PATH_NOT_FOUND;
+                return path;
+            }
+            path.components.pop_back();
             continue;
         }
         auto name = sim::normalise_name(raw, wildcards && last);
