@@ -1,0 +1,20 @@
+// The two things mkdisks does: make a set from given game files, or make
+// the demo game and its set.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include "tools/mkdisks/command_line.h"
+
+namespace mkdisks {
+
+// Wraps game data into a KORVAL.DAT with its packed stream.
+using Packer = std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>&)>;
+
+// Throws Error.
+void run_command(const Command& command, const Packer& packer, std::ostream& out);
+
+}  // namespace mkdisks

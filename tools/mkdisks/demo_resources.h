@@ -1,0 +1,15 @@
+// The generated content of the demo's KORVAL.LFF: what a VGA game of its
+// day carries, in its typical proportions. Level maps and screens are long
+// runs, palettes and sprites repeat patterns, the text is text, and the
+// digitised sound is noise that no packer shrinks.
+#pragma once
+
+#include <vector>
+
+#include "tools/mkdisks/library_file.h"
+
+namespace mkdisks {
+
+std::vector<Resource> make_demo_resources();
+
+}  // namespace mkdisks

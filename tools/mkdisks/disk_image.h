@@ -1,0 +1,20 @@
+// 1.44 MB FAT12 images of the disks, for PC emulators, made with mtools.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace mkdisks {
+
+bool have_mtools();
+
+// Formats a fresh image (any old file of that name is replaced) and copies
+// the named files of disk_dir onto it in the given order, which becomes
+// the order of the image's root directory.
+void write_disk_image(const std::filesystem::path& image, const std::filesystem::path& disk_dir,
+                      const std::vector<std::string>& names, const std::string& volume_label,
+                      std::uint32_t serial);
+
+}  // namespace mkdisks

@@ -1,0 +1,32 @@
+#include "tools/mkdisks/set_report.h"
+
+#include <cstdio>
+
+#include "tools/mkdisks/number_text.h"
+
+namespace mkdisks {
+
+namespace {
+
+std::string describe_disk(const char* title, const std::filesystem::path& dir,
+                          const std::vector<DiskFile>& files, const Floppy& floppy) {
+    std::string text = std::string(title) + " " + dir.string() + ": " +
+                       with_commas(clusters_for_files(floppy, files)) + " of " +
+                       with_commas(floppy.data_clusters) + " clusters used\n";
+    for (const DiskFile& file : files) {
+        char line[80];
+        std::snprintf(line, sizeof line, "  %-12s %13s bytes\n", file.name.c_str(),
+                      with_commas(file.size).c_str());
+        text += line;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string describe_set(const DistributionSet& set, const Floppy& floppy) {
+    return describe_disk("disk 1", set.disk1, set.disk1_files, floppy) +
+           describe_disk("disk 2", set.disk2, set.disk2_files, floppy);
+}
+
+}  // namespace mkdisks
