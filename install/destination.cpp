@@ -1,10 +1,149 @@
-// Placeholder until the destination dialogue lands.
+// The destination dialogue: drive letter and free space, then the directory,
+// found or made, built in place in front of the typed text.
 #include "install/destination.h"
+
+#include <array>
+#include <cstdint>
+
+#include "install/fatal_exit.h"
+#include "install/keyboard.h"
+#include "install/messages.h"
 
 namespace install {
 
-void select_drive(Context&) {}
-void select_directory(Context&) {}
-bool change_dir(Context&, Ref) { return false; }
+namespace {
+
+constexpr std::uint8_t EXIT_NO_SPACE = 3;
+
+// A directory as DOS resolves it: drive number (0 = A) and the path that 47h
+// reports, so that two spellings of one directory compare equal.
+struct ResolvedDir {
+    std::uint8_t drive;
+    std::array<char, 64> path;
+};
+
+bool same_text_ignoring_case(const std::array<char, 64>& a, const std::array<char, 64>& b) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+        if (upper(a[i]) != upper(b[i])) return false;
+        if (a[i] == 0) return true;
+    }
+    return true;
+}
+
+// Reads back where DOS stands after a successful change_dir.
+ResolvedDir where_now(Context& ctx) {
+    ResolvedDir here{ctx.machine.current_disk(), {}};
+    if (!ctx.machine.current_dir(0, here.path).ok()) here.path[0] = 0;
+    here.path.back() = 0;
+    return here;
+}
+
+// Enters `path` and reads it back. A bare drive ("A:") is that drive's root,
+// although 3Bh refuses the empty text it leaves.
+bool resolve(Context& ctx, Ref path, ResolvedDir& out) {
+    if (ctx.data.byte(static_cast<Ref>(path + 2)) == 0) {
+        out.drive = static_cast<std::uint8_t>(ctx.data.byte(path) - 'A');
+        out.path.fill(0);
+        return true;
+    }
+    if (!change_dir(ctx, path)) return false;
+    out = where_now(ctx);
+    return true;
+}
+
+// True when the destination, just entered, is the installer's own
+// directory: copying there would cut the source files to length 0 while
+// they are being read. Leaves the source current.
+bool is_source_dir(Context& ctx) {
+    const ResolvedDir dest = where_now(ctx);
+    ResolvedDir source{};
+    if (!resolve(ctx, ctx.layout.source_dir, source)) return false;
+    return dest.drive == source.drive && same_text_ignoring_case(dest.path, source.path);
+}
+
+// Puts drive, colon and (when the text lacks one) a backslash in the room
+// in front of dir_text, drops one trailing backslash, and records the start
+// in dest_dir.
+Ref build_dest_dir(Context& ctx) {
+    const Layout& l = ctx.layout;
+    Ref path = static_cast<Ref>(l.dir_text - 2);
+    if (ctx.data.byte(l.dir_text) != '\\') {
+        ctx.data.set_byte(static_cast<Ref>(l.dir_text - 1), '\\');
+        path = static_cast<Ref>(l.dir_text - 3);
+    }
+    ctx.data.set_byte(path, ctx.data.byte(l.drive_echo));
+    ctx.data.set_byte(static_cast<Ref>(path + 1), ':');
+    const std::size_t length = ctx.data.text_length(path);
+    const Ref last = static_cast<Ref>(path + length - 1);
+    if (ctx.data.byte(last) == '\\') ctx.data.set_byte(last, 0);
+    ctx.data.set_word(l.dest_dir, path);
+    return path;
+}
+
+// Enters the directory, making it first when it is missing (one level).
+bool enter_or_make(Context& ctx, Ref path) {
+    if (change_dir(ctx, path)) return true;
+    if (!ctx.machine.make_dir(ctx.data.text(path)).ok()) return false;
+    return change_dir(ctx, path);
+}
+
+}  // namespace
+
+void select_drive(Context& ctx) {
+    const Layout& l = ctx.layout;
+    for (;;) {
+        print_message(ctx, l.drive_prompt);
+        std::uint8_t letter = read_key_upper(ctx);
+        while (letter < 'C' || letter > 'Z') letter = read_key_upper(ctx);
+        ctx.data.set_byte(l.drive_echo, letter);
+        print_message(ctx, l.drive_echo);
+
+        const dos::FreeSpace space = ctx.machine.free_space(static_cast<std::uint8_t>(letter - 64));
+        if (space.sectors_per_cluster == dos::INVALID_DRIVE_MARK) {
+            print_message(ctx, l.msg_invalid_drive);
+            continue;
+        }
+        // Unsigned 32-bit throughout: 40,000 free clusters are not negative,
+        // and a product past 4 GiB keeps its low 32 bits, as the original did.
+        const std::uint32_t free_bytes = static_cast<std::uint32_t>(space.sectors_per_cluster) *
+                                         static_cast<std::uint32_t>(space.free_clusters) *
+                                         static_cast<std::uint32_t>(space.bytes_per_sector);
+        if (free_bytes >= REQUIRED_FREE_BYTES) return;
+        ctx.data.set_byte(l.exit_code, EXIT_NO_SPACE);
+        fatal_exit(ctx, l.msg_no_space);
+    }
+}
+
+void select_directory(Context& ctx) {
+    const Layout& l = ctx.layout;
+    print_message(ctx, l.dir_question);
+    bool typed = !ask_yes_no(ctx);
+    for (;;) {
+        if (typed) {
+            print_message(ctx, l.dir_prompt);
+            edit_line(ctx, l.dir_line);
+            print_message(ctx, l.line_end);
+        }
+        typed = true;  // after any failure the user types, never the question again
+
+        const Ref path = build_dest_dir(ctx);
+        if (!enter_or_make(ctx, path)) {
+            print_message(ctx, l.msg_cant_make_dir);
+            continue;
+        }
+        if (is_source_dir(ctx)) {
+            print_message(ctx, l.msg_same_dir);
+            continue;
+        }
+        break;
+    }
+    change_dir(ctx, l.source_dir);
+}
+
+bool change_dir(Context& ctx, Ref path) {
+    ctx.machine.select_disk(static_cast<std::uint8_t>(ctx.data.byte(path) - 'A'));
+    return ctx.machine.change_dir(ctx.data.text(static_cast<Ref>(path + 2))).ok();
+}
 
 }  // namespace install

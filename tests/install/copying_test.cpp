@@ -1,0 +1,240 @@
+#include "install/copying.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/install/install_fixture.h"
+
+namespace install {
+namespace {
+
+using testing::exit_code_of;
+
+const std::string FRAME_START = "\r\n\nERROR: ";
+const std::string FRAME_END = "\r\n\a";
+const std::string MARK = "\xFE";
+const std::string DISK2_PROMPT = "\xFE Insert disk 2 then press ENTER\a";
+const std::string DISK2_BLANK = "\r" + std::string(32, ' ') + "\r";
+
+// The SimMachine with every file read and write recorded as DOS was asked:
+// the count requested and the count handed over.
+class RecordingMachine final : public dos::Machine {
+  public:
+    explicit RecordingMachine(dos::SimMachine& sim) : sim_(sim) {}
+
+    std::vector<std::size_t> read_requests;
+    std::vector<std::size_t> write_counts;  // files only, not the console
+
+    std::uint8_t read_char_no_echo() override { return sim_.read_char_no_echo(); }
+    std::uint8_t select_disk(std::uint8_t drive) override { return sim_.select_disk(drive); }
+    std::uint8_t current_disk() override { return sim_.current_disk(); }
+    std::uint16_t dos_version() override { return sim_.dos_version(); }
+    dos::FreeSpace free_space(std::uint8_t drive) override { return sim_.free_space(drive); }
+    dos::Result make_dir(const char* path) override { return sim_.make_dir(path); }
+    dos::Result change_dir(const char* path) override { return sim_.change_dir(path); }
+    dos::Result create(const char* path, std::uint8_t attributes) override {
+        return sim_.create(path, attributes);
+    }
+    dos::Result open(const char* path, std::uint8_t mode) override { return sim_.open(path, mode); }
+    dos::Result close(std::uint16_t handle) override { return sim_.close(handle); }
+    dos::Result read(std::uint16_t handle, std::span<std::uint8_t> buffer) override {
+        read_requests.push_back(buffer.size());
+        return sim_.read(handle, buffer);
+    }
+    dos::Result write(std::uint16_t handle, std::span<const std::uint8_t> bytes) override {
+        if (handle != dos::HANDLE_STDOUT) write_counts.push_back(bytes.size());
+        return sim_.write(handle, bytes);
+    }
+    dos::SeekResult seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) override {
+        return sim_.seek(handle, origin, offset);
+    }
+    dos::Result delete_file(const char* path) override { return sim_.delete_file(path); }
+    dos::Result rename(const char* from, const char* to) override { return sim_.rename(from, to); }
+    dos::Result current_dir(std::uint8_t drive, std::span<char, 64> path) override {
+        return sim_.current_dir(drive, path);
+    }
+    dos::Result find_first(const char* pattern, std::uint8_t attributes, dos::FindData& dta) override {
+        return sim_.find_first(pattern, attributes, dta);
+    }
+    dos::Result find_next(dos::FindData& dta) override { return sim_.find_next(dta); }
+    [[noreturn]] void terminate(std::uint8_t code) override { sim_.terminate(code); }
+    std::span<const std::uint8_t> environment_block() override { return sim_.environment_block(); }
+    std::span<const std::uint8_t> command_tail() override { return sim_.command_tail(); }
+    std::uint8_t get_video_mode() override { return sim_.get_video_mode(); }
+    void set_video_mode(std::uint8_t mode) override { sim_.set_video_mode(mode); }
+    void read_dac_block(std::uint8_t first, std::uint16_t count, std::span<std::uint8_t> buffer) override {
+        sim_.read_dac_block(first, count, buffer);
+    }
+    std::uint16_t flags_round_trip(std::uint16_t value) override { return sim_.flags_round_trip(value); }
+
+  private:
+    dos::SimMachine& sim_;
+};
+
+// Bytes that differ from block to block, so a block copied twice or
+// dropped shows.
+std::string pattern(std::size_t size, int seed) {
+    std::string out(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<char>((i * 7 + i / 65535 + seed) & 0xFF);
+    return out;
+}
+
+// Disk 1 and disk 2 in floppy A, the installer at its root; the destination
+// C:\KORVAL chosen.
+class CopyTest : public testing::InstallTest {
+  protected:
+    RecordingMachine recorder{machine};
+    Context rec{recorder, data, layout, buffers};
+
+    void SetUp() override {
+        enter_file_stage();
+        machine.add_floppy('A', 2);
+        machine.add_drive('C');
+        machine.add_dir("C:\\KORVAL");
+        put_text(layout.source_dir, "A:");
+        put_text(layout.dir_area, "C:\\KORVAL");
+        data.set_word(layout.dest_dir, layout.dir_area);
+    }
+
+    std::optional<int> copy(Ref source, Ref dest, bool create, bool close) {
+        data.set_byte(layout.create_dest, create ? FLAG_TRUE : FLAG_FALSE);
+        data.set_byte(layout.close_dest, close ? FLAG_TRUE : FLAG_FALSE);
+        return exit_code_of([&] { copy_file(rec, source, dest); });
+    }
+};
+
+struct Blocks {
+    std::size_t size;
+    std::vector<std::size_t> writes;  // one per read, the empty last one included
+};
+
+class BlockTest : public CopyTest, public ::testing::WithParamInterface<Blocks> {};
+
+TEST_P(BlockTest, CopiesIn65535ByteBlocksWithOneMarkPerBlockOfData) {
+    const std::string bytes = pattern(GetParam().size, 1);
+    machine.add_file("A:\\README.TXT", bytes, 0, 0);
+
+    EXPECT_EQ(copy(layout.name_readme, layout.name_readme, true, true), std::nullopt);
+    EXPECT_EQ(machine.file_text("C:\\KORVAL\\README.TXT"), bytes);
+    EXPECT_EQ(recorder.write_counts, GetParam().writes);
+    EXPECT_EQ(recorder.read_requests, std::vector<std::size_t>(GetParam().writes.size(), 65535));
+
+    std::vector<std::string> console = {"Copying A:\\README.TXT", " to C:\\KORVAL\\README.TXT", " "};
+    for (std::size_t i = 1; i < GetParam().writes.size(); ++i) console.push_back(MARK);
+    console.push_back("\r\n");
+    EXPECT_EQ(machine.console_writes(), console);
+    EXPECT_EQ(machine.open_handle_count(), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BlockTest,
+                         ::testing::Values(Blocks{0, {0}}, Blocks{65535, {65535, 0}},
+                                           Blocks{65536, {65535, 1, 0}},
+                                           Blocks{131071, {65535, 65535, 1, 0}}));
+
+TEST_F(CopyTest, ReplacesAnExistingDestination) {
+    machine.add_file("A:\\README.TXT", "new", 0, 0);
+    machine.add_file("C:\\KORVAL\\README.TXT", "an older and longer text");
+
+    EXPECT_EQ(copy(layout.name_readme, layout.name_readme, true, true), std::nullopt);
+    EXPECT_EQ(machine.file_text("C:\\KORVAL\\README.TXT"), "new");
+}
+
+// The two copies of the join as the install script makes them, with the
+// disk change at the prompt.
+class JoinTest : public CopyTest {
+  protected:
+    const std::string korval1 = pattern(70000, 2);
+    const std::string korval2 = pattern(1000, 3);
+
+    void SetUp() override {
+        CopyTest::SetUp();
+        machine.add_file("A:\\KORVAL.1", korval1, 0, 0);
+        machine.add_file("A:\\KORVAL.2", korval2, 0, 1);
+    }
+};
+
+TEST_F(JoinTest, Korval2FollowsKorval1InTheFileLeftOpen) {
+    machine.push_keys("x ");
+    machine.push_disk_change('A', 1);
+    machine.push_keys("\r");
+
+    ASSERT_EQ(copy(layout.name_korval1, layout.name_dat, true, false), std::nullopt);
+    EXPECT_EQ(machine.open_handle_count(), 1U);  // KORVAL.1 closed, KORVAL.DAT open across the change
+    ASSERT_EQ(exit_code_of([&] { ask_for_disk_2(rec); }), std::nullopt);
+    // The destination name is not looked at: the open file gets the data.
+    ASSERT_EQ(copy(layout.name_korval2, layout.name_lff, false, true), std::nullopt);
+
+    EXPECT_EQ(machine.file_text("C:\\KORVAL\\KORVAL.DAT"), korval1 + korval2);
+    EXPECT_FALSE(machine.exists("C:\\KORVAL\\KORVAL.LFF"));
+    EXPECT_EQ(machine.open_handle_count(), 0U);
+    EXPECT_EQ(machine.console(), "Copying A:\\KORVAL.1   to C:\\KORVAL\\KORVAL.DAT " + MARK + MARK + "\r\n" +
+                                     DISK2_PROMPT + DISK2_BLANK +
+                                     "Copying A:\\KORVAL.2   to C:\\KORVAL\\KORVAL.DAT " + MARK + "\r\n");
+}
+
+TEST_F(JoinTest, Disk1StillInTheDriveEndsWithTheSourcePathAndItsBlanks) {
+    machine.push_keys("\r");
+
+    ASSERT_EQ(copy(layout.name_korval1, layout.name_dat, true, false), std::nullopt);
+    ASSERT_EQ(exit_code_of([&] { ask_for_disk_2(rec); }), std::nullopt);
+    EXPECT_EQ(copy(layout.name_korval2, layout.name_dat, false, true), 2);
+
+    const std::string console = machine.console();
+    const std::string failure = "Copying A:\\KORVAL.2   to C:\\KORVAL\\KORVAL.DAT " + FRAME_START +
+                                "Can't open file A:\\KORVAL.2  " + FRAME_END;
+    ASSERT_GE(console.size(), failure.size());
+    EXPECT_EQ(console.substr(console.size() - failure.size()), failure);
+    EXPECT_EQ(machine.file_text("C:\\KORVAL\\KORVAL.DAT"), korval1);
+}
+
+struct Failure {
+    std::string name;
+    void (*set_up)(dos::SimMachine&);
+    std::string message;  // inside the error frame
+    std::string dest_after;
+    bool dest_exists;
+    std::size_t open_after;  // DOS closes these when the program ends
+};
+
+class FailureTest : public CopyTest, public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(FailureTest, EndsWithCode2NamingTheFile) {
+    machine.add_file("A:\\KORVAL.0", pattern(131071, 4), 0, 0);
+    GetParam().set_up(machine);
+
+    EXPECT_EQ(copy(layout.name_korval0, layout.name_exe, true, true), 2);
+    const std::string console = machine.console();
+    const std::string tail = FRAME_START + GetParam().message + FRAME_END;
+    ASSERT_GE(console.size(), tail.size());
+    EXPECT_EQ(console.substr(console.size() - tail.size()), tail);
+    EXPECT_EQ(machine.exists("C:\\KORVAL\\KORVAL.EXE"), GetParam().dest_exists);
+    EXPECT_EQ(machine.file_text("C:\\KORVAL\\KORVAL.EXE"), GetParam().dest_after);
+    EXPECT_EQ(machine.open_handle_count(), GetParam().open_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailureTest,
+    ::testing::Values(
+        // Source first: a source that will not open leaves the destination alone.
+        Failure{"ReadOnlySource",
+                [](dos::SimMachine& m) { m.set_attributes("A:\\KORVAL.0", dos::ATTR_READ_ONLY); },
+                "Can't open file A:\\KORVAL.0  ", "", false, 0},
+        Failure{"ReadOnlyDestination",
+                [](dos::SimMachine& m) { m.add_file("C:\\KORVAL\\KORVAL.EXE", "old", dos::ATTR_READ_ONLY); },
+                "Can't create file C:\\KORVAL\\KORVAL.EXE", "old", true, 1},
+        // The short write closes the destination; the source stays open.
+        Failure{"DiskFillsInTheSecondBlock", [](dos::SimMachine& m) { m.fill_disk_after('C', 70000); },
+                "Write error in file C:\\KORVAL\\KORVAL.EXE", pattern(70000, 4), true, 1}),
+    [](const ::testing::TestParamInfo<Failure>& info) { return info.param.name; });
+
+TEST_F(CopyTest, DiskTwoPromptWaitsForEnterOnly) {
+    machine.push_keys("yn\x1B \b\r");
+
+    EXPECT_EQ(exit_code_of([&] { ask_for_disk_2(rec); }), std::nullopt);
+    EXPECT_EQ(machine.console_writes(), (std::vector<std::string>{DISK2_PROMPT, DISK2_BLANK}));
+}
+
+}  // namespace
+}  // namespace install

@@ -1,0 +1,253 @@
+#include "install/destination.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/install/install_fixture.h"
+
+namespace install {
+namespace {
+
+using testing::exit_code_of;
+
+const std::string DRIVE_PROMPT = "\xFE Which drive do you want Korval Thrane installed on? (C,D,E etc) ";
+const std::string INVALID_DRIVE = "  ERROR: Invalid drive.\r\n\n\a";
+const std::string NO_SPACE = "  ERROR: Not enough space on drive. Korval Thrane needs 4Mb\r\n\a";
+const std::string QUESTION = "\xFE Do you want the game to be put in a directory called 'KORVAL' ?  (Y/N)";
+const std::string YES = "\b\b\b\b\bYes  \r\n\n";
+const std::string NO = "\b\b\b\b\bNo   \r\n\n";
+const std::string ENTRY = "  Enter directory for game: ";
+const std::string CANT_MAKE = "  ERROR: Can't make that directory.\r\n\n\a";
+// What edit_line and then select_directory print when Enter ends the entry.
+const std::string ENTERED = "\r\n\r\n";
+
+// ---------------------------------------------------------------- drive
+
+struct DriveKeys {
+    std::string keys;
+    char drive;
+};
+
+class DriveKeysTest : public testing::InstallTest, public ::testing::WithParamInterface<DriveKeys> {};
+
+TEST_P(DriveKeysTest, TakesOnlyLettersCToZAndEchoesTheOneTaken) {
+    enter_file_stage();
+    machine.add_drive(GetParam().drive);
+    machine.push_keys(GetParam().keys);
+
+    EXPECT_EQ(exit_code_of([&] { select_drive(ctx); }), std::nullopt);
+    EXPECT_EQ(data.byte(layout.drive_echo), GetParam().drive);
+    EXPECT_EQ(machine.console(), DRIVE_PROMPT + GetParam().drive + ":\r\n\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DriveKeysTest,
+                         ::testing::Values(DriveKeys{"AB019;-c", 'C'},             // lower case folded
+                                           DriveKeys{std::string("\0D", 2), 'D'},  // zero byte, then a letter
+                                           DriveKeys{"ab\r\x1B[z", 'Z'}));
+
+using DriveTest = testing::InstallTest;
+
+TEST_F(DriveTest, InvalidDriveAsksAgain) {
+    enter_file_stage();
+    machine.add_drive('C');
+    machine.push_keys("dc");  // DOS knows no D
+
+    EXPECT_EQ(exit_code_of([&] { select_drive(ctx); }), std::nullopt);
+    EXPECT_EQ(data.byte(layout.drive_echo), 'C');
+    EXPECT_EQ(machine.console(), DRIVE_PROMPT + "D:\r\n\n" + INVALID_DRIVE + DRIVE_PROMPT + "C:\r\n\n");
+}
+
+struct Space {
+    dos::FreeSpace space;
+    bool enough;
+};
+
+class FreeSpaceTest : public testing::InstallTest, public ::testing::WithParamInterface<Space> {};
+
+TEST_P(FreeSpaceTest, IsTheUnsignedProductOfTheThreeCounts) {
+    enter_file_stage();
+    machine.add_drive('E', GetParam().space);
+    machine.push_keys("e");
+
+    const auto code = exit_code_of([&] { select_drive(ctx); });
+    if (GetParam().enough) {
+        EXPECT_EQ(code, std::nullopt);
+        EXPECT_EQ(machine.console(), DRIVE_PROMPT + "E:\r\n\n");
+    } else {
+        // Its own layout, no error frame, no second try.
+        EXPECT_EQ(code, 3);
+        EXPECT_EQ(data.byte(layout.exit_code), 3);
+        EXPECT_EQ(machine.console(), DRIVE_PROMPT + "E:\r\n\n" + NO_SPACE);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, FreeSpaceTest,
+                         ::testing::Values(Space{{8, 1024, 512, 2048}, true},     // exactly 4 MiB
+                                           Space{{8, 1023, 512, 2048}, false},    // one cluster less
+                                           Space{{4, 40000, 512, 60000}, true},   // 81,920,000: unsigned
+                                           Space{{1, 65535, 64, 65535}, false},   // 4,194,240
+                                           Space{{64, 65535, 1024, 65535}, true}  // near 4 GiB
+                                           ));
+
+// ------------------------------------------------------------ directory
+
+class DirectoryTest : public testing::InstallTest {
+  protected:
+    void SetUp() override {
+        enter_file_stage();
+        machine.add_floppy('A', 1);
+        machine.add_dir("A:\\SRC");
+        machine.add_drive('C');
+        put_text(layout.source_dir, "A:\\SRC");
+        machine.set_current('A', "\\SRC");
+    }
+
+    [[nodiscard]] std::string dest_dir() const { return text_at(data.word(layout.dest_dir)); }
+
+    // A key script that runs out ends the run as a break.
+    std::optional<int> run() {
+        return exit_code_of([&] { select_directory(ctx); });
+    }
+};
+
+TEST_F(DirectoryTest, YesTakesAnExistingDefaultAndGoesBackToTheSource) {
+    machine.add_dir("C:\\KORVAL");
+    machine.push_keys("y");
+
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(dest_dir(), "C:\\KORVAL");
+    EXPECT_EQ(machine.console(), QUESTION + YES);
+    EXPECT_EQ(machine.current_drive_letter(), 'A');
+    EXPECT_EQ(machine.current_dir_of('A'), "\\SRC");
+    EXPECT_EQ(machine.current_dir_of('C'), "\\KORVAL");  // the destination drive keeps it
+}
+
+struct Typed {
+    std::string keys;  // after the "no"
+    std::string echo;
+    std::string dest;
+};
+
+class TypedDirectoryTest : public DirectoryTest, public ::testing::WithParamInterface<Typed> {};
+
+TEST_P(TypedDirectoryTest, IsMadeFromTheRootOfTheChosenDrive) {
+    machine.push_keys("n" + GetParam().keys);
+
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(dest_dir(), GetParam().dest);
+    EXPECT_TRUE(machine.is_dir(GetParam().dest));
+    EXPECT_EQ(machine.console(), QUESTION + NO + ENTRY + GetParam().echo + ENTERED);
+    EXPECT_EQ(machine.current_drive_letter(), 'A');
+    EXPECT_EQ(machine.current_dir_of('A'), "\\SRC");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TypedDirectoryTest,
+                         ::testing::Values(Typed{"\r", "", "C:\\KORVAL"},  // Enter alone: the default
+                                           Typed{"games\\\r", "GAMES\\", "C:\\GAMES"},
+                                           Typed{"\\games\r", "\\GAMES", "C:\\GAMES"},
+                                           Typed{"ab\b\bgo\r", "AB\b \b\b \bGO", "C:\\GO"}));
+
+struct Refused {
+    std::string keys;  // after the "no"
+    std::string echo;
+    std::string dest;
+};
+
+class RefusedDirectoryTest : public DirectoryTest, public ::testing::WithParamInterface<Refused> {};
+
+TEST_P(RefusedDirectoryTest, ShowsTheErrorAndAsksForAnotherEntry) {
+    machine.push_keys("n" + GetParam().keys + "\r");
+
+    run();  // the script runs out at the second entry
+    EXPECT_EQ(dest_dir(), GetParam().dest);
+    const std::string shown = QUESTION + NO + ENTRY + GetParam().echo + ENTERED + CANT_MAKE + ENTRY;
+    EXPECT_EQ(machine.console().substr(0, shown.size()), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, RefusedDirectoryTest,
+                         ::testing::Values(Refused{"\\a\\b", "\\A\\B", "C:\\A\\B"},  // missing parent
+                                           Refused{"\\", "\\", "C:"},                // bare drive
+                                           Refused{"x\b", "X\b \b", "C:"},           // everything erased
+                                           Refused{"a\\\\", "A\\\\", "C:\\A\\"},     // one backslash goes
+                                           Refused{"bad*name", "BAD*NAME", "C:\\BAD*NAME"}));
+
+TEST_F(DirectoryTest, AfterAnErrorTheEntryIsAskedNotTheQuestion) {
+    machine.add_file("C:\\KORVAL", "a file in the way");
+    machine.push_keys("y\\a\\b\rgo\r");
+
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(dest_dir(), "C:\\GO");
+    EXPECT_FALSE(machine.exists("C:\\A"));
+    EXPECT_EQ(machine.console(),
+              QUESTION + YES + CANT_MAKE + ENTRY + "\\A\\B" + ENTERED + CANT_MAKE + ENTRY + "GO" + ENTERED);
+}
+
+TEST_F(DirectoryTest, EnterAfterAnErrorTriesTheOldTextAgain) {
+    // D's first disk has a file where the directory would go; the second is empty.
+    machine.add_floppy('D', 2);
+    machine.add_file("D:\\GAMES", "", 0, 0);
+    data.set_byte(layout.drive_echo, 'D');
+    machine.push_keys("ngames\r");
+    machine.push_disk_change('D', 1);
+    machine.push_keys("\r");
+
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(dest_dir(), "D:\\GAMES");
+    EXPECT_TRUE(machine.is_dir("D:\\GAMES"));
+    EXPECT_EQ(machine.console(), QUESTION + NO + ENTRY + "GAMES" + ENTERED + CANT_MAKE + ENTRY + ENTERED);
+}
+
+// The source directory as destination would cut README.TXT to nothing
+// while it is being read.
+class SameDirectoryTest : public DirectoryTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(SameDirectoryTest, IsRefusedHoweverItIsSpelled) {
+    machine.add_dir("C:\\KORVAL\\SUB");
+    machine.add_file("C:\\KORVAL\\README.TXT", "read me");
+    put_text(layout.source_dir, "C:\\KORVAL");
+    machine.set_current('C', "\\KORVAL");
+    machine.push_keys(GetParam() + "games\r");
+
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(dest_dir(), "C:\\GAMES");
+    const std::string console = machine.console();
+    const std::string refusal = text_at(layout.msg_same_dir) + ENTRY + "GAMES" + ENTERED;
+    ASSERT_GE(console.size(), refusal.size());
+    EXPECT_EQ(console.substr(console.size() - refusal.size()), refusal);
+    EXPECT_EQ(machine.file_text("C:\\KORVAL\\README.TXT"), "read me");
+    EXPECT_EQ(machine.current_drive_letter(), 'C');
+    EXPECT_EQ(machine.current_dir_of('C'), "\\KORVAL");
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, SameDirectoryTest,
+                         ::testing::Values("y",  // the default
+                                           "nkorval\\\r", "n\\Korval\r", "n\\korval\\sub\\..\r",
+                                           "n\\korval\\..\\korval\\.\r"));
+
+TEST_F(DirectoryTest, SameNameOnAnotherDriveIsNotTheSource) {
+    machine.add_dir("A:\\KORVAL");
+    machine.add_dir("C:\\KORVAL");
+    put_text(layout.source_dir, "A:\\KORVAL");
+    machine.push_keys("y");
+
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(dest_dir(), "C:\\KORVAL");
+    EXPECT_EQ(machine.console(), QUESTION + YES);
+}
+
+TEST_F(DirectoryTest, ChangeDirSelectsTheDriveEvenWhenTheDirectoryIsRefused) {
+    machine.add_dir("C:\\GAMES");
+    put_text(layout.source_path, "C:\\GAMES");
+    EXPECT_TRUE(change_dir(ctx, layout.source_path));
+    EXPECT_EQ(machine.current_drive_letter(), 'C');
+    EXPECT_EQ(machine.current_dir_of('C'), "\\GAMES");
+
+    put_text(layout.source_path, "A:");  // 3Bh on the empty text fails
+    EXPECT_FALSE(change_dir(ctx, layout.source_path));
+    EXPECT_EQ(machine.current_drive_letter(), 'A');
+    EXPECT_EQ(machine.current_dir_of('A'), "\\SRC");
+}
+
+}  // namespace
+}  // namespace install
