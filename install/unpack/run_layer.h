@@ -1,0 +1,48 @@
+// The run layer: run-length commands over the bytes the pair layer hands on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "install/unpack/output_window.h"
+
+namespace unpack {
+
+enum class RunState : std::uint8_t {
+    COMMAND,
+    LITERAL_LENGTH,
+    LITERAL,
+    REPEAT_LENGTH,
+    REPEAT_VALUE,
+    IGNORE,
+};
+
+// A command that moves the pair layer: 0x80 (new block) or 0x00 (end).
+enum class RunSignal : std::uint8_t { NONE, NEW_BLOCK, STOP };
+
+class RunLayer {
+  public:
+    // Decodes bytes until they are used up or a command signals the pair
+    // layer; returns how many were taken. In IGNORE everything is taken.
+    std::size_t take(std::span<const std::uint8_t> bytes, OutputWindow& out, RunSignal& signal);
+
+    [[nodiscard]] RunState state() const { return state_; }
+
+    // The bytes still due in a literal run (0 outside one), for a caller
+    // that copies literal bytes itself.
+    [[nodiscard]] std::uint16_t literal_left() const { return state_ == RunState::LITERAL ? n_ : 0; }
+    void set_literal_left(std::uint16_t left) {
+        n_ = left;
+        if (left == 0) state_ = RunState::COMMAND;
+    }
+
+    // Between commands, or past the end code: the stream may end here.
+    [[nodiscard]] bool at_rest() const { return state_ == RunState::COMMAND || state_ == RunState::IGNORE; }
+
+  private:
+    RunState state_ = RunState::COMMAND;
+    std::uint16_t n_ = 0;
+};
+
+}  // namespace unpack

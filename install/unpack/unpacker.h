@@ -1,0 +1,77 @@
+// The packed-stream decoder: the pair layer over the run layer, fed one
+// chunk of raw bytes at a time with every state carried between chunks.
+// It reads only the chunk it is given and writes only its output window.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "install/unpack/expansion_cache.h"
+#include "install/unpack/output_window.h"
+#include "install/unpack/pair_table.h"
+#include "install/unpack/run_layer.h"
+
+namespace unpack {
+
+enum class PairState : std::uint8_t {
+    COUNT,
+    ESCAPE,
+    CODE,
+    LEFT,
+    RIGHT,
+    BODY,
+    ESCAPED,
+    PASS_THROUGH,
+    STOPPED,
+};
+
+enum class FeedResult : std::uint8_t {
+    MORE,     // the chunk is used up; the stream goes on
+    ENDED,    // a byte arrived after the end code
+    LOOPING,  // an expansion's chain of pairs outgrew any table without loops
+};
+
+class Unpacker {
+  public:
+    // A table without loops holds at most 255 pairs on one chain.
+    static constexpr std::size_t MAX_CHAIN = 256;
+
+    FeedResult feed(std::span<const std::uint8_t> chunk, OutputWindow& out);
+
+    // True when the input may end here: not inside a block header, an
+    // escape or a run with bytes still due.
+    [[nodiscard]] bool ends_cleanly() const;
+
+    [[nodiscard]] PairState state() const { return state_; }
+    [[nodiscard]] std::uint32_t blocks() const { return blocks_; }
+    [[nodiscard]] std::uint32_t definitions() const { return definitions_; }
+
+  private:
+    struct Pending {
+        Half half;
+        std::uint16_t chain;  // pairs above it, its own holder included
+    };
+
+    bool expand(std::uint8_t code, OutputWindow& out);
+    void hand_on(const std::uint8_t* bytes, std::size_t count, OutputWindow& out);
+    std::size_t copy_literals(const std::uint8_t* raw, std::size_t count, OutputWindow& out);
+    void enter_state(PairState next);
+
+    PairState state_ = PairState::COUNT;
+    // What the run layer asked for while the current raw byte was handled.
+    RunSignal signal_ = RunSignal::NONE;
+    std::uint8_t definitions_left_ = 0;
+    std::uint8_t escape_ = 0;
+    std::uint8_t code_ = 0;
+    std::uint8_t left_ = 0;
+    std::uint32_t blocks_ = 0;
+    std::uint32_t definitions_ = 0;
+    RunLayer run_;
+    PairTable table_;
+    ExpansionCache cache_;
+    std::array<Pending, MAX_CHAIN> stack_{};
+};
+
+}  // namespace unpack

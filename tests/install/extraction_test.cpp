@@ -1,0 +1,283 @@
+#include "install/extraction.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "install/file_services.h"
+#include "tests/install/install_fixture.h"
+
+namespace install {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using dos::Machine;
+using testing::exit_code_of;
+using testing::InstallTest;
+
+// The machine the stage runs on, keeping the size of every write to a
+// file (the console's writes are in the SimMachine's own log).
+class WriteLog final : public Machine {
+  public:
+    explicit WriteLog(dos::SimMachine& sim) : sim_(sim) {}
+    std::vector<std::size_t> file_writes;
+
+    std::uint8_t read_char_no_echo() override { return sim_.read_char_no_echo(); }
+    std::uint8_t select_disk(std::uint8_t drive) override { return sim_.select_disk(drive); }
+    std::uint8_t current_disk() override { return sim_.current_disk(); }
+    std::uint16_t dos_version() override { return sim_.dos_version(); }
+    dos::FreeSpace free_space(std::uint8_t drive) override { return sim_.free_space(drive); }
+    dos::Result make_dir(const char* path) override { return sim_.make_dir(path); }
+    dos::Result change_dir(const char* path) override { return sim_.change_dir(path); }
+    dos::Result create(const char* path, std::uint8_t attributes) override {
+        return sim_.create(path, attributes);
+    }
+    dos::Result open(const char* path, std::uint8_t mode) override { return sim_.open(path, mode); }
+    dos::Result close(std::uint16_t handle) override { return sim_.close(handle); }
+    dos::Result read(std::uint16_t handle, std::span<std::uint8_t> buffer) override {
+        return sim_.read(handle, buffer);
+    }
+    dos::Result write(std::uint16_t handle, std::span<const std::uint8_t> bytes) override {
+        if (handle != dos::HANDLE_STDOUT) file_writes.push_back(bytes.size());
+        return sim_.write(handle, bytes);
+    }
+    dos::SeekResult seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) override {
+        return sim_.seek(handle, origin, offset);
+    }
+    dos::Result delete_file(const char* path) override { return sim_.delete_file(path); }
+    dos::Result rename(const char* from, const char* to) override { return sim_.rename(from, to); }
+    dos::Result current_dir(std::uint8_t drive, std::span<char, 64> path) override {
+        return sim_.current_dir(drive, path);
+    }
+    dos::Result find_first(const char* pattern, std::uint8_t attributes, dos::FindData& dta) override {
+        return sim_.find_first(pattern, attributes, dta);
+    }
+    dos::Result find_next(dos::FindData& dta) override { return sim_.find_next(dta); }
+    [[noreturn]] void terminate(std::uint8_t code) override { sim_.terminate(code); }
+    std::span<const std::uint8_t> environment_block() override { return sim_.environment_block(); }
+    std::span<const std::uint8_t> command_tail() override { return sim_.command_tail(); }
+    std::uint8_t get_video_mode() override { return sim_.get_video_mode(); }
+    void set_video_mode(std::uint8_t mode) override { sim_.set_video_mode(mode); }
+    void read_dac_block(std::uint8_t first, std::uint16_t count, std::span<std::uint8_t> buffer) override {
+        sim_.read_dac_block(first, count, buffer);
+    }
+    std::uint16_t flags_round_trip(std::uint16_t value) override { return sim_.flags_round_trip(value); }
+
+  private:
+    dos::SimMachine& sim_;
+};
+
+void put_le(Bytes& file, std::size_t at, std::uint32_t value, int size) {
+    if (file.size() < at + size) file.resize(at + size);
+    for (int i = 0; i < size; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// KORVAL.DAT with locator word w, the stream offset field where w points
+// and the stream at p (p may lie past the stream's own bytes).
+Bytes korval_dat(std::uint16_t w, std::uint32_t p, const Bytes& stream, std::size_t file_size = 0) {
+    Bytes file;
+    put_le(file, 0, w, 2);
+    put_le(file, 2, 0xBEEF, 2);
+    put_le(file, static_cast<std::uint16_t>(w * 16 + 8), p, 4);
+    if (file.size() < p) file.resize(p);
+    file.insert(file.begin() + p, stream.begin(), stream.end());
+    if (file_size != 0) file.resize(file_size);
+    return file;
+}
+
+Bytes long_repeats(std::size_t total, std::uint8_t value) {
+    Bytes s = {0x00, 0x00};
+    while (total > 0) {
+        const std::size_t n = std::min<std::size_t>(total, 16383);
+        s.insert(s.end(), {static_cast<std::uint8_t>(0xC0 + (n >> 8)), static_cast<std::uint8_t>(n), value});
+        total -= n;
+    }
+    return s;
+}
+
+// A stream of raw literal data in an N=0 block, then the end code.
+Bytes literal_stream(const Bytes& data) {
+    Bytes s = {0x00, 0x00};
+    for (std::size_t at = 0; at < data.size(); at += 16383) {
+        const std::size_t n = std::min<std::size_t>(data.size() - at, 16383);
+        s.insert(s.end(), {static_cast<std::uint8_t>(0x40 + (n >> 8)), static_cast<std::uint8_t>(n)});
+        s.insert(s.end(), data.begin() + at, data.begin() + at + n);
+    }
+    s.push_back(0x00);
+    return s;
+}
+
+class ExtractionTest : public InstallTest {
+  protected:
+    WriteLog log{machine};
+    Context stage{log, data, layout, buffers};
+
+    void SetUp() override {
+        machine.add_drive('C');
+        machine.set_current('C');
+        enter_file_stage();
+    }
+
+    // The unpacking stage as the main sequence runs it; the exit code when
+    // it ended the program.
+    std::optional<int> unpack(const Bytes& dat) {
+        machine.add_file("C:\\KORVAL.DAT", dat);
+        return exit_code_of([&] {
+            const std::uint16_t packed = open_file(stage, layout.name_dat);
+            locate_packed_stream(stage, packed);
+            const std::uint16_t output = create_file(stage, layout.name_lff);
+            log.file_writes.clear();
+            extract_packed_file(stage, packed, output);
+            close_file(stage, output);
+        });
+    }
+
+    Bytes lff() const { return machine.file("C:\\KORVAL.LFF").value_or(Bytes{0xEE}); }
+    std::string marks() const { return machine.console(); }
+    static std::string mark_times(std::size_t n) { return std::string(n, '\xFE'); }
+};
+
+TEST_F(ExtractionTest, FindsTheStreamThroughTheLocatorWord) {
+    const Bytes stream = {0x00, 0x00, 0x03, 0x61, 0x62, 0x63, 0x00};
+    struct Case {
+        std::uint16_t w;
+        std::uint32_t p;
+    };
+    // W = 4,095 puts the field at 65,528; larger words wrap in 16 bits.
+    const Case cases[] = {{0, 12}, {3, 200}, {4095, 65532}, {4095, 70000}, {0xF000, 12}, {0x1000, 300}};
+    for (const Case& c : cases) {
+        dos::SimMachine sim;
+        sim.add_drive('C');
+        sim.set_current('C');
+        sim.add_file("C:\\KORVAL.DAT", korval_dat(c.w, c.p, stream));
+        Context local{sim, data, layout, buffers};
+        const std::uint16_t packed = open_file(local, layout.name_dat);
+        locate_packed_stream(local, packed);
+        const std::uint16_t output = create_file(local, layout.name_lff);
+        extract_packed_file(local, packed, output);
+        close_file(local, output);
+        EXPECT_EQ(sim.file_text("C:\\KORVAL.LFF"), "abc") << c.w << " " << c.p;
+    }
+}
+
+TEST_F(ExtractionTest, OneMarkBeforeEveryReadAndWritesPerChunk) {
+    // 40,000 raw bytes: a full chunk and a short one, then the read that
+    // finds nothing after the stream's last byte, its end code.
+    Bytes data(39990);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7 + i / 300);
+    const Bytes stream = literal_stream(data);
+    ASSERT_EQ(unpack(korval_dat(0, 12, stream)), std::nullopt);
+    EXPECT_EQ(lff(), data);
+    EXPECT_EQ(marks(), mark_times(3));
+    // The first chunk holds the header, two length fields and 32,762 data
+    // bytes; the second the rest.
+    EXPECT_EQ(log.file_writes, (std::vector<std::size_t>{32762, 39990 - 32762}));
+}
+
+TEST_F(ExtractionTest, OutputBeyondTheWindowIsWrittenAsItFills) {
+    Bytes stream = long_repeats(300000, 0x41);
+    stream.push_back(0x00);
+    ASSERT_EQ(unpack(korval_dat(0, 12, stream)), std::nullopt);
+    EXPECT_EQ(lff(), Bytes(300000, 0x41));
+    std::vector<std::size_t> expected(9, 32768);
+    expected.push_back(300000 - 9 * 32768);
+    EXPECT_EQ(log.file_writes, expected);
+    EXPECT_EQ(marks(), mark_times(2));
+}
+
+TEST_F(ExtractionTest, AChunkThatYieldsNothingWritesZeroBytes) {
+    // The whole first chunk is a header and repeats of length 0.
+    Bytes stream = {0x00, 0x00};
+    while (stream.size() < 32768) stream.insert(stream.end(), {0xC0, 0x00, 0x41});
+    ASSERT_EQ(stream.size(), 32768u);
+    stream.insert(stream.end(), {0x02, 0x61, 0x62, 0x00});
+    ASSERT_EQ(unpack(korval_dat(0, 12, stream)), std::nullopt);
+    EXPECT_EQ(lff(), (Bytes{0x61, 0x62}));
+    EXPECT_EQ(log.file_writes, (std::vector<std::size_t>{0, 2}));
+    EXPECT_EQ(marks(), mark_times(3));
+}
+
+TEST_F(ExtractionTest, AnEmptyStreamLeavesAnEmptyFile) {
+    for (std::uint32_t p : {12u, 13u, 100000u}) {
+        dos::SimMachine sim;
+        sim.add_drive('C');
+        sim.set_current('C');
+        sim.add_file("C:\\KORVAL.DAT", korval_dat(0, p, {}, 12));
+        Context local{sim, data, layout, buffers};
+        const std::uint16_t packed = open_file(local, layout.name_dat);
+        locate_packed_stream(local, packed);
+        const std::uint16_t output = create_file(local, layout.name_lff);
+        extract_packed_file(local, packed, output);
+        close_file(local, output);
+        EXPECT_EQ(sim.file("C:\\KORVAL.LFF"), Bytes{}) << p;
+        EXPECT_EQ(sim.console(), "\xFE") << p;
+    }
+}
+
+TEST_F(ExtractionTest, AStreamWithoutEndCodeEndsWithTheFile) {
+    ASSERT_EQ(unpack(korval_dat(0, 12, {0x00, 0x00, 0x02, 0x61, 0x62})), std::nullopt);
+    EXPECT_EQ(lff(), (Bytes{0x61, 0x62}));
+}
+
+const std::string BAD_PACKED = "\r\n\nERROR: Bad packed data in file KORVAL.DAT\r\n\a";
+
+TEST_F(ExtractionTest, DamageEndsWithTheBadPackedDataError) {
+    struct Case {
+        const char* name;
+        Bytes dat;
+        Bytes lff;
+    };
+    const Case cases[] = {
+        {"header of 3 bytes", {0x00, 0x00, 0x00}, {}},
+        {"stream offset field cut short", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x00}, {}},
+        {"stream ends inside a block header", korval_dat(0, 12, {0x02, 0xFF, 0x90, 0x61}), {}},
+        {"stream ends after an escape byte",
+         korval_dat(0, 12, {0x01, 0xFF, 0x90, 0x61, 0x62, 0x03, 0x90, 0xFF}),
+         {0x61, 0x62}},
+        {"stream ends inside a run", korval_dat(0, 12, {0x00, 0x00, 0x05, 0x61, 0x62}), {0x61, 0x62}},
+        {"stream ends before a repeat's value", korval_dat(0, 12, {0x00, 0x00, 0xC1, 0x00}), {}},
+        {"self-referencing redefinition",
+         korval_dat(0, 12, {0x02, 0xFF, 0x90, 0x61, 0x62, 0x90, 0x90, 0x63, 0x02, 0x41, 0x42, 0x90, 0x00}),
+         {0x41, 0x42}},
+    };
+    for (const Case& c : cases) {
+        dos::SimMachine sim;
+        sim.add_drive('C');
+        sim.set_current('C');
+        sim.add_file("C:\\KORVAL.DAT", c.dat);
+        Context local{sim, data, layout, buffers};
+        const auto code = exit_code_of([&] {
+            const std::uint16_t packed = open_file(local, layout.name_dat);
+            locate_packed_stream(local, packed);
+            const std::uint16_t output = create_file(local, layout.name_lff);
+            extract_packed_file(local, packed, output);
+        });
+        EXPECT_EQ(code, 2) << c.name;
+        const std::string console = sim.console();
+        ASSERT_GE(console.size(), BAD_PACKED.size()) << c.name;
+        EXPECT_EQ(console.substr(console.size() - BAD_PACKED.size()), BAD_PACKED) << c.name;
+        EXPECT_EQ(sim.file("C:\\KORVAL.LFF").value_or(Bytes{}), c.lff) << c.name;
+    }
+}
+
+TEST_F(ExtractionTest, ALoopThroughRightHalvesStopsInsteadOfWritingForever) {
+    // 0x91 = (x, 0x90) and 0x90 = (y, 0x91): each byte of output comes
+    // from a right half, so the loop needs no stack to run forever.
+    const Bytes stream = {0x03, 0xFE, 0x90, 0x61, 0x62, 0x91, 0x78, 0x90, 0x90, 0x79, 0x91, 0xC0, 0xFF, 0x90};
+    EXPECT_EQ(unpack(korval_dat(0, 12, stream)), 2);
+    EXPECT_EQ(marks(), "\xFE" + BAD_PACKED);
+    EXPECT_LE(lff().size(), 512u);
+}
+
+TEST_F(ExtractionTest, AFullDiskIsAWriteErrorOnTheOutput) {
+    machine.fill_disk_after('C', 70000);
+    Bytes stream = long_repeats(100000, 0x41);
+    stream.push_back(0x00);
+    EXPECT_EQ(unpack(korval_dat(0, 12, stream)), 2);
+    EXPECT_EQ(marks(), "\xFE\r\n\nERROR: Write error in file KORVAL.LFF\r\n\a");
+}
+
+}  // namespace
+}  // namespace install
