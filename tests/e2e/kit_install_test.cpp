@@ -1,0 +1,97 @@
+// Installs the demo disk set with the disk's own INSTALL.EXE, from drive A:
+// to a fresh drive, keys scripted on standard input.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/kit_support.h"
+
+#ifdef KT_DEMO_DIR
+
+namespace kit_test {
+namespace {
+
+const std::string MARK = "\xFE";
+
+std::string marks(std::uintmax_t count) {
+    std::string text;
+    for (std::uintmax_t i = 0; i < count; ++i) text += MARK;
+    return text;
+}
+
+// The transcript fixture leaves the marks of KORVAL.1 and KORVAL.2 open:
+// how the data is split depends on the size of the built programs on disk
+// 1. Each copy shows one mark per block of up to 65,535 bytes.
+std::string expected_transcript(const DemoDrives& drives) {
+    std::string text = read_file(fs::path(KT_FIXTURES_DIR) / "kit_install_transcript.bin");
+    for (const char* name : {"KORVAL.1", "KORVAL.2"}) {
+        const std::string token = std::string("{marks ") + name + "}";
+        const std::size_t at = text.find(token);
+        if (at == std::string::npos) return "fixture lacks " + token;
+        text.replace(at, token.size(), marks((fs::file_size(drives.a() / name) + 65534) / 65535));
+    }
+    return text;
+}
+
+void expect_installed_game(const fs::path& dir, const DemoDrives& drives) {
+    ASSERT_TRUE(fs::is_directory(dir)) << dir;
+    EXPECT_EQ(file_names(dir),
+              (std::vector<std::string>{"KORVAL.DAT", "KORVAL.EXE", "KORVAL.LFF", "README.TXT"}));
+    const fs::path demo = DemoDrives::demo();
+    EXPECT_TRUE(read_file(dir / "README.TXT") == read_file(demo / "README.TXT"));
+    EXPECT_TRUE(read_file(dir / "KORVAL.EXE") == read_file(demo / "KORVAL.EXE"));
+    EXPECT_TRUE(read_file(dir / "KORVAL.DAT") ==
+                read_file(drives.a() / "KORVAL.1") + read_file(drives.a() / "KORVAL.2"));
+    const std::string lff = read_file(dir / "KORVAL.LFF");
+    EXPECT_EQ(lff.size(), fs::file_size(demo / "KORVAL.LFF"));
+    EXPECT_TRUE(lff == read_file(demo / "KORVAL.LFF")) << "KORVAL.LFF differs from the demo data";
+}
+
+TEST(KitInstall, InstallsTheDemoSetWithTheExpectedDialogue) {
+    const DemoDrives drives(true);
+    // C, Enter for \KORVAL, Enter at the disk-2 prompt.
+    const kt_test::ProcessResult result = run_install(drives, "c\n\n", drives.dosdrives());
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(result.out == expected_transcript(drives)) << "got:\n" << result.out;
+    expect_installed_game(drives.c() / "KORVAL", drives);
+}
+
+TEST(KitInstall, Disk2StillMissingEndsWithExitCode2AndKeepsKorval1) {
+    const DemoDrives drives(false);
+    const kt_test::ProcessResult result = run_install(drives, "c\n\n", drives.dosdrives());
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.status, 2);
+    // The stored name's two blanks are part of the path shown.
+    const std::string ending = "\r\n\nERROR: Can't open file A:\\KORVAL.2  \r\n\a";
+    EXPECT_TRUE(result.out.ends_with(ending))
+        << result.out.substr(result.out.size() - std::min<std::size_t>(200, result.out.size()));
+    EXPECT_TRUE(read_file(drives.c() / "KORVAL" / "KORVAL.DAT") == read_file(drives.a() / "KORVAL.1"));
+    EXPECT_FALSE(fs::exists(drives.c() / "KORVAL" / "KORVAL.LFF"));
+}
+
+TEST(KitInstall, AsksAgainAfterAnUnknownDriveAndMakesATypedDirectory) {
+    const DemoDrives drives(true);
+    const fs::path e = drives.root() / "E";
+    fs::create_directories(e);
+    // D: is not mapped; E: is. No to \KORVAL, then GAMES typed.
+    const kt_test::ProcessResult result = run_install(drives,
+                                                      "d"
+                                                      "e"
+                                                      "n"
+                                                      "games\n"
+                                                      "\n",
+                                                      drives.dosdrives() + ";E=" + e.string());
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.status, 0) << result.out;
+    const std::string prompt = "\xFE Which drive do you want Korval Thrane installed on? (C,D,E etc) ";
+    EXPECT_NE(result.out.find(prompt + "D:\r\n\n  ERROR: Invalid drive.\r\n\n\a" + prompt + "E:\r\n\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("Copying A:\\README.TXT to E:\\GAMES\\README.TXT "), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(drives.c()));
+    expect_installed_game(e / "GAMES", drives);
+}
+
+}  // namespace
+}  // namespace kit_test
+
+#endif

@@ -1,0 +1,119 @@
+// mkdisks on small made-up game files: the split, the checker's table,
+// the refusal of a set that does not fit, and the floppy images.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/kit_support.h"
+
+#if defined(KT_MKDISKS_BIN) && defined(KT_KORPACK_BIN) && defined(KT_INSTALL_PROGRAM_BIN)
+
+namespace kit_test {
+namespace {
+
+// Bytes no packer shrinks, so KORVAL.DAT is about as long as the data.
+std::string noise(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::uint32_t state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+class GameFolder {
+  public:
+    explicit GameFolder(std::size_t data_size) : root_("kit_mkdisks") {
+        write_file(game(), "MZ" + std::string(3000, '\x90'));
+        write_file(readme(), "KORVAL THRANE\r\nRead me.\r\n");
+        write_file(data(), noise(data_size));
+    }
+    fs::path game() const { return root_.path() / "game.exe"; }
+    fs::path readme() const { return root_.path() / "readme.txt"; }
+    fs::path data() const { return root_.path() / "data.lff"; }
+    fs::path out() const { return root_.path() / "out"; }
+
+    kt_test::ProcessResult run_mkdisks(const std::vector<std::string>& options = {}) const {
+        kt_test::ProcessRun run;
+        run.program = KT_MKDISKS_BIN;
+        run.args = options;
+        for (const fs::path& operand : {game(), readme(), data(), out()})
+            run.args.push_back(operand.string());
+        return kt_test::run_process(run);
+    }
+
+    std::string packed_data() const {
+        kt_test::ProcessRun run;
+        run.program = KT_KORPACK_BIN;
+        run.args = {"pack", data().string(), (root_.path() / "KORVAL.DAT").string()};
+        const kt_test::ProcessResult result = kt_test::run_process(run);
+        EXPECT_EQ(result.status, 0) << result.err;
+        return read_file(root_.path() / "KORVAL.DAT");
+    }
+
+  private:
+    TempDir root_;
+};
+
+std::uintmax_t clusters(const fs::path& dir) {
+    std::uintmax_t total = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) total += (entry.file_size() + 511) / 512;
+    return total;
+}
+
+TEST(KitMkdisks, FillsDisk1WithKorval1AndShipsACheckerThatPassesIt) {
+    const GameFolder folder(1'200'000);
+    const kt_test::ProcessResult result = folder.run_mkdisks();
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+
+    const fs::path disk1 = folder.out() / "disk1";
+    const fs::path disk2 = folder.out() / "disk2";
+    EXPECT_EQ(file_names(disk1), (std::vector<std::string>{"DISKCHEK.EXE", "INSTALL.EXE", "KORVAL.0",
+                                                           "KORVAL.1", "README.TXT"}));
+    EXPECT_EQ(file_names(disk2), std::vector<std::string>{"KORVAL.2"});
+    EXPECT_TRUE(read_file(disk1 / "KORVAL.1") + read_file(disk2 / "KORVAL.2") == folder.packed_data());
+    EXPECT_TRUE(read_file(disk1 / "INSTALL.EXE") == read_file(KT_INSTALL_PROGRAM_BIN));
+    EXPECT_TRUE(read_file(disk1 / "KORVAL.0") == read_file(folder.game()));
+    EXPECT_TRUE(read_file(disk1 / "README.TXT") == read_file(folder.readme()));
+    // Every cluster of the floppy is taken, KORVAL.1 to a whole number of them.
+    EXPECT_EQ(clusters(disk1), 2847u);
+    EXPECT_EQ(fs::file_size(disk1 / "KORVAL.1") % 512, 0u);
+
+    const kt_test::ProcessResult check = run_checker(disk1);
+    EXPECT_EQ(check.status, 0);
+    const std::map<std::string, std::string> all_ok{
+        {"A:\\INSTALL.EXE", "OK"}, {"A:\\KORVAL.0", "OK"}, {"A:\\KORVAL.1", "OK"}, {"A:\\README.TXT", "OK"}};
+    EXPECT_EQ(verdicts(check.out), all_ok) << check.out;
+}
+
+TEST(KitMkdisks, RefusesASetWhoseDisk2WouldOverflow) {
+    const GameFolder folder(3'000'000);
+    const kt_test::ProcessResult result = folder.run_mkdisks();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("mkdisks: disk 2 overflows"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(folder.out() / "disk1"));
+}
+
+TEST(KitMkdisks, WritesFloppyImagesHoldingTheDiskFiles) {
+    const fs::path mcopy = find_in_path("mcopy");
+    if (mcopy.empty() || find_in_path("mformat").empty()) GTEST_SKIP() << "mtools is not installed";
+    const GameFolder folder(1'200'000);
+    const kt_test::ProcessResult result = folder.run_mkdisks({"--images"});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+
+    for (const auto& [disk, name] : {std::pair{"disk1", "KORVAL.1"}, std::pair{"disk2", "KORVAL.2"}}) {
+        const fs::path image = folder.out() / (std::string(disk) + ".img");
+        EXPECT_EQ(fs::file_size(image), 1'474'560u) << image;
+        kt_test::ProcessRun run;
+        run.program = mcopy.string();
+        run.args = {"-i", image.string(), std::string("::") + name, "-"};
+        run.env["MTOOLS_SKIP_CHECK"] = "1";
+        const kt_test::ProcessResult copied = kt_test::run_process(run);
+        EXPECT_EQ(copied.status, 0) << copied.err;
+        EXPECT_TRUE(copied.out == read_file(folder.out() / disk / name)) << name << " differs on " << image;
+    }
+}
+
+}  // namespace
+}  // namespace kit_test
+
+#endif

@@ -1,0 +1,149 @@
+// What the kit's end-to-end tests share: scratch folders, whole files, and
+// drives laid out from the demo disk set made at build time.
+#pragma once
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/process.h"
+
+namespace kit_test {
+
+namespace fs = std::filesystem;
+
+inline std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class TempDir {
+  public:
+    explicit TempDir(const std::string& stem) {
+        static std::atomic<int> serial{0};
+        path_ = fs::temp_directory_path() /
+                (stem + "_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+inline std::vector<std::string> file_names(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+// Path to verdict, from the checker's "Checking file, " lines.
+inline std::map<std::string, std::string> verdicts(const std::string& output) {
+    std::map<std::string, std::string> result;
+    const std::string lead = "Checking file, ";
+    for (const std::string& line : lines_of(output)) {
+        if (!line.starts_with(lead)) continue;
+        // The path is padded to 32 columns; the kit's paths are all shorter.
+        const std::string path = line.substr(lead.size(), 32);
+        result[path.substr(0, path.find(' '))] =
+            line.size() > lead.size() + 32 ? line.substr(lead.size() + 32) : "";
+    }
+    return result;
+}
+
+// The checker of a disk folder, run there in verify mode with the folder as A:.
+inline kt_test::ProcessResult run_checker(const fs::path& disk) {
+    kt_test::ProcessRun run;
+    run.program = (disk / "DISKCHEK.EXE").string();
+    run.env["DOSDRIVES"] = "A=" + disk.string();
+    run.working_dir = disk;
+    return kt_test::run_process(run);
+}
+
+// A program of PATH, or empty.
+inline fs::path find_in_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        const fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
+        if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+#ifdef KT_DEMO_DIR
+
+// A floppy drive A: (disk 1's files, and KORVAL.2 beside them when the
+// second disk is "inserted") and an empty hard disk C:, in a scratch folder.
+class DemoDrives {
+  public:
+    explicit DemoDrives(bool with_disk2) : root_("kit_drives") {
+        fs::create_directories(a());
+        fs::create_directories(c());
+        for (const auto& entry : fs::directory_iterator(demo() / "disk1")) {
+            fs::copy_file(entry.path(), a() / entry.path().filename());
+        }
+        if (with_disk2) fs::copy_file(demo() / "disk2" / "KORVAL.2", a() / "KORVAL.2");
+    }
+
+    static fs::path demo() { return KT_DEMO_DIR; }
+    fs::path root() const { return root_.path(); }
+    fs::path a() const { return root_.path() / "A"; }
+    fs::path c() const { return root_.path() / "C"; }
+    std::string dosdrives() const { return "A=" + a().string() + ";C=" + c().string(); }
+
+  private:
+    TempDir root_;
+};
+
+// The disk's own INSTALL.EXE, started at the root of drive A: as a user
+// would start it there.
+inline kt_test::ProcessResult run_install(const DemoDrives& drives, const std::string& keys,
+                                          const std::string& dosdrives) {
+    kt_test::ProcessRun run;
+    run.program = (drives.a() / "INSTALL.EXE").string();
+    run.env["DOSDRIVES"] = dosdrives;
+    run.working_dir = drives.a();
+    run.input = keys;
+    return kt_test::run_process(run);
+}
+
+#endif
+
+}  // namespace kit_test
