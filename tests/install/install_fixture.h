@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "dos/sim/sim_machine.h"
 #include "install/context.h"
@@ -15,15 +16,23 @@
 
 namespace install::testing {
 
-// The code a run ended with; empty when the callable returned.
+// How a run ended; empty when the callable returned.
 template <class F>
-std::optional<int> exit_code_of(F&& run) {
+std::optional<dos::ProgramEnd> end_of(F&& run) {
     try {
         run();
     } catch (const dos::ProgramEnd& end) {
-        return end.code;
+        return end;
     }
     return std::nullopt;
+}
+
+// The code a run ended with; empty when the callable returned.
+template <class F>
+std::optional<int> exit_code_of(F&& run) {
+    const std::optional<dos::ProgramEnd> end = end_of(std::forward<F>(run));
+    if (!end) return std::nullopt;
+    return end->code;
 }
 
 class InstallTest : public ::testing::Test {
