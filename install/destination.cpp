@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "install/fatal_exit.h"
 #include "install/keyboard.h"
@@ -14,6 +15,7 @@ namespace install {
 namespace {
 
 constexpr std::uint8_t EXIT_NO_SPACE = 3;
+constexpr std::string_view PROBE_NAME = "KTSAME.$$$";
 
 // A directory as DOS resolves it: drive number (0 = A) and the path that 47h
 // reports, so that two spellings of one directory compare equal.
@@ -52,14 +54,47 @@ bool resolve(Context& ctx, Ref path, ResolvedDir& out) {
     return true;
 }
 
+// dir, a backslash and name, into a 128-byte path buffer; dest_dir (44) and
+// source_dir (80) leave room for it.
+void join_path(Context& ctx, Ref buffer, Ref dir, std::string_view name) {
+    Ref at = buffer;
+    for (Ref from = dir; ctx.data.byte(from) != 0; ++from, ++at) ctx.data.set_byte(at, ctx.data.byte(from));
+    ctx.data.set_byte(at++, '\\');
+    for (const char c : name) ctx.data.set_byte(at++, static_cast<std::uint8_t>(c));
+    ctx.data.set_byte(at, 0);
+}
+
+// Two drive letters can name one directory (a host folder mapped twice, a
+// substituted drive), which no DOS path shows. A file made in the
+// destination that turns up in the source gives it away. Only a free name
+// is used, so the probe never cuts a file of the user's; the path buffers
+// are free until the first copy.
+bool shares_files_with_source(Context& ctx, Ref dest) {
+    const Layout& l = ctx.layout;
+    join_path(ctx, l.dest_path, dest, PROBE_NAME);
+    join_path(ctx, l.source_path, l.source_dir, PROBE_NAME);
+    const char* probe = ctx.data.text(l.dest_path);
+    dos::FindData found{};
+    constexpr std::uint8_t ANY_ENTRY = dos::ATTR_HIDDEN | dos::ATTR_SYSTEM | dos::ATTR_DIRECTORY;
+    if (ctx.machine.find_first(probe, ANY_ENTRY, found).ok()) return false;
+    const dos::Result made = ctx.machine.create(probe, 0);
+    if (!made.ok()) return false;  // nothing can be cut where nothing can be made
+    static_cast<void>(ctx.machine.close(made.value));
+    const bool seen = ctx.machine.find_first(ctx.data.text(l.source_path), 0, found).ok();
+    // A probe that will not go leaves an empty file behind, nothing worse.
+    static_cast<void>(ctx.machine.delete_file(probe));
+    return seen;
+}
+
 // True when the destination, just entered, is the installer's own
 // directory: copying there would cut the source files to length 0 while
 // they are being read. Leaves the source current.
-bool is_source_dir(Context& ctx) {
+bool is_source_dir(Context& ctx, Ref dest_path) {
     const ResolvedDir dest = where_now(ctx);
     ResolvedDir source{};
     if (!resolve(ctx, ctx.layout.source_dir, source)) return false;
-    return dest.drive == source.drive && same_text_ignoring_case(dest.path, source.path);
+    if (dest.drive == source.drive && same_text_ignoring_case(dest.path, source.path)) return true;
+    return shares_files_with_source(ctx, dest_path);
 }
 
 // Puts drive, colon and (when the text lacks one) a backslash in the room
@@ -132,7 +167,7 @@ void select_directory(Context& ctx) {
             print_message(ctx, l.msg_cant_make_dir);
             continue;
         }
-        if (is_source_dir(ctx)) {
+        if (is_source_dir(ctx, path)) {
             print_message(ctx, l.msg_same_dir);
             continue;
         }

@@ -236,6 +236,22 @@ TEST_F(DirectoryTest, SameNameOnAnotherDriveIsNotTheSource) {
     EXPECT_EQ(machine.console(), QUESTION + YES);
 }
 
+// Drives that alias one folder are found by a file made in the destination
+// and looked for in the source; that probe must leave the user's files be.
+TEST_F(DirectoryTest, ProbeForAnAliasedDriveLeavesNoFileAndCutsNone) {
+    machine.add_dir("C:\\KORVAL");
+    machine.add_dir("C:\\GAMES");
+    machine.add_file("C:\\GAMES\\KTSAME.$$$", "the user's own");
+    machine.push_keys("y");
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_FALSE(machine.exists("C:\\KORVAL\\KTSAME.$$$"));
+
+    machine.push_keys("ngames\r");
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(dest_dir(), "C:\\GAMES");
+    EXPECT_EQ(machine.file_text("C:\\GAMES\\KTSAME.$$$"), "the user's own");
+}
+
 TEST_F(DirectoryTest, ChangeDirSelectsTheDriveEvenWhenTheDirectoryIsRefused) {
     machine.add_dir("C:\\GAMES");
     put_text(layout.source_path, "C:\\GAMES");

@@ -1,0 +1,208 @@
+// Runs a built program as a child process: given arguments, environment
+// variables on top of the test's own, a working directory and the bytes of
+// its standard input; gives back how it ended and every byte it wrote to
+// standard output and standard error.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace kt_test {
+
+struct ProcessRun {
+    std::string program;
+    std::vector<std::string> args;           // after argv[0], which is `program`
+    std::map<std::string, std::string> env;  // set or replaced
+    std::vector<std::string> unset_env;      // removed from the inherited environment
+    std::filesystem::path working_dir;       // empty: the test's own
+    std::string input;                       // standard input, then end of file
+    // A watchdog against a child that waits for ever, not a measure.
+    std::chrono::seconds give_up_after{120};
+};
+
+struct ProcessResult {
+    bool exited = false;  // ended by exit(); else by a signal
+    int status = -1;      // exit status when exited
+    int signal = 0;       // the signal otherwise
+    bool killed_by_watchdog = false;
+    std::string out;
+    std::string err;
+};
+
+namespace process_detail {
+
+inline std::vector<std::string> child_environment(const ProcessRun& run) {
+    std::map<std::string, std::string> vars;
+    for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const auto eq = entry.find('=');
+        if (eq != std::string::npos) vars[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    for (const auto& name : run.unset_env) vars.erase(name);
+    for (const auto& [name, value] : run.env) vars[name] = value;
+    std::vector<std::string> out;
+    for (const auto& [name, value] : vars) out.push_back(name + "=" + value);
+    return out;
+}
+
+inline std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> out;
+    for (auto& t : texts) out.push_back(t.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+// Restores SIGPIPE on every way out: a child that stops reading its input
+// must not end the test program.
+class IgnoreSigpipe {
+  public:
+    IgnoreSigpipe() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &saved_);
+    }
+    ~IgnoreSigpipe() { sigaction(SIGPIPE, &saved_, nullptr); }
+    IgnoreSigpipe(const IgnoreSigpipe&) = delete;
+    IgnoreSigpipe& operator=(const IgnoreSigpipe&) = delete;
+
+  private:
+    struct sigaction saved_ {};
+};
+
+}  // namespace process_detail
+
+// Returns a result with status -1 and the reason in `err` when the child
+// cannot be started at all; a program that cannot be executed exits 127.
+inline ProcessResult run_process(const ProcessRun& run) {
+    using namespace process_detail;
+    ProcessResult result;
+
+    std::vector<std::string> argv_texts{run.program};
+    argv_texts.insert(argv_texts.end(), run.args.begin(), run.args.end());
+    std::vector<std::string> env_texts = child_environment(run);
+    std::vector<char*> argv = pointers(argv_texts);
+    std::vector<char*> envp = pointers(env_texts);
+    const std::string cwd = run.working_dir.string();
+
+    int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1};
+    auto close_all = [](std::initializer_list<int> fds) {
+        for (int fd : fds) {
+            if (fd >= 0) close(fd);
+        }
+    };
+    if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
+        pipe2(err_pipe, O_CLOEXEC) != 0) {
+        close_all({in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]});
+        result.err = "run_process: pipe failed";
+        return result;
+    }
+
+    IgnoreSigpipe ignore_sigpipe;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls from here to exec.
+        dup2(in_pipe[0], 0);
+        dup2(out_pipe[1], 1);
+        dup2(err_pipe[1], 2);
+        signal(SIGPIPE, SIG_DFL);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
+            static const char message[] = "run_process: cannot enter the working directory\n";
+            (void)!write(2, message, sizeof message - 1);
+            _exit(127);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        static const char message[] = "run_process: cannot execute the program\n";
+        (void)!write(2, message, sizeof message - 1);
+        _exit(127);
+    }
+    close_all({in_pipe[0], out_pipe[1], err_pipe[1]});
+    if (pid < 0) {
+        close_all({in_pipe[1], out_pipe[0], err_pipe[0]});
+        result.err = "run_process: fork failed";
+        return result;
+    }
+
+    int to_child = in_pipe[1];
+    fcntl(to_child, F_SETFL, O_NONBLOCK);
+    std::size_t written = 0;
+    if (run.input.empty()) {
+        close(to_child);
+        to_child = -1;
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + run.give_up_after;
+    int from_out = out_pipe[0], from_err = err_pipe[0];
+    // Each slot polls one pipe end; a closed end is -1, which poll skips.
+    struct Slot {
+        int* fd;
+        std::string* sink;  // null for the child's input
+    };
+    const Slot slots[3] = {{&from_out, &result.out}, {&from_err, &result.err}, {&to_child, nullptr}};
+    char chunk[65536];
+    while (from_out >= 0 || from_err >= 0) {
+        pollfd fds[3];
+        for (int i = 0; i < 3; ++i) {
+            fds[i] = {*slots[i].fd, static_cast<short>(slots[i].sink != nullptr ? POLLIN : POLLOUT), 0};
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            kill(pid, SIGKILL);
+            result.killed_by_watchdog = true;
+            break;
+        }
+        if (poll(fds, 3, static_cast<int>(left.count())) < 0) {
+            if (errno == EINTR) continue;
+            kill(pid, SIGKILL);
+            break;
+        }
+        for (int i = 0; i < 3; ++i) {
+            int& fd = *slots[i].fd;
+            if (fd < 0 || fds[i].revents == 0) continue;
+            bool done = false;
+            if (slots[i].sink == nullptr) {
+                const ssize_t w = write(fd, run.input.data() + written, run.input.size() - written);
+                if (w > 0) written += static_cast<std::size_t>(w);
+                // An error other than a full pipe means the child closed its input.
+                done = written == run.input.size() || (w < 0 && errno != EAGAIN && errno != EINTR);
+            } else {
+                const ssize_t r = read(fd, chunk, sizeof chunk);
+                if (r > 0) slots[i].sink->append(chunk, static_cast<std::size_t>(r));
+                done = r == 0 || (r < 0 && errno != EAGAIN && errno != EINTR);
+            }
+            if (done) {
+                close(fd);
+                fd = -1;
+            }
+        }
+    }
+    close_all({to_child, from_out, from_err});
+
+    int wait_status = 0;
+    while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(wait_status)) {
+        result.exited = true;
+        result.status = WEXITSTATUS(wait_status);
+    } else if (WIFSIGNALED(wait_status)) {
+        result.signal = WTERMSIG(wait_status);
+    }
+    return result;
+}
+
+}  // namespace kt_test
