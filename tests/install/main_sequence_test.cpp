@@ -41,7 +41,7 @@ class MainSequenceTest : public InstallTest {
         machine.add_file("A:\\SETUP\\KORVAL.2", KORVAL2, 0, 1);
         machine.add_drive('C');
         machine.set_current('C');
-        machine.set_environment({"COMSPEC=C:\\COMMAND.COM"}, "A:\\SETUP\\INSTALL.EXE");
+        machine.set_environment({"TEMP=C:\\TEMP"}, "A:\\SETUP\\INSTALL.EXE");
         machine.set_initial_video_mode(0x13);
     }
 

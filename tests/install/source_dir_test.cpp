@@ -28,7 +28,7 @@ TEST_F(SourceDirTest, DirectoryOfTheProgramPath) {
         std::optional<std::string> dir;  // empty: refused
     };
     const Case cases[] = {
-        {{"PATH=C:\\DOS", "COMSPEC=C:\\COMMAND.COM"}, "C:\\GAMES\\INST\\INSTALL.EXE", "C:\\GAMES\\INST"},
+        {{"PATH=C:\\DOS", "TEMP=C:\\TEMP"}, "C:\\GAMES\\INST\\INSTALL.EXE", "C:\\GAMES\\INST"},
         {{}, "A:\\INSTALL.EXE", "A:"},
         {{"PROMPT=$P$G"}, "a:\\sub\\install.exe", "A:\\SUB"},
         {{}, dir80 + "\\I.EXE", dir80},
