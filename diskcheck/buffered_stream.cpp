@@ -1,0 +1,136 @@
+#include "diskcheck/buffered_stream.h"
+
+namespace diskcheck {
+
+BufferedStream::BufferedStream(dos::Machine& machine, std::span<std::uint8_t> buffer)
+    : machine_(machine), buffer_(buffer) {}
+
+BufferedStream::~BufferedStream() {
+    if (open_) {
+        close();
+    }
+}
+
+bool BufferedStream::open(const char* path, std::uint8_t access_mode) {
+    const dos::Result result = machine_.open(path, access_mode);
+    if (!result.ok()) {
+        return false;
+    }
+    handle_ = result.value;
+    open_ = true;
+    eof_ = error_ = false;
+    next_ = end_ = pending_ = 0;
+    return true;
+}
+
+bool BufferedStream::create(const char* path) {
+    const dos::Result result = machine_.create(path, 0);
+    if (!result.ok()) {
+        return false;
+    }
+    handle_ = result.value;
+    open_ = true;
+    eof_ = error_ = false;
+    next_ = end_ = pending_ = 0;
+    return true;
+}
+
+bool BufferedStream::close() {
+    if (!open_) {
+        return false;
+    }
+    const bool flushed = flush();
+    open_ = false;
+    return machine_.close(handle_).ok() && flushed;
+}
+
+bool BufferedStream::refill() {
+    next_ = end_ = 0;
+    if (!open_ || error_ || !flush()) {
+        error_ = true;
+        return false;
+    }
+    const dos::Result result = machine_.read(handle_, buffer_);
+    if (!result.ok()) {
+        error_ = true;
+        return false;
+    }
+    if (result.value == 0) {
+        eof_ = true;
+        return false;
+    }
+    end_ = result.value;
+    return true;
+}
+
+std::size_t BufferedStream::read(std::span<std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        if (next_ == end_ && !refill()) {
+            break;
+        }
+        while (done < bytes.size() && next_ < end_) {
+            bytes[done++] = buffer_[next_++];
+        }
+    }
+    return done;
+}
+
+void BufferedStream::drop_read_ahead() {
+    if (next_ == end_) {
+        next_ = end_ = 0;
+        return;
+    }
+    // The file position is ahead of the reader by what is still buffered.
+    const auto unread = static_cast<std::int32_t>(end_ - next_);
+    next_ = end_ = 0;
+    if (!machine_.seek(handle_, dos::SEEK_FROM_CURRENT, -unread).ok()) {
+        error_ = true;
+    }
+}
+
+void BufferedStream::write(std::span<const std::uint8_t> bytes) {
+    if (!open_) {
+        error_ = true;
+        return;
+    }
+    drop_read_ahead();
+    for (std::uint8_t byte : bytes) {
+        if (pending_ == buffer_.size() && !flush()) {
+            return;
+        }
+        buffer_[pending_++] = byte;
+    }
+}
+
+bool BufferedStream::flush() {
+    if (pending_ == 0) {
+        return !error_;
+    }
+    const std::span<const std::uint8_t> bytes = buffer_.first(pending_);
+    pending_ = 0;
+    const dos::Result result = machine_.write(handle_, bytes);
+    // A short write is how DOS reports a full disk.
+    if (!result.ok() || result.value != bytes.size()) {
+        error_ = true;
+    }
+    return !error_;
+}
+
+dos::SeekResult BufferedStream::seek(std::uint8_t origin, std::int32_t offset) {
+    if (!open_) {
+        return {true, dos::ERROR_INVALID_HANDLE};
+    }
+    if (!flush()) {
+        return {true, dos::ERROR_ACCESS_DENIED};
+    }
+    if (origin == dos::SEEK_FROM_CURRENT) {
+        // Positions are the reader's, not the read-ahead's.
+        offset -= static_cast<std::int32_t>(end_ - next_);
+    }
+    next_ = end_ = 0;
+    eof_ = false;
+    return machine_.seek(handle_, origin, offset);
+}
+
+}  // namespace diskcheck

@@ -1,0 +1,67 @@
+// A buffered binary stream over a DOS handle, with the C runtime's two
+// sticky indicators. The end-of-file indicator is set only by a read that
+// finds no data at all: the checksum rule depends on exactly that.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "dos/machine.h"
+
+namespace diskcheck {
+
+class BufferedStream {
+  public:
+    // The buffer belongs to the caller, so a DOS build can place it where
+    // it likes; it must outlive the stream.
+    BufferedStream(dos::Machine& machine, std::span<std::uint8_t> buffer);
+    ~BufferedStream();
+    BufferedStream(const BufferedStream&) = delete;
+    BufferedStream& operator=(const BufferedStream&) = delete;
+
+    [[nodiscard]] bool open(const char* path, std::uint8_t access_mode);
+    [[nodiscard]] bool create(const char* path);
+    // Writes out what is buffered, then closes; false when either failed.
+    bool close();
+    [[nodiscard]] bool is_open() const { return open_; }
+
+    // One byte; false at the end of the file or on a read error, leaving
+    // byte as it was.
+    bool get(std::uint8_t& byte) {
+        if (next_ == end_ && !refill()) {
+            return false;
+        }
+        byte = buffer_[next_++];
+        return true;
+    }
+    // As many bytes as the file still holds, up to bytes.size().
+    std::size_t read(std::span<std::uint8_t> bytes);
+    // Buffered; a failure shows in error() now or at the next flush.
+    void write(std::span<const std::uint8_t> bytes);
+    bool flush();
+    // Writes out or drops what is buffered and clears the end-of-file
+    // indicator, like fseek.
+    dos::SeekResult seek(std::uint8_t origin, std::int32_t offset);
+
+    [[nodiscard]] bool eof() const { return eof_; }
+    [[nodiscard]] bool error() const { return error_; }
+
+  private:
+    bool refill();
+    void drop_read_ahead();
+
+    dos::Machine& machine_;
+    std::span<std::uint8_t> buffer_;
+    std::uint16_t handle_ = 0;
+    bool open_ = false;
+    bool eof_ = false;
+    bool error_ = false;
+    // Read-ahead bytes are buffer_[next_, end_); pending writes are
+    // buffer_[0, pending_). Only one of the two is ever in use.
+    std::size_t next_ = 0;
+    std::size_t end_ = 0;
+    std::size_t pending_ = 0;
+};
+
+}  // namespace diskcheck

@@ -1,0 +1,91 @@
+#include "diskcheck/verify_table.h"
+
+#include <array>
+#include <cstdint>
+
+#include "diskcheck/banner.h"
+#include "diskcheck/buffered_stream.h"
+#include "diskcheck/byte_order.h"
+#include "diskcheck/checksum_record.h"
+#include "diskcheck/checksum_table.h"
+#include "diskcheck/file_sum.h"
+#include "diskcheck/messages.h"
+#include "diskcheck/path_buffer.h"
+
+namespace diskcheck {
+
+namespace {
+
+// Opens, sums and closes one listed file and prints its verdict.
+void check_file(RunContext& context, BufferedStream& file, const ChecksumRecord& record) {
+    PathBuffer path;
+    // A damaged record may lack its NUL: its 128 bytes still fit.
+    (void)path.append(record.path_text());
+    if (!file.open(path.c_str(), dos::OPEN_READ)) {
+        context.console.text(messages::VERIFY_CANT_OPEN);
+        return;
+    }
+    const SumResult result = file_sum(file);
+    const bool closed = file.close();
+    if (result.read_error || !closed) {
+        context.console.text(messages::VERIFY_CANT_READ);
+    } else if (result.sum == record.sum) {
+        context.console.text(messages::VERIFY_OK);
+    } else {
+        context.console.text(messages::VERIFY_MISMATCH);
+    }
+}
+
+}  // namespace
+
+RunEnd verify_table(RunContext& context, const char* table_path) {
+    Console& console = context.console;
+    print_banner(console);
+
+    BufferedStream table(context.machine, context.table_buffer);
+    if (!table.open(table_path, dos::OPEN_READ)) {
+        console.text(messages::ERROR_OPENING);
+        console.text(table_path);
+        console.text(messages::ERROR_OPENING_END);
+        return RunEnd::STOPPED;
+    }
+    // A file that ends before the table shows at the count.
+    (void)table.seek(dos::SEEK_FROM_START, context.database_offset);
+
+    std::array<std::uint8_t, ChecksumTable::COUNT_SIZE> count_bytes{};
+    if (table.read(count_bytes) != count_bytes.size() || table.eof()) {
+        console.text(messages::NO_CHECKSUMS);
+        return RunEnd::STOPPED;
+    }
+    ChecksumTable head;
+    // Unsigned: a table of 32,768 records or more is checked too.
+    head.count = load_le16(count_bytes);
+    if (head.count == 0) {
+        console.text(messages::NOTHING_TO_DO);
+        return RunEnd::STOPPED;
+    }
+    if (table.read(head.label) != head.label.size()) {
+        console.text(messages::TABLE_CUT_SHORT);
+        return RunEnd::STOPPED;
+    }
+    console.text(messages::CHECKING_FOR);
+    console.text(head.label_text());
+    console.text(messages::CHECKING_FOR_END);
+
+    BufferedStream file(context.machine, context.file_buffer);
+    std::array<std::uint8_t, ChecksumRecord::SIZE> record_bytes{};
+    for (std::uint16_t index = 0; index != head.count; ++index) {
+        if (table.read(record_bytes) != record_bytes.size()) {
+            console.text(messages::TABLE_CUT_SHORT);
+            return RunEnd::STOPPED;
+        }
+        const ChecksumRecord record = ChecksumRecord::decode(record_bytes);
+        console.text(messages::CHECKING_FILE);
+        console.padded(record.path_text(), 32);
+        check_file(context, file, record);
+        console.text(messages::LINE_END);
+    }
+    return table.close() ? RunEnd::COMPLETED : RunEnd::STOPPED;
+}
+
+}  // namespace diskcheck

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "checker_fixture.h"
+
+namespace diskcheck::testing {
+namespace {
+
+const std::string BUILDING =
+    std::string(BANNER) + "\r\nBuilding Checksums from current directory (and subdirectories)\r\n";
+
+std::string adding(std::string_view path, std::string_view verdict) {
+    return verdict_line("Adding ", path, verdict);
+}
+
+std::string checking(std::string_view path, std::string_view verdict) {
+    return verdict_line("Checking file, ", path, verdict);
+}
+
+class BuildTest : public CheckerTest {
+  public:
+    // The old table: two records that the new one replaces.
+    const std::vector<std::uint8_t> old_table =
+        table_bytes(2, "old", {{"A:\\OLD.ONE", 0x1111}, {"A:\\OLD.TWO", 0x2222}});
+
+    BuildTest() {
+        install_checker(old_table);
+        sim.add_file("A:\\KORVAL.0", std::string_view("abc"));
+        sim.add_file("A:\\HIDDEN.SYS", std::string_view("\x01"), dos::ATTR_HIDDEN | dos::ATTR_SYSTEM);
+        sim.add_file("A:\\KTDISK", std::string_view(""), dos::ATTR_VOLUME_LABEL);
+        sim.add_file("A:\\SUB\\DATA.BIN", std::string_view("\x02\x03"));
+        sim.add_file("A:\\SUB\\DISKCHEK.EXE", std::string_view("not me"));
+        sim.add_file("A:\\SUB\\DEEP\\EMPTY.TXT", std::string_view(""));
+        sim.add_file("A:\\SUB\\DEEP\\DISKCHEK.EXE\\INSIDE.TXT", std::string_view("hidden by its folder"));
+        sim.add_file("A:\\SUB\\RO.TXT", std::string_view("r"), dos::ATTR_READ_ONLY);
+        sim.add_file("A:\\LAST.TXT", std::string_view("\xFF"));
+    }
+
+    // The records the tree above gives, in walk order.
+    static std::vector<Entry> tree_entries() {
+        return {{"A:\\KORVAL.0", 0x0189},      {"A:\\HIDDEN.SYS", 0x0002},
+                {"A:\\SUB\\DATA.BIN", 0x0008}, {"A:\\SUB\\DEEP\\EMPTY.TXT", 0x0000},
+                {"A:\\SUB\\RO.TXT", 0x00E4},   {"A:\\LAST.TXT", 0x01FE}};
+    }
+
+    static std::string tree_output() {
+        return BUILDING + adding("A:\\KORVAL.0", "OK ($0189)") + adding("A:\\HIDDEN.SYS", "OK ($0002)") +
+               adding("A:\\SUB\\DATA.BIN", "OK ($0008)") + adding("A:\\SUB\\DEEP\\EMPTY.TXT", "OK ($0000)") +
+               adding("A:\\SUB\\RO.TXT", "OK ($00E4)") + adding("A:\\LAST.TXT", "OK ($01FE)");
+    }
+};
+
+TEST_F(BuildTest, RecordsTheTreeDepthFirstAndVerifiesIt) {
+    const RunResult result = run("build kordisk1");
+    EXPECT_EQ(result.output, tree_output());
+    EXPECT_EQ(result.status, 0);
+    // The program image is kept and the new table stands behind it.
+    const auto checker = sim.file(CHECKER);
+    ASSERT_TRUE(checker);
+    const std::vector<std::uint8_t> image = program_image();
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), checker->begin()));
+    EXPECT_EQ(stored_table(), table_bytes(6, "kordisk1", tree_entries()));
+    EXPECT_FALSE(sim.exists(CHECKER_COPY));
+    EXPECT_EQ(sim.open_handle_count(), 0u);
+
+    const RunResult verified = run();
+    std::string expected = std::string(BANNER) + "Checking CheckSums for \"kordisk1\".\r\n";
+    for (const Entry& entry : tree_entries()) {
+        expected += checking(entry.path, "OK");
+    }
+    EXPECT_EQ(verified.output, expected);
+}
+
+TEST_F(BuildTest, ARebuildWithFewerFilesLeavesTheOldRemainsBehind) {
+    ASSERT_EQ(run("build kordisk1").status, 0);
+    const std::vector<std::uint8_t> six = stored_table();
+    for (const char* gone :
+         {"A:\\SUB\\DATA.BIN", "A:\\SUB\\RO.TXT", "A:\\SUB\\DEEP\\EMPTY.TXT", "A:\\LAST.TXT"}) {
+        sim.set_attributes(gone, 0);
+        ASSERT_EQ(sim.delete_file(gone).ok(), true);
+    }
+    ASSERT_EQ(run("build again").status, 0);
+    std::vector<std::uint8_t> expected =
+        table_bytes(2, "again", {{"A:\\KORVAL.0", 0x0189}, {"A:\\HIDDEN.SYS", 2}});
+    expected.insert(expected.end(), six.begin() + static_cast<std::ptrdiff_t>(expected.size()), six.end());
+    EXPECT_EQ(stored_table(), expected);
+
+    const RunResult verified = run();
+    EXPECT_EQ(verified.output, std::string(BANNER) + "Checking CheckSums for \"again\".\r\n" +
+                                   checking("A:\\KORVAL.0", "OK") + checking("A:\\HIDDEN.SYS", "OK"));
+}
+
+TEST_F(BuildTest, LabelFromTheCommandLine) {
+    struct Case {
+        std::string tail;
+        std::string label;
+    };
+    const std::vector<Case> cases = {
+        {"build abc", "abc"},
+        {"build \"disk one\" ignored words", "disk one"},
+        {"build " + std::string(40, 'x'), std::string(32, 'x')},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(run(c.tail).status, 0) << c.tail;
+        const std::vector<std::uint8_t> table = stored_table();
+        ASSERT_GE(table.size(), 34u);
+        std::string stored(32, '\0');
+        std::copy(table.begin() + 2, table.begin() + 34, stored.begin());
+        std::string expected = c.label;
+        expected.resize(32, '\0');
+        EXPECT_EQ(stored, expected) << c.tail;
+    }
+}
+
+TEST_F(BuildTest, PathsStartFromTheCurrentDirectory) {
+    sim.set_current('A', "\\SUB");
+    ASSERT_EQ(run("build sub").status, 0);
+    EXPECT_EQ(stored_table(), table_bytes(3, "sub",
+                                          {{"A:\\SUB\\DATA.BIN", 0x0008},
+                                           {"A:\\SUB\\DEEP\\EMPTY.TXT", 0x0000},
+                                           {"A:\\SUB\\RO.TXT", 0x00E4}}));
+}
+
+TEST_F(BuildTest, FilesThatCannotBeSummedGetNoRecord) {
+    machine.cant_open.insert("A:\\HIDDEN.SYS");
+    machine.cant_read.insert("A:\\SUB\\DATA.BIN");
+    const RunResult result = run("build kordisk1");
+    EXPECT_EQ(result.output, BUILDING + adding("A:\\KORVAL.0", "OK ($0189)") +
+                                 adding("A:\\HIDDEN.SYS", "FAIL (Can't Open)") +
+                                 adding("A:\\SUB\\DATA.BIN", "FAIL (Can't Read)") +
+                                 adding("A:\\SUB\\DEEP\\EMPTY.TXT", "OK ($0000)") +
+                                 adding("A:\\SUB\\RO.TXT", "OK ($00E4)") +
+                                 adding("A:\\LAST.TXT", "OK ($01FE)"));
+    EXPECT_EQ(result.status, 0);
+    std::vector<Entry> entries = tree_entries();
+    entries.erase(entries.begin() + 1, entries.begin() + 3);
+    EXPECT_EQ(stored_table(), table_bytes(4, "kordisk1", entries));
+}
+
+TEST_F(BuildTest, PathsOver127CharactersAreReportedAndSkipped) {
+    // 3 + 9 * 13 = 120 characters of directory; its file's path is 132.
+    std::string deep = "A:\\";
+    for (int i = 0; i < 9; ++i) {
+        deep += "DIRECTRY.00" + std::to_string(i) + "\\";
+    }
+    ASSERT_EQ(deep.size(), 120u);
+    sim.add_file(deep + "FILENAME.TXT", std::string_view("x"));
+    sim.add_file(deep + "A.B", std::string_view("y"));  // 123: fits
+    sim.add_file(deep + "SUBDIREC\\X", std::string_view("z"));
+    for (const char* gone : {"A:\\KORVAL.0", "A:\\HIDDEN.SYS", "A:\\LAST.TXT"}) {
+        ASSERT_TRUE(sim.delete_file(gone).ok());
+    }
+    sim.set_current('A', "\\DIRECTRY.000");
+
+    const RunResult result = run("build deep");
+    EXPECT_EQ(result.output, BUILDING + "Adding " + deep + "FILENAME.TXT" + "FAIL (Path too long)\r\n" +
+                                 adding(deep + "A.B", "OK ($00F2)") + "Problem Reading directory for " +
+                                 deep + "SUBDIREC\\ (path too long)\r\n");
+    EXPECT_EQ(result.status, 0);
+    // The old table was longer: its remains follow.
+    const std::vector<std::uint8_t> table = stored_table();
+    ASSERT_GE(table.size(), 164u);
+    EXPECT_EQ(std::vector<std::uint8_t>(table.begin(), table.begin() + 164),
+              table_bytes(1, "deep", {{deep + "A.B", 0x00F2}}));
+}
+
+TEST_F(BuildTest, MoreFilesThanOpenHandlesAreRecordedWhole) {
+    for (int i = 0; i < 40; ++i) {
+        sim.add_file("A:\\MANY\\F" + std::to_string(i) + ".TXT", std::string_view("m"));
+    }
+    sim.set_current('A', "\\MANY");
+    ASSERT_EQ(run("build many").status, 0);
+    EXPECT_EQ(stored_table().size(), 34u + 40u * 130u);
+    EXPECT_EQ(stored_table()[0], 40);
+}
+
+TEST_F(BuildTest, A65536thFileStopsTheBuildInsteadOfWrappingTheCount) {
+    for (int d = 0; d < 256; ++d) {
+        for (int f = 0; f < 256; ++f) {
+            if (d != 255 || f != 255) {
+                sim.add_file("A:\\MANY\\D" + std::to_string(d) + "\\F" + std::to_string(f),
+                             std::string_view(""));
+            }
+        }
+    }
+    sim.set_current('A', "\\MANY");
+    ASSERT_EQ(run("build full").status, 0);
+    const std::vector<std::uint8_t> full = stored_table();
+    ASSERT_EQ(full.size(), 34u + 130u * 65535u);
+    EXPECT_EQ(full[0], 0xFF);
+    EXPECT_EQ(full[1], 0xFF);
+
+    sim.add_file("A:\\MANY\\D255\\F255", std::string_view(""));
+    const RunResult result = run("build over");
+    EXPECT_NE(result.status, 0);
+    const std::string last = adding("A:\\MANY\\D255\\F254", "OK ($0000)");
+    const std::string stop = "Too many files, a table holds at most 65535...Exiting...\r\n";
+    ASSERT_GT(result.output.size(), last.size() + stop.size());
+    EXPECT_EQ(result.output.substr(result.output.size() - last.size() - stop.size()), last + stop);
+    EXPECT_EQ(stored_table(), full);
+    EXPECT_FALSE(sim.exists(CHECKER_COPY));
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(BuildTest&)> stage;
+    std::string expected_after_banner;
+    bool checker_there = true;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class BuildFailureTest : public BuildTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(BuildFailureTest, LeavesTheOldCheckerWhole) {
+    GetParam().stage(*this);
+    const RunResult result = run("build kordisk1");
+    EXPECT_EQ(result.output, std::string(BANNER) + GetParam().expected_after_banner);
+    EXPECT_NE(result.status, 0);
+    if (GetParam().checker_there) {
+        sim.set_attributes(CHECKER, 0);
+        EXPECT_EQ(sim.file(CHECKER), checker_with(old_table));
+    }
+    EXPECT_FALSE(sim.exists(CHECKER_COPY));
+    EXPECT_EQ(sim.open_handle_count(), 0u);
+}
+
+const std::string UNABLE_TO_OPEN = "Unable to open file, A:\\DISKCHEK.EXE...Exiting...";
+const std::string WALKED = BuildTest::tree_output().substr(BANNER.size());
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BuildFailureTest,
+    ::testing::Values(
+        FailureCase{"CheckerMissing", [](BuildTest& t) { ASSERT_TRUE(t.sim.delete_file(CHECKER).ok()); },
+                    UNABLE_TO_OPEN, false},
+        FailureCase{"CopyCannotBeCreated", [](BuildTest& t) { t.sim.fail_nth(dos::Op::Create, 1); },
+                    UNABLE_TO_OPEN},
+        FailureCase{"DiskFullWhileCopying", [](BuildTest& t) { t.sim.fill_disk_after('A', 100); },
+                    UNABLE_TO_OPEN},
+        FailureCase{"CheckerUnreadable", [](BuildTest& t) { t.machine.cant_read.insert(CHECKER); },
+                    UNABLE_TO_OPEN},
+        FailureCase{"DiskFullWhileWritingRecords",
+                    [](BuildTest& t) { t.sim.fill_disk_after('A', OFFSET + 164 + 34 + 130); },
+                    WALKED + "Unable to write file count record...\r\n"},
+        FailureCase{"CountPositionCannotBeSought", [](BuildTest& t) { t.sim.fail_nth(dos::Op::Seek, 2); },
+                    WALKED + "Unable to write file count record...\r\n"},
+        FailureCase{"CurrentDirectoryUnknown", [](BuildTest& t) { t.machine.fail_current_dir = true; },
+                    "\r\nBuilding Checksums from current directory (and subdirectories)\r\n"
+                    "Unable to read the current directory...Exiting...\r\n"},
+        FailureCase{"CheckerCannotBeRemoved",
+                    [](BuildTest& t) { t.sim.set_attributes(CHECKER, dos::ATTR_READ_ONLY); },
+                    WALKED + "Unable to replace file, A:\\DISKCHEK.EXE...Exiting...\r\n"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BuildTest, ARefusedRenameLeavesTheNewTableInTheCopy) {
+    machine.fail_rename = true;
+    const RunResult result = run("build kordisk1");
+    EXPECT_EQ(result.output,
+              tree_output() +
+                  "The new table is in A:\\DISKCHEK.$$$, unable to rename it to A:\\DISKCHEK.EXE...\r\n");
+    EXPECT_NE(result.status, 0);
+    EXPECT_FALSE(sim.exists(CHECKER));
+    const auto copy = sim.file(CHECKER_COPY);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(std::vector<std::uint8_t>(copy->begin() + OFFSET, copy->end()),
+              table_bytes(6, "kordisk1", tree_entries()));
+}
+
+}  // namespace
+}  // namespace diskcheck::testing

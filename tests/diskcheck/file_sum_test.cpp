@@ -1,0 +1,144 @@
+#include "diskcheck/file_sum.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "diskcheck/buffered_stream.h"
+#include "dos/sim/sim_machine.h"
+
+namespace diskcheck {
+namespace {
+
+std::vector<std::uint8_t> counting_bytes(std::size_t length) {
+    std::vector<std::uint8_t> bytes(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    }
+    return bytes;
+}
+
+SumResult sum_of(dos::SimMachine& sim, const std::vector<std::uint8_t>& bytes, std::size_t buffer_size) {
+    sim.add_file("C:\\F.BIN", bytes);
+    std::vector<std::uint8_t> buffer(buffer_size);
+    BufferedStream stream(sim, buffer);
+    EXPECT_TRUE(stream.open("C:\\F.BIN", dos::OPEN_READ));
+    const SumResult result = file_sum(stream);
+    EXPECT_TRUE(stream.close());
+    return result;
+}
+
+struct SumCase {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    std::uint16_t expected;
+};
+
+TEST(FileSum, CountsTheLastByteTwiceWhateverTheBufferSize) {
+    const std::vector<SumCase> cases = {
+        {"abc", {'a', 'b', 'c'}, 0x0189},
+        {"one byte", {0x7F}, 0x00FE},
+        {"one byte 0xFF", {0xFF}, 0x01FE},
+        {"wraps at 16 bits", std::vector<std::uint8_t>(300, 0xFF), 0x2BD3},
+        {"last byte 0 gives the plain sum", {0x10, 0x20, 0x30, 0x00}, 0x0060},
+        {"empty file", {}, 0x0000},
+    };
+    for (std::size_t buffer_size : {1, 2, 7, 512, 4096}) {
+        for (const SumCase& c : cases) {
+            dos::SimMachine sim;
+            const SumResult result = sum_of(sim, c.bytes, buffer_size);
+            EXPECT_FALSE(result.read_error) << c.what;
+            EXPECT_EQ(result.sum, c.expected) << c.what << ", buffer " << buffer_size;
+        }
+    }
+}
+
+TEST(FileSum, LengthsAroundTheBufferSize) {
+    constexpr std::size_t BUFFER = 16;
+    for (std::size_t length :
+         {BUFFER - 1, BUFFER, BUFFER + 1, 2 * BUFFER, 2 * BUFFER + 1, std::size_t{5000}}) {
+        const std::vector<std::uint8_t> bytes = counting_bytes(length);
+        std::uint32_t expected = bytes.back();
+        for (std::uint8_t b : bytes) {
+            expected += b;
+        }
+        dos::SimMachine sim;
+        EXPECT_EQ(sum_of(sim, bytes, BUFFER).sum, static_cast<std::uint16_t>(expected))
+            << "length " << length;
+    }
+}
+
+TEST(FileSum, ARunningSumStartsFromZeroForEveryFile) {
+    // The read variable is not carried over: an empty file after a full one
+    // still sums to 0.
+    dos::SimMachine sim;
+    EXPECT_EQ(sum_of(sim, {0x41, 0x42}, 8).sum, 0x41 + 0x42 + 0x42);
+    EXPECT_EQ(sum_of(sim, {}, 8).sum, 0);
+}
+
+TEST(FileSum, AReadErrorEndsTheSum) {
+    dos::SimMachine sim;
+    sim.add_file("C:\\F.BIN", counting_bytes(100));
+    std::vector<std::uint8_t> buffer(16);
+    BufferedStream stream(sim, buffer);
+    ASSERT_TRUE(stream.open("C:\\F.BIN", dos::OPEN_READ));
+    sim.fail_nth(dos::Op::Read, 3, 0x1F);
+    const SumResult result = file_sum(stream);
+    EXPECT_TRUE(result.read_error);
+    EXPECT_TRUE(stream.error());
+    EXPECT_FALSE(stream.eof());
+    EXPECT_EQ(sim.calls(dos::Op::Read), 3);
+}
+
+TEST(BufferedStream, EndOfFileOnlyAfterAReadThatFindsNothing) {
+    dos::SimMachine sim;
+    sim.add_file("C:\\F.BIN", std::vector<std::uint8_t>{1, 2, 3, 4});
+    std::vector<std::uint8_t> buffer(4);
+    BufferedStream stream(sim, buffer);
+    ASSERT_TRUE(stream.open("C:\\F.BIN", dos::OPEN_READ));
+    std::vector<std::uint8_t> got(4);
+    EXPECT_EQ(stream.read(got), 4u);
+    EXPECT_FALSE(stream.eof());
+    std::uint8_t byte = 9;
+    EXPECT_FALSE(stream.get(byte));
+    EXPECT_TRUE(stream.eof());
+    EXPECT_EQ(byte, 9);
+    // A seek clears it again.
+    ASSERT_TRUE(stream.seek(dos::SEEK_FROM_START, 2).ok());
+    EXPECT_FALSE(stream.eof());
+    EXPECT_TRUE(stream.get(byte));
+    EXPECT_EQ(byte, 3);
+}
+
+TEST(BufferedStream, WritesLandWhereTheReaderStands) {
+    dos::SimMachine sim;
+    sim.add_file("C:\\F.BIN", std::string_view("0123456789"));
+    std::vector<std::uint8_t> buffer(4);
+    BufferedStream stream(sim, buffer);
+    ASSERT_TRUE(stream.open("C:\\F.BIN", dos::OPEN_READ_WRITE));
+    std::vector<std::uint8_t> got(3);
+    ASSERT_EQ(stream.read(got), 3u);  // the buffer has read ahead to 4
+    const std::vector<std::uint8_t> xy = {'X', 'Y'};
+    stream.write(xy);
+    ASSERT_EQ(stream.seek(dos::SEEK_FROM_CURRENT, 1).position, 6u);
+    stream.write(xy);
+    stream.write(xy);  // past the end: the file grows
+    EXPECT_TRUE(stream.close());
+    EXPECT_EQ(sim.file_text("C:\\F.BIN"), "012XY5XYXY");
+}
+
+TEST(BufferedStream, AShortWriteIsAnError) {
+    dos::SimMachine sim;
+    sim.fill_disk_after('C', 5);
+    std::vector<std::uint8_t> buffer(4);
+    BufferedStream stream(sim, buffer);
+    ASSERT_TRUE(stream.create("C:\\F.BIN"));
+    stream.write(std::vector<std::uint8_t>(12, 'a'));  // the second block of 4 is cut short
+    EXPECT_TRUE(stream.error());
+    EXPECT_FALSE(stream.close());
+}
+
+}  // namespace
+}  // namespace diskcheck

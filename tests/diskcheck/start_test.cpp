@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "checker_fixture.h"
+#include "diskcheck/command_line.h"
+#include "diskcheck/program_name.h"
+#include "diskcheck/program_path.h"
+
+namespace diskcheck {
+namespace {
+
+CommandLine parse(std::string_view tail) {
+    const std::vector<std::uint8_t> bytes(tail.begin(), tail.end());
+    return CommandLine::parse(bytes);
+}
+
+TEST(CommandLine, SplitsOnBlanksAndTabsWithQuotesGrouping) {
+    struct Case {
+        std::string_view tail;
+        std::size_t count;
+        std::string_view first;
+        std::string_view second;
+    };
+    const std::vector<Case> cases = {
+        {"", 0, "", ""},
+        {"   \t ", 0, "", ""},
+        {"build", 1, "build", ""},
+        {" build kordisk1", 2, "build", "kordisk1"},
+        {"build\tkordisk1 more words", 4, "build", "kordisk1"},
+        {"build \"disk one\" x", 3, "build", "disk one"},
+        {"build dis\"k o\"ne", 2, "build", "disk one"},
+        {"build \"\"", 2, "build", ""},
+        {"build \"open quote runs on", 2, "build", "open quote runs on"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parse(c.tail);
+        EXPECT_EQ(line.count(), c.count) << c.tail;
+        EXPECT_EQ(line.mode_word(), c.first) << c.tail;
+        EXPECT_EQ(line.label(), c.second) << c.tail;
+    }
+}
+
+TEST(ProgramPath, FollowsTheEnvironmentStrings) {
+    dos::SimMachine sim;
+    PathBuffer path;
+    sim.set_environment({"COMSPEC=C:\\COMMAND.COM", "PROMPT=$P$G"}, "A:\\DISKCHEK.EXE");
+    EXPECT_TRUE(program_path(sim.environment_block(), path));
+    EXPECT_EQ(path.view(), "A:\\DISKCHEK.EXE");
+    sim.set_environment({}, "C:\\SUB\\PG.COM");
+    EXPECT_TRUE(program_path(sim.environment_block(), path));
+    EXPECT_EQ(path.view(), "C:\\SUB\\PG.COM");
+
+    // Blocks that end too soon give no path rather than a cut one.
+    for (const std::vector<std::uint8_t>& block :
+         {std::vector<std::uint8_t>{'A', '=', '1', 0, 0, 1, 0, 'C', ':', '\\', 'X'},
+          std::vector<std::uint8_t>{'A', '=', '1'}, std::vector<std::uint8_t>{}}) {
+        EXPECT_FALSE(program_path(block, path));
+        EXPECT_EQ(path.size(), 0u);
+    }
+}
+
+TEST(ProgramName, OwnNameAndCopyPath) {
+    struct Case {
+        std::string_view program;
+        std::string_view own_name;
+        std::string_view copy;
+    };
+    const std::vector<Case> cases = {
+        {"A:\\DISKCHEK.EXE", "DISKCHEK.EXE", "A:\\DISKCHEK.$$$"},
+        {"C:\\TOOLS.D\\diskchek.exe", "DISKCHEK.EXE", "C:\\TOOLS.D\\diskchek.$$$"},
+        {"C:\\WORK\\DISKCHECK", "DISKCHECK", "C:\\WORK\\DISKCHECK.$$$"},
+        {"C:DC.COM", "DC.COM", "C:DC.$$$"},
+    };
+    for (const Case& c : cases) {
+        PathBuffer own;
+        own_name_of(c.program, own);
+        EXPECT_EQ(own.view(), c.own_name) << c.program;
+        PathBuffer copy;
+        EXPECT_TRUE(copy_path_of(c.program, copy)) << c.program;
+        EXPECT_EQ(copy.view(), c.copy) << c.program;
+    }
+    // Never a copy that is the program itself, nor one past the path limit.
+    PathBuffer copy;
+    EXPECT_FALSE(copy_path_of("A:\\DISKCHEK.$$$", copy));
+    EXPECT_FALSE(copy_path_of("A:\\", copy));
+    EXPECT_FALSE(copy_path_of("A:\\" + std::string(122, 'N') + ".E", copy));
+}
+
+}  // namespace
+}  // namespace diskcheck
