@@ -1,0 +1,201 @@
+// The stamped checker run as a program: a disk folder mapped as A:, the
+// checker copied into it, a table built there and then verified.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string BANNER =
+    "Disk Checksum checker, Korval Thrane install kit V1.00a\r\n"
+    "Korval Thrane distribution team, 1993\r\n"
+    "\r\n";
+
+struct Outcome {
+    int status;
+    std::string output;
+};
+
+// Runs program in dir with DOSDRIVES mapping dir as A:.
+Outcome run_in(const fs::path& dir, const fs::path& program, std::vector<std::string> arguments) {
+    const fs::path output_file = dir.parent_path() / (dir.filename().string() + ".out");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int in = ::open("/dev/null", O_RDONLY);
+        if (out < 0 || in < 0 || ::dup2(out, 1) < 0 || ::dup2(in, 0) < 0 || ::chdir(dir.c_str()) != 0) {
+            ::_exit(120);
+        }
+        const std::string drives = "DOSDRIVES=A=" + dir.string();
+        std::vector<char*> argv;
+        std::string name = program.string();
+        argv.push_back(name.data());
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        char* envp[] = {const_cast<char*>(drives.c_str()), nullptr};
+        ::execve(program.c_str(), argv.data(), envp);
+        ::_exit(121);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::ifstream in(output_file, std::ios::binary);
+    std::string output{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    fs::remove(output_file);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::vector<std::uint8_t> read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::uint16_t reference_sum(const std::string& bytes) {
+    std::uint32_t sum = bytes.empty() ? 0 : static_cast<std::uint8_t>(bytes.back());
+    for (char c : bytes) {
+        sum += static_cast<std::uint8_t>(c);
+    }
+    return static_cast<std::uint16_t>(sum);
+}
+
+std::string padded(const std::string& path) {
+    return path + std::string(path.size() < 32 ? 32 - path.size() : 0, ' ');
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+class DiskcheckHostTest : public ::testing::Test {
+  protected:
+    DiskcheckHostTest() {
+        static std::atomic<int> serial{0};
+        root_ = fs::temp_directory_path() /
+                ("diskcheck-host-" + std::to_string(::getpid()) + "-" +
+                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
+                 std::to_string(serial++));
+        disk_ = root_ / "disk1";
+        fs::create_directories(disk_ / "DATA");
+        fs::copy_file(KT_DISKCHECK_PROGRAM, disk_ / "DISKCHEK.EXE");
+        files_ = {{"KORVAL.0", std::string(3000, 'k') + "end"},
+                  {"KORVAL.1", std::string("\x01\x02\xFF", 3)},
+                  {"INSTALL.EXE", std::string("MZ\x90\x00", 4)},
+                  {"README.TXT", "Korval Thrane\r\n"},
+                  {"DATA\\LEVEL.DAT", std::string(5000, '\xEE')}};
+        for (const auto& [name, bytes] : files_) {
+            std::string host = name;
+            std::replace(host.begin(), host.end(), '\\', '/');
+            write_file(disk_ / host, bytes);
+        }
+    }
+    ~DiskcheckHostTest() override { fs::remove_all(root_); }
+
+    fs::path root_;
+    fs::path disk_;
+    std::map<std::string, std::string> files_;
+};
+
+TEST_F(DiskcheckHostTest, TheBuiltCheckerCarriesAnEmptyTable) {
+    const std::vector<std::uint8_t> bytes = read_file(KT_DISKCHECK_PROGRAM);
+    ASSERT_GT(bytes.size(), 34u);
+    EXPECT_TRUE(std::all_of(bytes.end() - 34, bytes.end(), [](std::uint8_t b) { return b == 0; }));
+    const Outcome outcome = run_in(disk_, disk_ / "DISKCHEK.EXE", {});
+    EXPECT_EQ(outcome.output, BANNER + "Nothing to do...\r\n");
+    EXPECT_NE(outcome.status, 0);
+}
+
+TEST_F(DiskcheckHostTest, BuildsAtTheRootOfADiskAndVerifiesIt) {
+    const fs::path checker = disk_ / "DISKCHEK.EXE";
+    const std::size_t database_offset = fs::file_size(checker) - 34;
+
+    const Outcome built = run_in(disk_, checker, {"build", "kordisk1"});
+    ASSERT_EQ(built.status, 0) << built.output;
+    const std::string head =
+        BANNER + "\r\nBuilding Checksums from current directory (and subdirectories)\r\n";
+    ASSERT_EQ(built.output.substr(0, head.size()), head);
+    EXPECT_FALSE(fs::exists(disk_ / "DISKCHEK.$$$"));
+
+    // One line per file, in the order the host lists them; the checker
+    // itself is left out.
+    std::vector<std::string> order;
+    for (const std::string& line : lines_of(built.output.substr(head.size()))) {
+        ASSERT_EQ(line.substr(0, 7), "Adding ") << line;
+        const std::string path = line.substr(7, line.find(' ', 7) - 7);
+        ASSERT_EQ(path.substr(0, 3), "A:\\");
+        const auto file = files_.find(path.substr(3));
+        ASSERT_NE(file, files_.end()) << path;
+        char sum[8];
+        std::snprintf(sum, sizeof sum, "%04X", reference_sum(file->second));
+        EXPECT_EQ(line, "Adding " + padded(path) + "OK ($" + sum + ")");
+        order.push_back(path);
+    }
+    ASSERT_EQ(order.size(), files_.size());
+
+    // The table, byte for byte, behind the unchanged program image.
+    const std::vector<std::uint8_t> bytes = read_file(checker);
+    ASSERT_EQ(bytes.size(), database_offset + 34 + 130 * order.size());
+    std::vector<std::uint8_t> table = {static_cast<std::uint8_t>(order.size()), 0};
+    const std::string label = "kordisk1";
+    table.insert(table.end(), label.begin(), label.end());
+    table.resize(34, 0);
+    for (const std::string& path : order) {
+        std::vector<std::uint8_t> record(path.begin(), path.end());
+        record.resize(128, 0);
+        const std::uint16_t sum = reference_sum(files_[path.substr(3)]);
+        record.push_back(static_cast<std::uint8_t>(sum & 0xFF));
+        record.push_back(static_cast<std::uint8_t>(sum >> 8));
+        table.insert(table.end(), record.begin(), record.end());
+    }
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(database_offset), bytes.end()),
+        table);
+    EXPECT_EQ(read_file(KT_DISKCHECK_PROGRAM).size(),
+              database_offset + 34);  // the build's own copy is untouched
+
+    std::string expected = BANNER + "Checking CheckSums for \"kordisk1\".\r\n";
+    for (const std::string& path : order) {
+        expected += "Checking file, " + padded(path) + "OK\r\n";
+    }
+    const Outcome verified = run_in(disk_, checker, {});
+    EXPECT_EQ(verified.output, expected);
+    EXPECT_EQ(verified.status, 0);
+
+    // One byte changed: that file fails, the run still ends with 0.
+    write_file(disk_ / "KORVAL.1", std::string("\x01\x02\xFE", 3));
+    expected = BANNER + "Checking CheckSums for \"kordisk1\".\r\n";
+    for (const std::string& path : order) {
+        expected += "Checking file, " + padded(path) +
+                    (path == "A:\\KORVAL.1" ? "FAIL (Checksums dont match)" : "OK") + "\r\n";
+    }
+    const Outcome failed = run_in(disk_, checker, {});
+    EXPECT_EQ(failed.output, expected);
+    EXPECT_EQ(failed.status, 0);
+}
+
+}  // namespace
