@@ -57,8 +57,8 @@ void copy_file(Context& ctx, Ref source_name, Ref dest_name) {
     const std::span<std::uint8_t> block = std::span(ctx.buffers.copy_buffer).first(BLOCK_SIZE);
     for (;;) {
         const std::uint16_t count = read_file(ctx, source, block);
-        // Also for the empty last block: at the end of the file a write of 0
-        // bytes changes nothing, and the original made it.
+        // Also for the empty last block: at the end of what was written, a
+        // write of 0 bytes sets the length the file already has.
         write_file(ctx, dest, block.first(count));
         if (count == 0) break;
         print_message(ctx, l.progress_mark);

@@ -140,7 +140,7 @@ void select_drive(Context& ctx) {
             continue;
         }
         // Unsigned 32-bit throughout: 40,000 free clusters are not negative,
-        // and a product past 4 GiB keeps its low 32 bits, as the original did.
+        // and a product past 4 GiB keeps its low 32 bits.
         const std::uint32_t free_bytes = static_cast<std::uint32_t>(space.sectors_per_cluster) *
                                          static_cast<std::uint32_t>(space.free_clusters) *
                                          static_cast<std::uint32_t>(space.bytes_per_sector);
