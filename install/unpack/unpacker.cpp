@@ -49,7 +49,10 @@ FeedResult Unpacker::feed(std::span<const std::uint8_t> chunk, OutputWindow& out
                 if (x == escape_) {
                     state_ = PairState::ESCAPED;
                 } else {
-                    if (!expand(x, out)) return FeedResult::LOOPING;
+                    if (!expand(x, out)) {
+                        stream_bytes_ += static_cast<std::uint32_t>(i);
+                        return FeedResult::LOOPING;
+                    }
                     enter_state(PairState::BODY);
                 }
                 break;
@@ -66,9 +69,11 @@ FeedResult Unpacker::feed(std::span<const std::uint8_t> chunk, OutputWindow& out
                 enter_state(PairState::PASS_THROUGH);
                 break;
             case PairState::STOPPED:
+                stream_bytes_ += static_cast<std::uint32_t>(i);
                 return FeedResult::ENDED;
         }
     }
+    stream_bytes_ += static_cast<std::uint32_t>(size);
     return FeedResult::MORE;
 }
 

@@ -47,6 +47,9 @@ class Unpacker {
     [[nodiscard]] PairState state() const { return state_; }
     [[nodiscard]] std::uint32_t blocks() const { return blocks_; }
     [[nodiscard]] std::uint32_t definitions() const { return definitions_; }
+    // Raw bytes taken so far; once the stream has ended, its length up to
+    // and including the end code's byte.
+    [[nodiscard]] std::uint32_t stream_bytes() const { return stream_bytes_; }
 
   private:
     struct Pending {
@@ -68,6 +71,7 @@ class Unpacker {
     std::uint8_t left_ = 0;
     std::uint32_t blocks_ = 0;
     std::uint32_t definitions_ = 0;
+    std::uint32_t stream_bytes_ = 0;
     RunLayer run_;
     PairTable table_;
     ExpansionCache cache_;

@@ -1,0 +1,37 @@
+// Unpacks a KORVAL.DAT on the host with the installer's own decoder, in
+// the installer's chunks and window, without its dialogue.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <span>
+
+namespace korpack {
+
+enum class UnpackOutcome {
+    DONE,          // ended by the end code or, between constructs, by the file
+    SHORT_HEADER,  // the file is too short for W or P
+    CUT_SHORT,     // the file ends inside a construct
+    LOOPING,       // the table of a block loops
+    READ_FAILED,
+};
+
+struct UnpackReport {
+    UnpackOutcome outcome = UnpackOutcome::DONE;
+    std::uint16_t locator = 0;
+    std::uint32_t stream_offset = 0;
+    std::uint64_t stream_bytes = 0;
+    std::uint64_t output_bytes = 0;
+    std::uint32_t blocks = 0;
+    std::uint32_t definitions = 0;
+    bool end_code = false;
+};
+
+using WriteOutput = std::function<void(std::span<const std::uint8_t>)>;
+
+UnpackReport unpack_dat(std::istream& dat, const WriteOutput& write);
+
+const char* describe(UnpackOutcome outcome);
+
+}  // namespace korpack
