@@ -92,7 +92,7 @@ class CheckerTest : public ::testing::Test {
     CheckerTest() {
         sim.add_drive('A');
         sim.set_current('A', "\\");
-        sim.set_environment({"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\"}, CHECKER);
+        sim.set_environment({"PROMPT=$P$G", "PATH=C:\\DOS"}, CHECKER);
     }
 
     void install_checker(const std::vector<std::uint8_t>& table) {

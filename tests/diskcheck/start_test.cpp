@@ -45,7 +45,7 @@ TEST(CommandLine, SplitsOnBlanksAndTabsWithQuotesGrouping) {
 TEST(ProgramPath, FollowsTheEnvironmentStrings) {
     dos::SimMachine sim;
     PathBuffer path;
-    sim.set_environment({"COMSPEC=C:\\COMMAND.COM", "PROMPT=$P$G"}, "A:\\DISKCHEK.EXE");
+    sim.set_environment({"PROMPT=$P$G", "PATH=C:\\DOS"}, "A:\\DISKCHEK.EXE");
     EXPECT_TRUE(program_path(sim.environment_block(), path));
     EXPECT_EQ(path.view(), "A:\\DISKCHEK.EXE");
     sim.set_environment({}, "C:\\SUB\\PG.COM");

@@ -198,4 +198,25 @@ TEST_F(DiskcheckHostTest, BuildsAtTheRootOfADiskAndVerifiesIt) {
     EXPECT_EQ(failed.status, 0);
 }
 
+TEST_F(DiskcheckHostTest, ACheckerOutsideTheDrivesRebuildsItsOwnFile) {
+    // Known as the current directory plus its upper-cased name; its table
+    // file and the copy beside it are the host files next to it.
+    const fs::path elsewhere = root_ / "tools";
+    fs::create_directories(elsewhere);
+    const fs::path checker = elsewhere / "diskcheck";
+    fs::copy_file(KT_DISKCHECK_PROGRAM, checker);
+    fs::remove(disk_ / "DISKCHEK.EXE");
+    const std::size_t database_offset = fs::file_size(checker) - 34;
+
+    const Outcome built = run_in(disk_, checker, {"build", "tools"});
+    ASSERT_EQ(built.status, 0) << built.output;
+    EXPECT_EQ(fs::file_size(checker), database_offset + 34 + 130 * files_.size());
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
+
+    const Outcome verified = run_in(disk_, checker, {});
+    EXPECT_EQ(verified.status, 0);
+    EXPECT_EQ(lines_of(verified.output).size(), 4 + files_.size());
+    EXPECT_EQ(verified.output.find("FAIL"), std::string::npos) << verified.output;
+}
+
 }  // namespace
