@@ -17,7 +17,7 @@ test: all
 	ctest --test-dir build-sanitize --output-on-failure -j$(JOBS)
 
 demo: all
-	@echo "The demo set is not built yet."
+	@scripts/demo.sh build
 
 clean:
 	rm -rf build build-sanitize

@@ -4,7 +4,7 @@
 
 #include "tests/e2e/kit_support.h"
 
-#if defined(KT_MKDISKS_BIN) && defined(KT_KORPACK_BIN) && defined(KT_INSTALL_PROGRAM_BIN)
+#if defined(KT_MKDISKS_BIN) && defined(KT_KORPACK_BIN) && defined(KT_FLOPPY_INSTALL_BIN)
 
 namespace kit_test {
 namespace {
@@ -71,7 +71,7 @@ TEST(KitMkdisks, FillsDisk1WithKorval1AndShipsACheckerThatPassesIt) {
                                                            "KORVAL.1", "README.TXT"}));
     EXPECT_EQ(file_names(disk2), std::vector<std::string>{"KORVAL.2"});
     EXPECT_TRUE(read_file(disk1 / "KORVAL.1") + read_file(disk2 / "KORVAL.2") == folder.packed_data());
-    EXPECT_TRUE(read_file(disk1 / "INSTALL.EXE") == read_file(KT_INSTALL_PROGRAM_BIN));
+    EXPECT_TRUE(read_file(disk1 / "INSTALL.EXE") == read_file(KT_FLOPPY_INSTALL_BIN));
     EXPECT_TRUE(read_file(disk1 / "KORVAL.0") == read_file(folder.game()));
     EXPECT_TRUE(read_file(disk1 / "README.TXT") == read_file(folder.readme()));
     // Every cluster of the floppy is taken, KORVAL.1 to a whole number of them.

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "tools/korpack/korval_dat.h"
+
 namespace mkdisks {
 namespace {
 
@@ -34,8 +36,19 @@ TEST_F(DemoGame, IsTheSameOnEveryRun) {
 }
 
 TEST_F(DemoGame, DataIsAroundThreeMebibytes) {
-    EXPECT_GT(game_->data.size(), 2'900'000u);
+    EXPECT_GT(game_->data.size(), 2'750'000u);
     EXPECT_LT(game_->data.size(), 3'300'000u);
+}
+
+// The installer demands 4 MiB: the demo game should need nearly all of it.
+// KORVAL.DAT alone must also fit disk 2, however little room the programs
+// leave on disk 1.
+TEST_F(DemoGame, InstalledGameNeedsCloseToFourMebibytes) {
+    const std::size_t dat = korpack::make_korval_dat(game_->data).size();
+    const std::size_t installed = game_->readme.size() + game_->executable.size() + dat + game_->data.size();
+    EXPECT_GT(installed, 3'800'000u);
+    EXPECT_LT(installed, 4'194'304u);
+    EXPECT_LT(dat, 1'457'664u);
 }
 
 // DOS loads what the MZ header declares: its page count must cover the file.
@@ -47,7 +60,7 @@ TEST_F(DemoGame, ExecutableIsAnMzProgramWhoseHeaderMatchesItsLength) {
     const std::size_t last_page = read_u16(exe, 2);
     const std::size_t pages = read_u16(exe, 4);
     EXPECT_EQ((pages - 1) * 512 + (last_page == 0 ? 512 : last_page), exe.size());
-    EXPECT_LT(exe.size(), 64u * 1024);
+    EXPECT_LT(exe.size(), 256u * 1024);
 }
 
 TEST_F(DemoGame, ReadmeIsADosText) {

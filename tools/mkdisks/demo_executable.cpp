@@ -41,7 +41,7 @@ void add_game_body(ByteWriter& image) {
         image.text(text);
         image.u8(0);
     }
-    for (int i = 0; i < 24 * 1024; ++i) image.u8(prng.byte());
+    for (int i = 0; i < 216 * 1024; ++i) image.u8(prng.byte());
     for (int i = 0; i < 2048; ++i) image.u8(0);
 }
 

@@ -13,17 +13,17 @@ namespace mkdisks {
 namespace {
 
 constexpr int PALETTE_COUNT = 12;
-constexpr int LEVEL_COUNT = 40;
+constexpr int LEVEL_COUNT = 32;
 constexpr int MAP_WIDTH = 256;
 constexpr int MAP_HEIGHT = 128;
-constexpr int SCREEN_COUNT = 10;
+constexpr int SCREEN_COUNT = 8;
 constexpr int SCREEN_WIDTH = 320;
 constexpr int SCREEN_HEIGHT = 200;
 constexpr int SPRITE_COUNT = 256;
 constexpr int SPRITE_SIDE = 32;
 constexpr std::size_t DIALOGUE_BYTES = 96 * 1024;
-constexpr std::size_t MUSIC_BYTES = 352 * 1024;
-constexpr std::size_t EFFECTS_BYTES = 224 * 1024;
+constexpr std::size_t MUSIC_BYTES = 512 * 1024;
+constexpr std::size_t EFFECTS_BYTES = 344 * 1024;
 
 std::string numbered(std::string_view stem, int number, std::string_view extension) {
     std::string name(stem);

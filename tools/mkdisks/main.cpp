@@ -1,0 +1,43 @@
+// mkdisks: makes a Korval Thrane distribution set, or the demo set.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/korpack/korval_dat.h"
+#include "tools/mkdisks/command_line.h"
+#include "tools/mkdisks/commands.h"
+#include "tools/mkdisks/error.h"
+#include "tools/mkdisks/usage_error.h"
+
+#ifndef KT_DEFAULT_INSTALL
+#define KT_DEFAULT_INSTALL ""
+#endif
+#ifndef KT_DEFAULT_DISKCHECK
+#define KT_DEFAULT_DISKCHECK ""
+#endif
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        const mkdisks::Command command =
+            mkdisks::parse_command_line(args, KT_DEFAULT_INSTALL, KT_DEFAULT_DISKCHECK);
+        if (command.kind == mkdisks::Command::Kind::HELP) {
+            std::cout << mkdisks::usage_text();
+            return 0;
+        }
+        mkdisks::run_command(
+            command, [](const std::vector<std::uint8_t>& data) { return korpack::make_korval_dat(data); },
+            std::cout);
+        return 0;
+    } catch (const mkdisks::UsageError& error) {
+        std::cerr << "mkdisks: " << error.what() << "\n\n" << mkdisks::usage_text();
+        return 2;
+    } catch (const mkdisks::Error& error) {
+        std::cerr << "mkdisks: " << error.what() << "\n";
+        return 1;
+    } catch (const std::exception& error) {
+        // Filesystem failures the steps above did not word themselves.
+        std::cerr << "mkdisks: " << error.what() << "\n";
+        return 1;
+    }
+}
