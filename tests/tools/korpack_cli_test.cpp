@@ -1,0 +1,97 @@
+// The korpack program itself: its three commands and its exit status.
+#ifdef KT_KORPACK_BIN
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "tests/tools/sample_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+class KorpackCli : public ::testing::Test {
+  protected:
+    fs::path dir;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("korpack-cli-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void put(const std::string& name, const Bytes& bytes) const {
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    Bytes get(const std::string& name) const {
+        std::ifstream in(dir / name, std::ios::binary);
+        return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    std::string text(const std::string& name) const {
+        const Bytes b = get(name);
+        return std::string(b.begin(), b.end());
+    }
+    // Exit status of korpack with `args`; its output in out.txt and err.txt.
+    int korpack(const std::string& args) const {
+        const std::string command = std::string("cd '") + dir.string() + "' && '" + KT_KORPACK_BIN + "' " +
+                                    args + " >out.txt 2>err.txt";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(KorpackCli, PackUnpackAndInfo) {
+    const Bytes data = sample_data::text(150000);
+    put("game.bin", data);
+    ASSERT_EQ(korpack("pack game.bin KORVAL.DAT"), 0);
+    ASSERT_EQ(korpack("unpack KORVAL.DAT back.bin"), 0);
+    EXPECT_EQ(get("back.bin"), data);
+    EXPECT_EQ(text("err.txt"), "");
+    ASSERT_EQ(korpack("info KORVAL.DAT"), 0);
+    const std::string info = text("out.txt");
+    const std::size_t stream = fs::file_size(dir / "KORVAL.DAT") - 12;
+    EXPECT_NE(info.find("W: 0\nP: 12\nstream length: " + std::to_string(stream) + " bytes\nblocks: "),
+              std::string::npos)
+        << info;
+    EXPECT_NE(info.find("unpacked: 150000 bytes\nratio: "), std::string::npos) << info;
+}
+
+TEST_F(KorpackCli, DamageIsReportedWithAFailingStatus) {
+    struct Case {
+        const char* name;
+        Bytes dat;
+        const char* message;
+    };
+    const Bytes header = {0, 0, 0, 0, 0, 0, 0, 0, 12, 0, 0, 0};
+    auto with_stream = [&](Bytes stream) {
+        Bytes dat = header;
+        dat.insert(dat.end(), stream.begin(), stream.end());
+        return dat;
+    };
+    const Case cases[] = {
+        {"short header", {0, 0}, "too short"},
+        {"cut inside a run", with_stream({0x00, 0x00, 0x05, 0x61}), "middle of a construct"},
+        {"looping table", with_stream({0x02, 0xFF, 0x90, 0x61, 0x62, 0x90, 0x90, 0x63, 0x02, 0x90}), "loops"},
+    };
+    for (const Case& c : cases) {
+        put("BAD.DAT", c.dat);
+        EXPECT_NE(korpack("unpack BAD.DAT out.bin"), 0) << c.name;
+        EXPECT_NE(text("err.txt").find(c.message), std::string::npos) << c.name << ": " << text("err.txt");
+    }
+    EXPECT_NE(korpack("unpack MISSING.DAT out.bin"), 0);
+    EXPECT_NE(korpack("pack"), 0);
+    EXPECT_NE(text("err.txt").find("usage"), std::string::npos);
+}
+
+}  // namespace
+
+#endif

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/tools/decode_harness.h"
+#include "tests/tools/sample_data.h"
+#include "tools/korpack/korval_dat.h"
+#include "tools/korpack/run_coder.h"
+#include "tools/korpack/stream_packer.h"
+
+namespace korpack {
+namespace {
+
+using unpack::testing::Bytes;
+using unpack::testing::decode_in_chunks;
+using unpack::testing::decode_in_chunks_of;
+
+// Every byte value in use, with repeated pairs among them, so codes can
+// only be had by escaping literals.
+Bytes every_byte_in_use(std::size_t size) {
+    Bytes out;
+    std::uint32_t x = 12345;
+    while (out.size() < size) {
+        x = x * 1103515245 + 12345;
+        const auto a = static_cast<std::uint8_t>(x >> 16);
+        for (int k = 0; k < 6; ++k) out.push_back(static_cast<std::uint8_t>(a + k * 3));
+        out.push_back(static_cast<std::uint8_t>(x >> 24));
+    }
+    out.resize(size);
+    return out;
+}
+
+Bytes alternating(std::size_t size) {
+    Bytes out(size);
+    for (std::size_t i = 0; i < size; ++i) out[i] = i % 2 != 0 ? 0x80 : 0x00;
+    return out;
+}
+
+struct Sample {
+    const char* name;
+    Bytes data;
+    double at_most;  // packed size as a share of the data, at most
+};
+
+std::vector<Sample> samples() {
+    return {
+        {"empty", {}, 100},
+        {"one byte", {0x00}, 100},
+        {"end and break codes as data", {0x00, 0x80, 0x80, 0x00, 0x40, 0x00}, 100},
+        {"noise", sample_data::noise(300000), 1.01},
+        {"text", sample_data::text(600000), 0.60},
+        {"runs", sample_data::runs(600000), 0.10},
+        {"pairs", sample_data::pairs(400000), 0.30},
+        {"every byte in use", every_byte_in_use(200000), 0.90},
+        {"one long run", Bytes(100001, 0x41), 0.01},
+        {"runs of pairs", alternating(70000), 0.05},
+    };
+}
+
+TEST(KorpackRoundTrip, UnpacksToTheDataPacked) {
+    for (const Sample& s : samples()) {
+        PackStats stats;
+        const Bytes stream = pack_stream(s.data, {}, &stats);
+        const auto d = decode_in_chunks_of(stream);
+        EXPECT_EQ(d.output, s.data) << s.name;
+        EXPECT_EQ(d.result == unpack::FeedResult::ENDED || d.clean_end, true) << s.name;
+        EXPECT_LE(static_cast<double>(stream.size()), s.at_most * static_cast<double>(s.data.size()) + 3)
+            << s.name;
+    }
+}
+
+// Codes that are also literal bytes need the escape byte; that only
+// happens when every byte is in use.
+TEST(KorpackRoundTrip, EscapesLiteralsWhenNoByteIsFree) {
+    const Bytes data = every_byte_in_use(65536);
+    PackStats stats;
+    const Bytes stream = pack_stream(data, {}, &stats);
+    EXPECT_GT(stats.definitions, 0u);
+    EXPECT_EQ(decode_in_chunks_of(stream).output, data);
+}
+
+TEST(KorpackRoundTrip, WhereTheReadsEndMakesNoDifference) {
+    const Bytes data = sample_data::text(120000);
+    const Bytes stream = pack_stream(data, {.min_block_size = 4096, .max_block_size = 16384});
+    for (std::size_t chunk : {1u, 3u, 1000u, 4093u, 32768u}) {
+        EXPECT_EQ(decode_in_chunks_of(stream, chunk).output, data) << chunk;
+    }
+    // Uneven reads too, as a pipe or a floppy might give them.
+    std::size_t n = 0;
+    EXPECT_EQ(decode_in_chunks(stream, [&n](std::size_t) { return 1 + (n++ * 7919) % 5000; }).output, data);
+}
+
+TEST(KorpackRoundTrip, BlocksFollowTheData) {
+    // Noise then text: the noise goes in blocks without pairs.
+    Bytes data = sample_data::noise(32768);
+    const Bytes text = sample_data::text(32768);
+    data.insert(data.end(), text.begin(), text.end());
+    PackStats stats;
+    const Bytes stream = pack_stream(data, {}, &stats);
+    EXPECT_GE(stats.blocks, 2u);
+    EXPECT_LE(stats.definitions, 255 * stats.blocks);
+    EXPECT_EQ(decode_in_chunks_of(stream).output, data);
+}
+
+TEST(KorpackRunCoder, CommandsForRunsAndLiterals) {
+    struct Case {
+        Bytes data;
+        Bytes commands;
+    };
+    const Case cases[] = {
+        {Bytes(16, 0x41), {0x90, 0x41}},
+        {Bytes(15, 0x41),
+         {0x0F, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41}},
+        {Bytes(64, 0x41), {0xC0, 0x40, 0x41}},
+        {Bytes(16383 + 5, 0x41), {0xFF, 0xFF, 0x41, 0x85, 0x41}},
+    };
+    for (const Case& c : cases) {
+        Bytes commands;
+        encode_runs(c.data, 16, commands);
+        EXPECT_EQ(commands, c.commands);
+    }
+    Bytes literal(100, 0x41);
+    for (std::size_t i = 0; i < literal.size(); ++i) literal[i] = static_cast<std::uint8_t>(i);
+    Bytes commands;
+    encode_runs(literal, 16, commands);
+    ASSERT_EQ(commands.size(), 102u);
+    EXPECT_EQ(commands[0], 0x40);
+    EXPECT_EQ(commands[1], 100);
+}
+
+TEST(KorvalDat, HeaderFields) {
+    const Bytes dat = make_korval_dat(sample_data::text(1000));
+    const auto header = read_dat_header(dat);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->locator, 0);
+    EXPECT_EQ(header->stream_offset, 12u);
+    EXPECT_EQ(decode_in_chunks_of(std::span(dat).subspan(12)).output, sample_data::text(1000));
+    EXPECT_FALSE(read_dat_header(Bytes{0, 0, 0}));
+    EXPECT_FALSE(read_dat_header(Bytes{0, 0, 0, 0, 0, 0, 0, 0, 12, 0}));
+}
+
+}  // namespace
+}  // namespace korpack
