@@ -35,9 +35,14 @@ class HostMachine final : public Machine {
                 HostStreams streams = {});
     ~HostMachine();
 
-    // The host path a DOS path names, or empty when it names nothing the
-    // layer can reach. For tools and messages that show host paths.
+    // The host path a DOS path names (for a new file: the one it would get),
+    // or empty when the path cannot name anything.
     [[nodiscard]] std::filesystem::path host_path_of(const char* dos_path);
+
+    // Whether the executable lies in a mapped drive (its path in the
+    // environment block is then its own DOS path), and where it is.
+    [[nodiscard]] bool program_in_drive() const;
+    [[nodiscard]] const std::filesystem::path& program_host_path() const;
 
     // --- Machine ---------------------------------------------------------------
     std::uint8_t read_char_no_echo() override;

@@ -1,0 +1,47 @@
+// Names as DOS keeps them: one path component, upper case, 8.3.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dos::host {
+
+enum class NameKind { Name, Dot, DotDot, Invalid };
+
+struct ComponentName {
+    NameKind kind;
+    // "NAME.EXT", upper case, blanks at the end of name and extension
+    // dropped; not yet cut to 8.3 (see fit_83).
+    std::string text;
+    bool wildcard;  // holds '*' or '?'
+};
+
+// One component of a path as DOS reads it: "korval  .0 " is KORVAL.0;
+// characters DOS refuses in names make it Invalid.
+ComponentName read_component(std::string_view component, bool allow_wildcards);
+
+// The name cut to 8 characters and the extension to 3, as DOS cuts
+// longer names given to it.
+std::string fit_83(std::string_view upper_name);
+
+// True when text is already a name DOS could store: upper case, 8.3.
+bool is_dos_name(std::string_view text);
+
+struct HostNameView {
+    std::string dos_name;
+    bool hidden;  // the host name starts with a dot, which is not part of the DOS name
+};
+
+// How a host directory entry appears to DOS, or nothing when DOS could not
+// show it (not an 8.3 name once upper-cased).
+std::optional<HostNameView> view_host_name(std::string_view host_name);
+
+// The 11-character form DOS compares in searches, with '*' expanded.
+std::array<char, 11> fcb_form(std::string_view name);
+
+// DOS search matching: '?' matches any character, blanks included.
+bool matches_pattern(const std::array<char, 11>& pattern, std::string_view dos_name);
+
+}  // namespace dos::host

@@ -1,0 +1,51 @@
+#include "dos/host/drive_map.h"
+
+#include <cstdlib>
+
+namespace dos {
+
+namespace fs = std::filesystem;
+
+DriveMapResult parse_drive_map(std::string_view text, const fs::path& working_dir) {
+    DriveMap map;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(';', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view entry = text.substr(start, end - start);
+        start = end + 1;
+        if (entry.empty()) continue;
+
+        const std::string shown(entry);
+        if (entry.size() < 3 || entry[1] != '=') {
+            return {std::nullopt, "entry \"" + shown + "\" is not of the form X=PATH"};
+        }
+        char letter = entry[0];
+        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+        if (letter < 'A' || letter > 'Z') {
+            return {std::nullopt, "entry \"" + shown + "\" does not start with a drive letter A to Z"};
+        }
+        for (const MappedDrive& d : map) {
+            if (d.letter == letter)
+                return {std::nullopt, std::string("drive ") + letter + ": is mapped twice"};
+        }
+        fs::path folder(std::string(entry.substr(2)));
+        if (folder.is_relative()) folder = working_dir / folder;
+        std::error_code ec;
+        fs::path canonical = fs::canonical(folder, ec);
+        if (ec || !fs::is_directory(canonical, ec)) {
+            return {std::nullopt,
+                    std::string("drive ") + letter + ": folder \"" + folder.string() + "\" does not exist"};
+        }
+        map.push_back({letter, std::move(canonical)});
+    }
+    if (map.empty()) return {std::nullopt, "no drive is mapped"};
+    return {std::move(map), {}};
+}
+
+DriveMapResult drive_map_from_environment(const fs::path& working_dir) {
+    const char* text = std::getenv("DOSDRIVES");
+    return parse_drive_map(text != nullptr ? std::string_view(text) : std::string_view("C=."), working_dir);
+}
+
+}  // namespace dos

@@ -1,0 +1,47 @@
+// The program's open files: DOS handles onto host descriptors, with the
+// answers DOS gives for reads, writes and seeks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "dos/machine.h"
+
+namespace dos::host {
+
+class FileTable {
+  public:
+    // Handles 0 to 4 are the standard devices; files get 5 and up, at most
+    // the 20 handles a DOS program has.
+    static constexpr std::uint16_t FIRST_FILE_HANDLE = 5;
+    static constexpr std::uint16_t HANDLE_COUNT = 20;
+
+    FileTable() = default;
+    ~FileTable();
+    FileTable(const FileTable&) = delete;
+    FileTable& operator=(const FileTable&) = delete;
+
+    // Takes ownership of fd; the handle, or error 4 (the descriptor is
+    // then closed).
+    Result add(int fd, std::uint8_t access_mode);
+    [[nodiscard]] bool holds(std::uint16_t handle) const;
+
+    Result close(std::uint16_t handle);
+    Result read(std::uint16_t handle, std::span<std::uint8_t> buffer);
+    // A short count on a full disk; a count of 0 sets the length to the
+    // position.
+    Result write(std::uint16_t handle, std::span<const std::uint8_t> bytes);
+    SeekResult seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset);
+
+  private:
+    struct Slot {
+        int fd = -1;
+        std::uint8_t access = OPEN_READ;
+    };
+    Slot* slot(std::uint16_t handle);
+
+    std::array<Slot, HANDLE_COUNT> slots_{};
+};
+
+}  // namespace dos::host

@@ -1,0 +1,457 @@
+#include "dos/host/host_machine.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "dos/host/console_out.h"
+#include "dos/host/cpu_flags.h"
+#include "dos/host/dos_name.h"
+#include "dos/host/dos_path.h"
+#include "dos/host/drive_table.h"
+#include "dos/host/file_table.h"
+#include "dos/host/free_space.h"
+#include "dos/host/keyboard_in.h"
+#include "dos/host/program_identity.h"
+#include "dos/host/search_table.h"
+#include "dos/host/video_bios.h"
+
+namespace dos {
+
+namespace fs = std::filesystem;
+using host::Drive;
+using host::HostEntry;
+using host::ParsedPath;
+using host::PathEnd;
+
+namespace {
+
+// No DOS path is longer; a text without its zero byte within this is refused.
+constexpr std::size_t LONGEST_PATH_TEXT = 260;
+constexpr std::uint16_t STANDARD_HANDLES = 5;
+constexpr int BAD_DRIVE_MAP_STATUS = 64;
+constexpr int BREAK_STATUS = 130;
+
+constexpr Result ok(std::uint16_t value = 0) { return {false, value}; }
+constexpr Result fail(std::uint16_t error) { return {true, error}; }
+
+std::uint16_t error_of_errno(int e) {
+    switch (e) {
+        case ENOENT:
+            return ERROR_FILE_NOT_FOUND;
+        case ENOTDIR:
+            return ERROR_PATH_NOT_FOUND;
+        case EMFILE:
+        case ENFILE:
+            return ERROR_TOO_MANY_OPEN_FILES;
+        default:
+            return ERROR_ACCESS_DENIED;
+    }
+}
+
+bool read_only(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+}
+
+bool host_exists(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool host_is_dir(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+struct HostMachine::State {
+    State(const DriveMap& map, const fs::path& working_dir, const fs::path& program_path,
+          std::vector<std::string> arguments, HostStreams s)
+        : drives(map, working_dir),
+          program(program_path, drives),
+          tail(host::command_tail_of(arguments)),
+          streams(s),
+          console(s.output),
+          keyboard(s.input, s.output) {
+        environment = {0x00, 0x01, 0x00};
+        environment.insert(environment.end(), program.dos_path().begin(), program.dos_path().end());
+        environment.push_back(0x00);
+    }
+
+    // A DOS path split into its drive and names, before anything is looked up.
+    struct Where {
+        std::uint16_t error = 0;
+        int drive = -1;
+        bool drive_given = false;
+        Drive* d = nullptr;
+        ParsedPath parsed;
+    };
+    Where where(const char* text, bool wildcards);
+
+    // The folder and entry a path of PathEnd::Name names. The entry is
+    // empty for a name not there yet; then host is what it would be.
+    struct Named {
+        std::uint16_t error = 0;
+        fs::path dir;
+        std::string name;  // cut to 8.3
+        std::optional<HostEntry> entry;
+        std::optional<fs::path> program_file;  // the program's own file or a copy beside it
+    };
+    Named named(Where& w);
+
+    [[noreturn]] void end_by_break();
+
+    host::DriveTable drives;
+    host::ProgramIdentity program;
+    std::vector<std::uint8_t> environment;
+    std::string tail;
+    HostStreams streams;
+    host::ConsoleOut console;
+    host::KeyboardIn keyboard;
+    host::FileTable files;
+    host::SearchTable searches;
+    std::array<bool, STANDARD_HANDLES> standard_closed{};
+    std::uint8_t video_mode = 3;
+};
+
+HostMachine::State::Where HostMachine::State::where(const char* text, bool wildcards) {
+    Where w;
+    const std::size_t length = text == nullptr ? LONGEST_PATH_TEXT : ::strnlen(text, LONGEST_PATH_TEXT);
+    if (length == LONGEST_PATH_TEXT) {
+        w.error = ERROR_PATH_NOT_FOUND;
+        return w;
+    }
+    const host::DriveSplit split = host::split_drive(std::string_view(text, length));
+    w.drive_given = split.drive >= 0 || split.bad_drive;
+    w.drive = split.drive >= 0 ? split.drive : drives.current();
+    w.d = split.bad_drive ? nullptr : drives.drive(w.drive);
+    if (w.d == nullptr) {
+        w.error = ERROR_PATH_NOT_FOUND;
+        return w;
+    }
+    w.parsed = host::parse_path(split.rest, w.d->current_dir, wildcards);
+    w.error = w.parsed.error;
+    return w;
+}
+
+HostMachine::State::Named HostMachine::State::named(Where& w) {
+    Named n;
+    std::vector<std::string>& components = w.parsed.components;
+    if (const std::optional<fs::path> own = program.host_file_of(w.drive, components)) {
+        n.program_file = own;
+        return n;
+    }
+    const std::string last = components.back();
+    components.pop_back();
+    const std::optional<fs::path> dir = w.d->tree.directory(components);
+    components.push_back(last);
+    if (!dir) {
+        n.error = ERROR_PATH_NOT_FOUND;
+        return n;
+    }
+    n.dir = *dir;
+    n.name = host::fit_83(last);
+    n.entry = w.d->tree.find(n.dir, n.name);
+    return n;
+}
+
+void HostMachine::State::end_by_break() {
+    keyboard.restore();
+    static constexpr char BREAK_TEXT[] = "^C\r\n";
+    host::write_all(streams.output, BREAK_TEXT, sizeof BREAK_TEXT - 1);
+    std::exit(BREAK_STATUS);
+}
+
+std::unique_ptr<HostMachine> HostMachine::start(int argc, char** argv) {
+    std::error_code ec;
+    const fs::path cwd = fs::current_path(ec);
+    DriveMapResult map = drive_map_from_environment(cwd);
+    if (!map.map) {
+        const std::string line = "DOSDRIVES: " + map.error + "\n";
+        host::write_all(2, line.data(), line.size());
+        std::exit(BAD_DRIVE_MAP_STATUS);
+    }
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec && argc > 0) exe = cwd / argv[0];
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    return std::make_unique<HostMachine>(std::move(*map.map), cwd, exe, std::move(arguments));
+}
+
+HostMachine::HostMachine(DriveMap drives, const fs::path& working_dir, const fs::path& program_path,
+                         std::vector<std::string> arguments, HostStreams streams)
+    : state_(std::make_unique<State>(drives, working_dir, program_path, std::move(arguments), streams)) {}
+
+HostMachine::~HostMachine() = default;
+
+fs::path HostMachine::host_path_of(const char* dos_path) {
+    State::Where w = state_->where(dos_path, false);
+    if (w.error != 0) return {};
+    if (w.parsed.end != PathEnd::Name) {
+        if (w.parsed.end == PathEnd::Invalid) return {};
+        return w.d->tree.directory(w.parsed.components).value_or(fs::path{});
+    }
+    const State::Named n = state_->named(w);
+    if (n.program_file) return *n.program_file;
+    if (n.error != 0) return {};
+    return n.entry ? n.entry->path : n.dir / n.name;
+}
+
+bool HostMachine::program_in_drive() const { return state_->program.in_drive(); }
+
+const fs::path& HostMachine::program_host_path() const { return state_->program.host_path(); }
+
+std::uint8_t HostMachine::read_char_no_echo() {
+    const std::optional<std::uint8_t> key = state_->keyboard.next();
+    if (!key) state_->end_by_break();
+    return *key;
+}
+
+std::uint8_t HostMachine::select_disk(std::uint8_t drive) {
+    if (state_->drives.drive(drive) != nullptr) state_->drives.set_current(drive);
+    return static_cast<std::uint8_t>(state_->drives.last_drive());
+}
+
+std::uint8_t HostMachine::current_disk() { return static_cast<std::uint8_t>(state_->drives.current()); }
+
+std::uint16_t HostMachine::dos_version() { return 0x0005; }
+
+FreeSpace HostMachine::free_space(std::uint8_t drive) {
+    constexpr FreeSpace UNKNOWN{INVALID_DRIVE_MARK, 0, 0, 0};
+    const int index = drive == 0 ? state_->drives.current() : drive - 1;
+    const Drive* d = state_->drives.drive(index);
+    if (d == nullptr) return UNKNOWN;
+    return host::host_free_space(d->tree.root()).value_or(UNKNOWN);
+}
+
+Result HostMachine::make_dir(const char* path) {
+    State::Where w = state_->where(path, false);
+    if (w.error != 0) return fail(w.error);
+    switch (w.parsed.end) {
+        case PathEnd::Name:
+            break;
+        case PathEnd::Empty:
+            return fail(w.drive_given ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+        case PathEnd::DotName:
+            return fail(ERROR_ACCESS_DENIED);
+        default:
+            return fail(ERROR_PATH_NOT_FOUND);
+    }
+    const State::Named n = state_->named(w);
+    if (n.program_file) return fail(ERROR_ACCESS_DENIED);
+    if (n.error != 0) return fail(n.error);
+    if (n.entry) return fail(ERROR_ACCESS_DENIED);
+    if (::mkdir((n.dir / n.name).c_str(), 0777) != 0) {
+        return fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
+    }
+    return ok();
+}
+
+Result HostMachine::change_dir(const char* path) {
+    if (path != nullptr && path[0] == '\0') return fail(ERROR_FILE_NOT_FOUND);
+    State::Where w = state_->where(path, false);
+    if (w.error != 0) return fail(w.error);
+    if (w.parsed.end == PathEnd::Invalid) return fail(ERROR_PATH_NOT_FOUND);
+    if (w.parsed.end == PathEnd::Empty) return ok();  // "C:": that drive's directory stays
+
+    std::vector<std::string> names;
+    for (const std::string& c : w.parsed.components) names.push_back(host::fit_83(c));
+    const std::string dir = host::join_components(names);
+    if (dir.size() > 63 || !w.d->tree.directory(names)) return fail(ERROR_PATH_NOT_FOUND);
+    w.d->current_dir = dir;
+    return ok();
+}
+
+Result HostMachine::create(const char* path, std::uint8_t attributes) {
+    if ((attributes & (ATTR_VOLUME_LABEL | ATTR_DIRECTORY)) != 0) return fail(ERROR_ACCESS_DENIED);
+    State::Where w = state_->where(path, false);
+    if (w.error != 0) return fail(w.error);
+    if (w.parsed.end != PathEnd::Name) return fail(ERROR_PATH_NOT_FOUND);
+    const State::Named n = state_->named(w);
+    if (n.error != 0) return fail(n.error);
+
+    fs::path target;
+    bool existing;
+    if (n.program_file) {
+        target = *n.program_file;
+        existing = host_exists(target);
+    } else if (n.entry) {
+        target = n.entry->path;
+        existing = true;
+    } else {
+        // DOS stores names in upper case; a hidden file is a dot file here.
+        target = n.dir / (((attributes & ATTR_HIDDEN) != 0 ? "." : "") + n.name);
+        existing = false;
+    }
+    if (existing && (host_is_dir(target) || read_only(target))) return fail(ERROR_ACCESS_DENIED);
+
+    const int flags = O_RDWR | O_CLOEXEC | (existing ? O_TRUNC : O_CREAT | O_EXCL);
+    const int fd = ::open(target.c_str(), flags, 0666);
+    if (fd < 0) return fail(errno == ENOENT ? std::uint16_t{ERROR_PATH_NOT_FOUND} : error_of_errno(errno));
+    if ((attributes & ATTR_READ_ONLY) != 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0) ::fchmod(fd, st.st_mode & ~static_cast<mode_t>(0222));
+    }
+    return state_->files.add(fd, OPEN_READ_WRITE);
+}
+
+Result HostMachine::open(const char* path, std::uint8_t access_mode) {
+    const std::uint8_t access = access_mode & 0x07;
+    if (access > OPEN_READ_WRITE) return fail(ERROR_INVALID_ACCESS);
+    State::Where w = state_->where(path, false);
+    if (w.error != 0) return fail(w.error);
+    if (w.parsed.end != PathEnd::Name) return fail(ERROR_FILE_NOT_FOUND);
+    const State::Named n = state_->named(w);
+    if (n.error != 0) return fail(n.error);
+
+    const fs::path target = n.program_file ? *n.program_file : n.entry ? n.entry->path : fs::path{};
+    if (target.empty() || !host_exists(target)) return fail(ERROR_FILE_NOT_FOUND);
+    if (host_is_dir(target)) return fail(ERROR_ACCESS_DENIED);
+    // The read-only attribute holds for everyone, root included, as in DOS.
+    if (access != OPEN_READ && read_only(target)) return fail(ERROR_ACCESS_DENIED);
+
+    const int flags = (access == OPEN_READ ? O_RDONLY : access == OPEN_WRITE ? O_WRONLY : O_RDWR) | O_CLOEXEC;
+    const int fd = ::open(target.c_str(), flags);
+    if (fd < 0) return fail(error_of_errno(errno));
+    return state_->files.add(fd, access);
+}
+
+Result HostMachine::close(std::uint16_t handle) {
+    if (handle < STANDARD_HANDLES) {
+        if (state_->standard_closed[handle]) return fail(ERROR_INVALID_HANDLE);
+        state_->standard_closed[handle] = true;
+        return ok();
+    }
+    return state_->files.close(handle);
+}
+
+Result HostMachine::read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+    if (handle < STANDARD_HANDLES) {
+        if (handle > HANDLE_STDERR || state_->standard_closed[handle]) return fail(ERROR_INVALID_HANDLE);
+        const std::size_t want = buffer.size() > 0xFFFF ? 0xFFFF : buffer.size();
+        ssize_t n;
+        do {
+            n = ::read(state_->streams.input, buffer.data(), want);
+        } while (n < 0 && errno == EINTR);
+        return n < 0 ? fail(ERROR_ACCESS_DENIED) : ok(static_cast<std::uint16_t>(n));
+    }
+    return state_->files.read(handle, buffer);
+}
+
+Result HostMachine::write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
+    if (handle < STANDARD_HANDLES) {
+        if (handle > HANDLE_STDERR || state_->standard_closed[handle]) return fail(ERROR_INVALID_HANDLE);
+        const std::span<const std::uint8_t> taken =
+            bytes.first(bytes.size() > 0xFFFF ? 0xFFFF : bytes.size());
+        const std::size_t n = handle == HANDLE_STDERR ? host::write_all(2, taken.data(), taken.size())
+                                                      : state_->console.write(taken);
+        return ok(static_cast<std::uint16_t>(n));
+    }
+    return state_->files.write(handle, bytes);
+}
+
+SeekResult HostMachine::seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) {
+    if (handle < STANDARD_HANDLES) {
+        if (handle > HANDLE_STDERR || state_->standard_closed[handle]) return {true, ERROR_INVALID_HANDLE};
+        return {false, 0};  // a device has no position
+    }
+    return state_->files.seek(handle, origin, offset);
+}
+
+Result HostMachine::delete_file(const char* path) {
+    State::Where w = state_->where(path, false);
+    if (w.error != 0) return fail(w.error);
+    if (w.parsed.end != PathEnd::Name) return fail(ERROR_FILE_NOT_FOUND);
+    const State::Named n = state_->named(w);
+    if (n.error != 0) return fail(n.error);
+    const fs::path target = n.program_file ? *n.program_file : n.entry ? n.entry->path : fs::path{};
+    if (target.empty() || !host_exists(target)) return fail(ERROR_FILE_NOT_FOUND);
+    if (host_is_dir(target) || read_only(target)) return fail(ERROR_ACCESS_DENIED);
+    if (::unlink(target.c_str()) != 0) return fail(error_of_errno(errno));
+    return ok();
+}
+
+Result HostMachine::rename(const char* old_path, const char* new_path) {
+    State::Where from = state_->where(old_path, false);
+    if (from.error != 0) return fail(from.error);
+    State::Where to = state_->where(new_path, false);
+    if (to.error != 0) return fail(to.error);
+    if (from.drive != to.drive) return fail(ERROR_NOT_SAME_DEVICE);
+    if (from.parsed.end != PathEnd::Name) return fail(ERROR_FILE_NOT_FOUND);
+    if (to.parsed.end != PathEnd::Name) return fail(ERROR_ACCESS_DENIED);
+
+    const State::Named a = state_->named(from);
+    if (a.error != 0) return fail(a.error);
+    const fs::path source = a.program_file ? *a.program_file : a.entry ? a.entry->path : fs::path{};
+    if (source.empty() || !host_exists(source)) return fail(ERROR_FILE_NOT_FOUND);
+
+    const State::Named b = state_->named(to);
+    if (b.error != 0) return fail(b.error);
+    fs::path target;
+    if (b.program_file) {
+        target = *b.program_file;
+    } else if (b.entry) {
+        return fail(ERROR_ACCESS_DENIED);
+    } else {
+        const bool hidden = a.entry && (a.entry->attributes & ATTR_HIDDEN) != 0;
+        target = b.dir / ((hidden ? "." : "") + b.name);
+    }
+    // DOS never replaces a file by renaming onto it.
+    if (host_exists(target)) return fail(ERROR_ACCESS_DENIED);
+    if (::rename(source.c_str(), target.c_str()) != 0) return fail(ERROR_ACCESS_DENIED);
+    return ok();
+}
+
+Result HostMachine::current_dir(std::uint8_t drive, std::span<char, 64> path) {
+    const int index = drive == 0 ? state_->drives.current() : drive - 1;
+    const Drive* d = state_->drives.drive(index);
+    if (d == nullptr) return fail(ERROR_INVALID_DRIVE);
+    const std::size_t n = std::min(d->current_dir.size(), path.size() - 1);
+    std::memcpy(path.data(), d->current_dir.data(), n);
+    path[n] = '\0';
+    return ok();
+}
+
+Result HostMachine::find_first(const char* pattern, std::uint8_t attributes, FindData& dta) {
+    State::Where w = state_->where(pattern, true);
+    if (w.error != 0) return fail(w.error);
+    if (w.parsed.end != PathEnd::Name) return fail(ERROR_PATH_NOT_FOUND);
+    std::vector<std::string>& components = w.parsed.components;
+    const std::string last = components.back();
+    components.pop_back();
+    const std::optional<fs::path> dir = w.d->tree.directory(components);
+    if (!dir) return fail(ERROR_PATH_NOT_FOUND);
+    return state_->searches.first(w.d->tree, *dir, components.empty(), host::fcb_form(last), attributes, dta);
+}
+
+Result HostMachine::find_next(FindData& dta) { return state_->searches.next(dta); }
+
+void HostMachine::terminate(std::uint8_t return_code) {
+    state_->keyboard.restore();
+    std::exit(return_code);
+}
+
+std::span<const std::uint8_t> HostMachine::environment_block() { return state_->environment; }
+
+std::span<const std::uint8_t> HostMachine::command_tail() {
+    return {reinterpret_cast<const std::uint8_t*>(state_->tail.data()), state_->tail.size()};
+}
+
+std::uint8_t HostMachine::get_video_mode() { return state_->video_mode; }
+
+void HostMachine::set_video_mode(std::uint8_t mode) { state_->video_mode = mode; }
+
+void HostMachine::read_dac_block(std::uint8_t first, std::uint16_t count, std::span<std::uint8_t> buffer) {
+    host::read_vga_dac(first, count, buffer);
+}
+
+std::uint16_t HostMachine::flags_round_trip(std::uint16_t value) { return host::flags_of_80386(value); }
+
+}  // namespace dos

@@ -1,0 +1,96 @@
+#include "dos/host/raw_terminal.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstdlib>
+
+namespace dos::host {
+namespace {
+
+constexpr std::array<int, 4> ENDING_SIGNALS = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// A signal handler is handed no context, so the terminal it must put back
+// is kept here, for the one terminal in raw mode at a time.
+struct Armed {
+    volatile std::sig_atomic_t on = 0;
+    int in_fd = -1;
+    int out_fd = -1;
+    termios saved{};
+    std::array<struct sigaction, ENDING_SIGNALS.size()> previous{};
+    bool exit_hook = false;
+};
+
+Armed& armed() {
+    static Armed state;
+    return state;
+}
+
+void put_terminal_back() {
+    Armed& a = armed();
+    if (a.on) {
+        ::tcsetattr(a.in_fd, TCSANOW, &a.saved);
+        a.on = 0;
+    }
+}
+
+void on_ending_signal(int signal_number) {
+    put_terminal_back();
+    if (signal_number == SIGINT) {
+        static constexpr char BREAK_TEXT[] = "^C\r\n";
+        [[maybe_unused]] const ssize_t n = ::write(armed().out_fd, BREAK_TEXT, sizeof BREAK_TEXT - 1);
+        ::_exit(130);
+    }
+    // SA_RESETHAND has put the default action back; it ends the program
+    // once this handler returns.
+    ::raise(signal_number);
+}
+
+}  // namespace
+
+RawTerminal::RawTerminal(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
+
+RawTerminal::~RawTerminal() { restore(); }
+
+bool RawTerminal::enter() {
+    if (active_) return true;
+    Armed& a = armed();
+    if (a.on || ::tcgetattr(in_fd_, &saved_) != 0) return false;
+
+    a.in_fd = in_fd_;
+    a.out_fd = out_fd_;
+    a.saved = saved_;
+    a.on = 1;
+    struct sigaction action {};
+    action.sa_handler = on_ending_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (std::size_t i = 0; i < ENDING_SIGNALS.size(); ++i) {
+        ::sigaction(ENDING_SIGNALS[i], &action, &a.previous[i]);
+    }
+    if (!a.exit_hook) {
+        a.exit_hook = std::atexit(put_terminal_back) == 0;
+    }
+
+    termios raw = saved_;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(in_fd_, TCSANOW, &raw);
+    active_ = true;
+    return true;
+}
+
+void RawTerminal::restore() {
+    if (!active_) return;
+    Armed& a = armed();
+    put_terminal_back();
+    for (std::size_t i = 0; i < ENDING_SIGNALS.size(); ++i) {
+        ::sigaction(ENDING_SIGNALS[i], &a.previous[i], nullptr);
+    }
+    active_ = false;
+}
+
+}  // namespace dos::host

@@ -1,0 +1,32 @@
+// Raw, unechoed keys from a terminal, and the terminal put back on every
+// way out: restore(), destruction, exit(), and the signals that end a
+// program (SIGINT then ends it as a break: "^C", a line end, status 130).
+#pragma once
+
+#include <termios.h>
+
+namespace dos::host {
+
+class RawTerminal {
+  public:
+    RawTerminal(int in_fd, int out_fd);
+    ~RawTerminal();
+    RawTerminal(const RawTerminal&) = delete;
+    RawTerminal& operator=(const RawTerminal&) = delete;
+
+    // Switches in_fd to raw input (output processing is left alone); false
+    // when in_fd is no terminal. Does nothing when already raw.
+    bool enter();
+    // Puts the terminal back as it was found.
+    void restore();
+
+    [[nodiscard]] bool active() const { return active_; }
+
+  private:
+    int in_fd_;
+    int out_fd_;
+    bool active_ = false;
+    termios saved_{};
+};
+
+}  // namespace dos::host

@@ -1,0 +1,92 @@
+#include "dos/host/search_table.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "dos/host/dos_name.h"
+
+namespace dos::host {
+namespace {
+
+constexpr std::uint8_t DTA_MARK = 0xD5;  // our search number follows
+
+void store_id(FindData& dta, std::uint32_t id) {
+    std::memset(dta.reserved, 0, sizeof dta.reserved);
+    dta.reserved[0] = DTA_MARK;
+    for (int i = 0; i < 4; ++i) dta.reserved[1 + i] = static_cast<std::uint8_t>(id >> (8 * i));
+}
+
+bool load_id(const FindData& dta, std::uint32_t& id) {
+    if (dta.reserved[0] != DTA_MARK) return false;
+    id = 0;
+    for (int i = 0; i < 4; ++i) id |= static_cast<std::uint32_t>(dta.reserved[1 + i]) << (8 * i);
+    return true;
+}
+
+// "." and ".." stand for dir and its parent; their details come from those.
+std::optional<HostEntry> dot_entry(const std::filesystem::path& dir, const std::string& name) {
+    const std::filesystem::path folder = name == "." ? dir : dir.parent_path();
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return std::nullopt;
+    HostEntry e{folder, name, ATTR_DIRECTORY, 0, 0, 0};
+    dos_date_time(st.st_mtime, e.time, e.date);
+    return e;
+}
+
+// DOS delivers normal, read-only and archive entries always; hidden,
+// system and directory entries only when the mask asks for them.
+bool mask_admits(std::uint8_t mask, std::uint8_t attributes) {
+    const std::uint8_t special = attributes & (ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY);
+    return (special & ~mask) == 0;
+}
+
+}  // namespace
+
+Result SearchTable::first(const HostTree& tree, const std::filesystem::path& dir, bool at_root,
+                          const std::array<char, 11>& pattern, std::uint8_t mask, FindData& dta) {
+    Search search;
+    search.tree = &tree;
+    search.dir = dir;
+    if (!at_root) search.names = {".", ".."};
+    for (std::string& name : HostTree::names(dir)) search.names.push_back(std::move(name));
+    search.pattern = pattern;
+    search.mask = mask;
+
+    const std::uint32_t id = ++last_id_;
+    if (searches_.size() >= MOST_SEARCHES) searches_.erase(searches_.begin());
+    Search& stored = searches_.emplace(id, std::move(search)).first->second;
+    return deliver(id, stored, dta);
+}
+
+Result SearchTable::next(FindData& dta) {
+    std::uint32_t id = 0;
+    if (!load_id(dta, id)) return {true, ERROR_NO_MORE_FILES};
+    const auto it = searches_.find(id);
+    if (it == searches_.end()) return {true, ERROR_NO_MORE_FILES};
+    return deliver(id, it->second, dta);
+}
+
+Result SearchTable::deliver(std::uint32_t id, Search& search, FindData& dta) {
+    while (search.next < search.names.size()) {
+        const std::string& name = search.names[search.next++];
+        const bool dots = name == "." || name == "..";
+        const std::optional<HostEntry> e =
+            dots ? dot_entry(search.dir, name) : search.tree->entry(search.dir, name);
+        if (!e || !mask_admits(search.mask, e->attributes) || !matches_pattern(search.pattern, e->dos_name)) {
+            continue;
+        }
+        store_id(dta, id);
+        dta.attributes = e->attributes;
+        dta.time = e->time;
+        dta.date = e->date;
+        dta.size = e->size;
+        std::memset(dta.name, 0, sizeof dta.name);
+        std::memcpy(dta.name, e->dos_name.data(), e->dos_name.size());
+        return {false, 0};
+    }
+    searches_.erase(id);
+    return {true, ERROR_NO_MORE_FILES};
+}
+
+}  // namespace dos::host
