@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "dos/host/drive_map.h"
+#include "dos/host/host_machine.h"
+#include "tests/dos/host_test_support.h"
+
+namespace dos {
+namespace {
+
+using testing::TempFolder;
+
+TEST(HostDriveMap, ReadsLettersAndFolders) {
+    TempFolder temp;
+    std::filesystem::create_directories(temp / "disk1");
+    std::filesystem::create_directories(temp / "hd");
+
+    const DriveMapResult r = parse_drive_map("a=disk1;;C=" + (temp / "hd").string() + ";", temp.path());
+    ASSERT_TRUE(r.map) << r.error;
+    ASSERT_EQ(r.map->size(), 2u);
+    EXPECT_EQ((*r.map)[0].letter, 'A');
+    EXPECT_EQ((*r.map)[0].root, temp / "disk1");
+    EXPECT_EQ((*r.map)[1].letter, 'C');
+    EXPECT_EQ((*r.map)[1].root, temp / "hd");
+}
+
+TEST(HostDriveMap, RefusesMalformedMapsWithOneLine) {
+    TempFolder temp;
+    std::filesystem::create_directories(temp / "d");
+    const std::array<std::string, 8> bad = {
+        "",           // no drive at all
+        "C",          // no '='
+        "C=",         // no folder
+        "CD=d",       // two letters
+        "1=d",        // not a letter
+        "=d",         // no letter
+        "C=d;c=d",    // a letter twice
+        "C=missing",  // no such folder
+    };
+    for (const std::string& text : bad) {
+        const DriveMapResult r = parse_drive_map(text, temp.path());
+        EXPECT_FALSE(r.map) << text;
+        EXPECT_FALSE(r.error.empty()) << text;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << text;
+    }
+}
+
+TEST(HostDriveMap, AFileIsNoFolder) {
+    TempFolder temp;
+    testing::write_host_file(temp / "plain", "x");
+    EXPECT_FALSE(parse_drive_map("C=plain", temp.path()).map);
+}
+
+TEST(HostDriveMap, BadMapEndsTheProgramBeforeItStarts) {
+    TempFolder temp;
+    int err[2];
+    ASSERT_EQ(::pipe(err), 0);
+    const pid_t pid = testing::start_child([&] {
+        ::dup2(err[1], 2);
+        ::setenv("DOSDRIVES", "C=no-such-folder", 1);
+        std::filesystem::current_path(temp.path());
+        char name[] = "install";
+        char* argv[] = {name, nullptr};
+        HostMachine::start(1, argv);
+    });
+    ::close(err[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(err[0]);
+    const testing::ChildEnd end = testing::wait_child(pid);
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 64);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << text;  // one line
+}
+
+// Where a program finds itself at start: its drive and directory, and its
+// own path in the environment block.
+struct StartCase {
+    const char* working;    // relative to the temporary folder
+    const char* exe;        // relative to the temporary folder
+    std::uint8_t drive;     // 0 = A
+    const char* directory;  // 47h form
+    const char* program;    // path in the environment block
+};
+
+class HostStart : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(HostStart, TakesDriveDirectoryAndProgramPath) {
+    const StartCase& c = GetParam();
+    TempFolder temp;
+    for (const char* dir : {"disk1", "hd/games/sub", "hd/Long-Folder-Name", "elsewhere"}) {
+        std::filesystem::create_directories(temp / dir);
+    }
+    testing::write_host_file(temp / "disk1/install.exe", "MZ");
+    testing::write_host_file(temp / "hd/games/Setup.com", "MZ");
+    testing::write_host_file(temp / "elsewhere/diskcheck", "MZ");
+    const DriveMapResult map = parse_drive_map("A=disk1;C=hd;D=hd/games", temp.path());
+    ASSERT_TRUE(map.map);
+
+    HostMachine m(*map.map, temp / c.working, temp / c.exe);
+    EXPECT_EQ(m.current_disk(), c.drive);
+    std::array<char, 64> dir{};
+    ASSERT_TRUE(m.current_dir(0, dir).ok());
+    EXPECT_STREQ(dir.data(), c.directory);
+
+    const std::span<const std::uint8_t> env = m.environment_block();
+    ASSERT_GE(env.size(), 4u);
+    EXPECT_EQ(env[0], 0);  // no strings
+    EXPECT_EQ(env[1], 1);  // the count word
+    EXPECT_EQ(env[2], 0);
+    EXPECT_EQ(env.back(), 0);
+    EXPECT_EQ(std::string(env.begin() + 3, env.end() - 1), c.program);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostStart,
+                         ::testing::Values(
+                             // the deepest drive holding the working folder wins
+                             StartCase{"hd/games/sub", "disk1/install.exe", 3, "SUB", "A:\\INSTALL.EXE"},
+                             StartCase{"hd", "hd/games/Setup.com", 2, "", "D:\\SETUP.COM"},
+                             StartCase{"disk1", "disk1/install.exe", 0, "", "A:\\INSTALL.EXE"},
+                             // a folder DOS cannot name: that drive's root
+                             StartCase{"hd/Long-Folder-Name", "disk1/install.exe", 2, "", "A:\\INSTALL.EXE"},
+                             // outside every drive: the first drive of the map, at its root
+                             StartCase{"elsewhere", "disk1/install.exe", 0, "", "A:\\INSTALL.EXE"},
+                             // a program outside the drives is named as if typed at the prompt
+                             StartCase{"hd/games/sub", "elsewhere/diskcheck", 3, "SUB",
+                                       "D:\\SUB\\DISKCHECK"}));
+
+TEST(HostStart, CommandTailQuotesArgumentsWithBlanks) {
+    TempFolder temp;
+    const DriveMapResult map = parse_drive_map("C=.", temp.path());
+    ASSERT_TRUE(map.map);
+    HostMachine m(*map.map, temp.path(), temp / "prog", {"build", "my label", "x\ty", "z"});
+    const std::span<const std::uint8_t> tail = m.command_tail();
+    EXPECT_EQ(std::string(tail.begin(), tail.end()), "build \"my label\" \"x\ty\" z");
+
+    HostMachine long_tail(*map.map, temp.path(), temp / "prog", {std::string(200, 'a')});
+    EXPECT_EQ(long_tail.command_tail().size(), 126u);
+}
+
+TEST(HostStart, ProgramOutsideTheDrivesReachesItsOwnFileAndACopyBesideIt) {
+    TempFolder temp;
+    std::filesystem::create_directories(temp / "c");
+    testing::write_host_file(temp / "bin/diskcheck", "CHECKER");
+    const DriveMapResult map = parse_drive_map("C=c", temp.path());
+    ASSERT_TRUE(map.map);
+    HostMachine m(*map.map, temp / "c", temp / "bin/diskcheck");
+    EXPECT_FALSE(m.program_in_drive());
+
+    const Result own = m.open("C:\\DISKCHECK", OPEN_READ);
+    ASSERT_TRUE(own.ok());
+    std::array<std::uint8_t, 16> bytes{};
+    EXPECT_EQ(m.read(own.value, bytes).value, 7);
+    ASSERT_TRUE(m.close(own.value).ok());
+
+    // The copy with another extension, then renamed over the program.
+    const Result copy = m.create("C:\\DISKCHECK.$$$", 0);
+    ASSERT_TRUE(copy.ok());
+    const std::string_view fresh = "NEW";
+    ASSERT_EQ(m.write(copy.value, {reinterpret_cast<const std::uint8_t*>(fresh.data()), fresh.size()}).value,
+              3);
+    ASSERT_TRUE(m.close(copy.value).ok());
+    EXPECT_EQ(testing::read_host_file(temp / "bin/diskcheck.$$$"), "NEW");
+    EXPECT_FALSE(std::filesystem::exists(temp / "c/DISKCHECK.$$$"));
+
+    EXPECT_EQ(m.rename("C:\\DISKCHECK.$$$", "C:\\DISKCHECK").value, ERROR_ACCESS_DENIED);  // target exists
+    ASSERT_TRUE(m.delete_file("DISKCHECK").ok());
+    ASSERT_TRUE(m.rename("DISKCHECK.$$$", "C:\\DISKCHECK").ok());
+    EXPECT_EQ(testing::read_host_file(temp / "bin/diskcheck"), "NEW");
+
+    // Other names of that folder stay out of reach.
+    EXPECT_EQ(m.open("C:\\OTHER", OPEN_READ).value, ERROR_FILE_NOT_FOUND);
+}
+
+}  // namespace
+}  // namespace dos

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "dos/host/host_machine.h"
+#include "dos/host/key_decoder.h"
+#include "tests/dos/host_test_support.h"
+
+namespace dos {
+namespace {
+
+using testing::ChildEnd;
+using testing::TempFolder;
+
+void send(int fd, std::string_view bytes) {
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+std::string read_to_end(int fd) {
+    std::string out;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
+    return out;
+}
+
+// A pseudo-terminal in its usual cooked, echoing state, except that output
+// passes unchanged.
+struct Terminal {
+    Terminal() {
+        termios t{};
+        ::cfmakeraw(&t);
+        t.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+        t.c_iflag |= ICRNL;
+        t.c_cc[VINTR] = 3;
+        t.c_cc[VEOF] = 4;
+        ok = ::openpty(&master, &slave, nullptr, &t, nullptr) == 0;
+    }
+    ~Terminal() {
+        if (master >= 0) ::close(master);
+        if (slave >= 0) ::close(slave);
+    }
+    [[nodiscard]] bool cooked() const {
+        termios t{};
+        return ::tcgetattr(slave, &t) == 0 && (t.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
+    }
+    bool ok = false;
+    int master = -1;
+    int slave = -1;
+};
+
+class HostKeyboard : public ::testing::Test {
+  protected:
+    HostKeyboard() { ::pipe(out); }
+    ~HostKeyboard() override {
+        ::close(out[0]);
+        if (out[1] >= 0) ::close(out[1]);
+    }
+
+    // A machine reading keys from input and writing to the out pipe.
+    std::unique_ptr<HostMachine> machine_on(int input) {
+        return std::make_unique<HostMachine>(DriveMap{{'C', temp.path()}}, temp.path(), temp / "prog",
+                                             std::vector<std::string>{}, HostStreams{input, out[1]});
+    }
+
+    // Runs a machine in a child that reads keys and reports each one on
+    // the keys pipe until the program ends; the child's end, what it
+    // printed and the keys.
+    struct Run {
+        ChildEnd end;
+        std::string printed;
+        std::string keys;
+    };
+    Run run_child(int input, const std::function<void()>& drive_parent, int close_in_child = -1) {
+        int keys[2];
+        ::pipe(keys);
+        const pid_t pid = testing::start_child([&] {
+            if (close_in_child >= 0) ::close(close_in_child);
+            ::close(keys[0]);
+            std::unique_ptr<HostMachine> m = machine_on(input);
+            for (;;) {
+                const char key = static_cast<char>(m->read_char_no_echo());
+                ::write(keys[1], &key, 1);
+            }
+        });
+        ::close(keys[1]);
+        ::close(out[1]);
+        out[1] = -1;
+        drive_parent();
+        Run r{testing::wait_child(pid), read_to_end(out[0]), read_to_end(keys[0])};
+        ::close(keys[0]);
+        return r;
+    }
+
+    TempFolder temp;
+    int out[2] = {-1, -1};
+};
+
+TEST_F(HostKeyboard, TranslatesTerminalKeysAsAPcKeyboard) {
+    Terminal tty;
+    ASSERT_TRUE(tty.ok);
+    const std::unique_ptr<HostMachine> m = machine_on(tty.slave);
+    struct Case {
+        const char* sent;
+        std::vector<std::uint8_t> keys;
+    };
+    const Case cases[] = {
+        {"a", {'a'}},          {"\x7f", {8}},          {"\b", {8}},          {"\r", {13}},
+        {"\n", {13}},          {"\x1b[D", {0, 75}},    {"\x1b[C", {0, 77}},  {"\x1b[A", {0, 72}},
+        {"\x1b[B", {0, 80}},   {"\x1b[H", {0, 71}},    {"\x1b[F", {0, 79}},  {"\x1b[1~", {0, 71}},
+        {"\x1b[4~", {0, 79}},  {"\x1b[3~", {0, 83}},   {"\x1b[2~", {0, 82}}, {"\x1b[5~", {0, 73}},
+        {"\x1b[6~", {0, 81}},  {"\x1bOP", {0, 59}},    {"\x1bOS", {0, 62}},  {"\x1b[15~", {0, 63}},
+        {"\x1b[21~", {0, 68}}, {"\x1b[1;5C", {0, 77}}, {"\x1b[[A", {0, 59}}, {"\xe9", {0xe9}},
+        {"\x1b[24~z", {'z'}},  // a key the PC lacks (F12) is dropped
+    };
+    for (const Case& c : cases) {
+        send(tty.master, c.sent);
+        for (std::uint8_t want : c.keys) EXPECT_EQ(m->read_char_no_echo(), want) << c.sent;
+    }
+    EXPECT_FALSE(tty.cooked());  // raw while the program runs
+
+    send(tty.master, "\x1b");  // Esc alone: nothing follows
+    EXPECT_EQ(m->read_char_no_echo(), 27);
+    send(tty.master, "x");
+    EXPECT_EQ(m->read_char_no_echo(), 'x');
+}
+
+TEST_F(HostKeyboard, CtrlCOnATerminalEndsAsABreak) {
+    Terminal tty;
+    ASSERT_TRUE(tty.ok);
+    const Run r = run_child(tty.slave, [&] {
+        // Keys typed once the program waits for them, as a user types them.
+        ASSERT_TRUE(testing::eventually([&] { return !tty.cooked(); }));
+        send(tty.master, "ok\x03more");
+    });
+    EXPECT_TRUE(r.end.exited);
+    EXPECT_EQ(r.end.code, 130);
+    EXPECT_EQ(r.printed, "^C\r\n");
+    EXPECT_EQ(r.keys, "ok");
+    EXPECT_TRUE(tty.cooked());  // put back
+}
+
+TEST_F(HostKeyboard, EndOfTerminalInputEndsAsABreak) {
+    Terminal tty;
+    ASSERT_TRUE(tty.ok);
+    const int master = tty.master;
+    const Run r = run_child(
+        tty.slave,
+        [&] {
+            ::close(master);  // hang up
+        },
+        master);
+    tty.master = -1;
+    EXPECT_TRUE(r.end.exited);
+    EXPECT_EQ(r.end.code, 130);
+    EXPECT_EQ(r.printed, "^C\r\n");
+    EXPECT_EQ(r.keys, "");
+}
+
+TEST_F(HostKeyboard, PipeGivesBytesWithLineEndsAsEnterThenBreaks) {
+    int in[2];
+    ASSERT_EQ(::pipe(in), 0);
+    const Run r = run_child(
+        in[0],
+        [&] {
+            ::close(in[0]);
+            send(in[1], "ab\r\nc\nd\r\r\n\x03\x7f\x1b[D");
+            ::close(in[1]);
+        },
+        in[1]);
+    EXPECT_TRUE(r.end.exited);
+    EXPECT_EQ(r.end.code, 130);
+    EXPECT_EQ(r.printed, "^C\r\n");
+    EXPECT_EQ(r.keys, std::string("ab\rc\rd\r\r\x03\x7f\x1b[D"));
+}
+
+TEST_F(HostKeyboard, EmptyInputIsABreakAtTheFirstKey) {
+    int in[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ::close(in[1]);
+    const Run r = run_child(in[0], [] {});
+    ::close(in[0]);
+    EXPECT_EQ(r.end.code, 130);
+    EXPECT_EQ(r.printed, "^C\r\n");
+    EXPECT_EQ(r.keys, "");
+}
+
+TEST_F(HostKeyboard, TerminalIsPutBackOnEveryWayOut) {
+    struct Way {
+        const char* name;
+        std::function<void(pid_t)> end;
+        ChildEnd expected;
+        const char* printed;
+    };
+    const Way ways[] = {
+        {"SIGINT", [](pid_t pid) { ::kill(pid, SIGINT); }, {true, 130}, "^C\r\n"},
+        {"SIGTERM", [](pid_t pid) { ::kill(pid, SIGTERM); }, {false, SIGTERM}, ""},
+        {"SIGHUP", [](pid_t pid) { ::kill(pid, SIGHUP); }, {false, SIGHUP}, ""},
+    };
+    for (const Way& way : ways) {
+        Terminal tty;
+        ASSERT_TRUE(tty.ok);
+        int printed[2];
+        ASSERT_EQ(::pipe(printed), 0);
+        const pid_t pid = testing::start_child([&] {
+            ::close(printed[0]);
+            HostMachine m(DriveMap{{'C', temp.path()}}, temp.path(), temp / "prog", {},
+                          {tty.slave, printed[1]});
+            m.read_char_no_echo();
+        });
+        ::close(printed[1]);
+        ASSERT_TRUE(testing::eventually([&] { return !tty.cooked(); })) << way.name;
+        way.end(pid);
+        const ChildEnd end = testing::wait_child(pid);
+        EXPECT_EQ(end.exited, way.expected.exited) << way.name;
+        EXPECT_EQ(end.code, way.expected.code) << way.name;
+        EXPECT_EQ(read_to_end(printed[0]), way.printed) << way.name;
+        ::close(printed[0]);
+        EXPECT_TRUE(tty.cooked()) << way.name;
+    }
+
+    // terminate, the end of every program.
+    Terminal tty;
+    ASSERT_TRUE(tty.ok);
+    const pid_t pid = testing::start_child([&] {
+        HostMachine m(DriveMap{{'C', temp.path()}}, temp.path(), temp / "prog", {}, {tty.slave, out[1]});
+        m.read_char_no_echo();
+        m.terminate(3);
+    });
+    ASSERT_TRUE(testing::eventually([&] { return !tty.cooked(); }));
+    send(tty.master, "y");
+    const ChildEnd end = testing::wait_child(pid);
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 3);
+    EXPECT_TRUE(tty.cooked());
+}
+
+TEST(HostKeyDecoder, TellsWholeSequencesFromPartOnes) {
+    using host::SequenceState;
+    EXPECT_EQ(host::sequence_state(""), SequenceState::Incomplete);
+    EXPECT_EQ(host::sequence_state("["), SequenceState::Incomplete);
+    EXPECT_EQ(host::sequence_state("[1;5"), SequenceState::Incomplete);
+    EXPECT_EQ(host::sequence_state("[1;5C"), SequenceState::Complete);
+    EXPECT_EQ(host::sequence_state("O"), SequenceState::Incomplete);
+    EXPECT_EQ(host::sequence_state("OP"), SequenceState::Complete);
+    EXPECT_EQ(host::sequence_state("[["), SequenceState::Incomplete);
+    EXPECT_EQ(host::sequence_state("x"), SequenceState::Complete);
+    EXPECT_FALSE(host::scan_code_of("[99~"));
+}
+
+}  // namespace
+}  // namespace dos
