@@ -1,0 +1,422 @@
+// One table of DOS-service cases, run on the simulated PC and on the host
+// layer over real folders, so that the two cannot drift apart. The rows
+// are the measured DOS answers.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dos/host/host_machine.h"
+#include "dos/sim/sim_machine.h"
+#include "tests/dos/host_test_support.h"
+
+namespace dos {
+namespace {
+
+// A machine with drives C: and D: (current: C:\) and the means to set up
+// and inspect their files behind its back.
+class Rig {
+  public:
+    virtual ~Rig() = default;
+    virtual Machine& machine() = 0;
+    // Paths are DOS paths with a drive ("C:\\SUB\\X"), names as given.
+    virtual void make_dir(const std::string& path) = 0;
+    virtual void make_file(const std::string& path, const std::string& bytes,
+                           std::uint8_t attributes = 0) = 0;
+    // The bytes of the file stored under exactly this name, if any.
+    virtual std::optional<std::string> file(const std::string& path) = 0;
+};
+
+class SimRig final : public Rig {
+  public:
+    SimRig() {
+        sim_.add_drive('D');
+        sim_.set_current('C', "\\");
+    }
+    Machine& machine() override { return sim_; }
+    void make_dir(const std::string& path) override { sim_.add_dir(path); }
+    void make_file(const std::string& path, const std::string& bytes, std::uint8_t attributes) override {
+        sim_.add_file(path, bytes, attributes);
+    }
+    std::optional<std::string> file(const std::string& path) override {
+        if (!sim_.exists(path) || sim_.is_dir(path)) return std::nullopt;
+        return sim_.file_text(path);
+    }
+
+  private:
+    SimMachine sim_;
+};
+
+class HostRig final : public Rig {
+  public:
+    HostRig() {
+        std::filesystem::create_directories(temp_ / "c");
+        std::filesystem::create_directories(temp_ / "d");
+        host_ = std::make_unique<HostMachine>(DriveMap{{'C', temp_ / "c"}, {'D', temp_ / "d"}}, temp_ / "c",
+                                              temp_ / "prog");
+    }
+    Machine& machine() override { return *host_; }
+    void make_dir(const std::string& path) override { std::filesystem::create_directories(host_of(path)); }
+    void make_file(const std::string& path, const std::string& bytes, std::uint8_t attributes) override {
+        std::filesystem::path p = host_of(path);
+        // The host keeps hidden as a leading dot and read-only as a missing
+        // owner write bit; it has no system attribute.
+        if ((attributes & ATTR_HIDDEN) != 0) p = p.parent_path() / ("." + p.filename().string());
+        testing::write_host_file(p, bytes);
+        if ((attributes & ATTR_READ_ONLY) != 0) ::chmod(p.c_str(), 0444);
+    }
+    std::optional<std::string> file(const std::string& path) override {
+        const std::filesystem::path p = host_of(path);
+        // Exactly this name: the host's own lookup would ignore case.
+        bool listed = false;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(p.parent_path(), ec)) {
+            listed = listed || (e.path().filename() == p.filename() && e.is_regular_file());
+        }
+        if (!listed) return std::nullopt;
+        return testing::read_host_file(p);
+    }
+
+  private:
+    std::filesystem::path host_of(const std::string& path) const {
+        std::filesystem::path p = temp_ / std::string(1, static_cast<char>(path[0] - 'A' + 'a'));
+        std::string rest = path.substr(3);
+        for (std::size_t start = 0; start < rest.size();) {
+            std::size_t end = rest.find('\\', start);
+            if (end == std::string::npos) end = rest.size();
+            p /= rest.substr(start, end - start);
+            start = end + 1;
+        }
+        return p;
+    }
+
+    testing::TempFolder temp_;
+    std::unique_ptr<HostMachine> host_;
+};
+
+enum class Kind { Sim, Host };
+
+std::unique_ptr<Rig> make_rig(Kind kind) {
+    if (kind == Kind::Sim) return std::make_unique<SimRig>();
+    return std::make_unique<HostRig>();
+}
+
+// --- outcomes as text, so that a difference reads plainly ----------------------
+
+// The parts in order, joined by blanks. A braced list is evaluated from
+// left to right, unlike the operands of +.
+std::string words(std::initializer_list<std::string> parts) {
+    std::string out;
+    for (const std::string& p : parts) out += (out.empty() ? "" : " ") + p;
+    return out;
+}
+
+std::string outcome(Result r) { return r.ok() ? "ok" : "error " + std::to_string(r.value); }
+
+std::string opened(Machine& m, const char* path, std::uint8_t mode) {
+    const Result r = m.open(path, mode);
+    if (r.ok()) m.close(r.value);
+    return outcome(r);
+}
+
+std::string created(Machine& m, const char* path, std::uint8_t attributes = 0) {
+    const Result r = m.create(path, attributes);
+    if (r.ok()) m.close(r.value);
+    return outcome(r);
+}
+
+std::string current(Machine& m) {
+    std::array<char, 64> dir{};
+    const Result r = m.current_dir(0, dir);
+    return r.ok() ? std::string("\\") + dir.data() : outcome(r);
+}
+
+std::string attributes_text(std::uint8_t a) {
+    std::string out;
+    if (a & ATTR_DIRECTORY) out += 'D';
+    if (a & ATTR_READ_ONLY) out += 'R';
+    if (a & ATTR_HIDDEN) out += 'H';
+    return out.empty() ? "-" : out;
+}
+
+// "." and ".." in their place, then the other entries sorted (the order
+// of the rest is the disk's own), each with its attributes; then how the
+// search ended.
+std::string listing(Machine& m, const char* pattern, std::uint8_t mask) {
+    std::vector<std::string> entries;
+    FindData dta{};
+    Result r = m.find_first(pattern, mask, dta);
+    for (; r.ok(); r = m.find_next(dta))
+        entries.push_back(std::string(dta.name) + "/" + attributes_text(dta.attributes));
+    auto rest =
+        std::find_if(entries.begin(), entries.end(), [](const std::string& e) { return e[0] != '.'; });
+    std::sort(rest, entries.end());
+    std::string out;
+    for (const std::string& e : entries) out += e + " ";
+    return out + outcome(r);
+}
+
+// Length and bytes of a file after a write of 0 bytes at position.
+std::string zero_write(Machine& m, std::int32_t position) {
+    const Result h = m.open("C:\\DATA.BIN", OPEN_READ_WRITE);
+    if (!h.ok()) return outcome(h);
+    m.seek(h.value, SEEK_FROM_START, position);
+    const Result w = m.write(h.value, {});
+    const SeekResult end = m.seek(h.value, SEEK_FROM_END, 0);
+    m.seek(h.value, SEEK_FROM_START, 0);
+    std::array<std::uint8_t, 32> bytes{};
+    const Result n = m.read(h.value, bytes);
+    m.close(h.value);
+    std::string shown;
+    for (std::uint16_t i = 0; i < n.value; ++i) shown += bytes[i] == 0 ? '0' : static_cast<char>(bytes[i]);
+    return words({outcome(w), std::to_string(end.position), shown});
+}
+
+// --- the table ----------------------------------------------------------------------
+
+struct ServiceCase {
+    const char* name;
+    std::function<void(Rig&)> setup;
+    std::function<std::string(Machine&, Rig&)> run;
+    std::string expected;
+};
+
+void nothing(Rig&) {}
+
+void korval_files(Rig& rig) {
+    rig.make_file("C:\\KORVAL.0", "k0");
+    rig.make_file("C:\\SRC\\KORVAL.0", "s0");
+}
+
+void tree(Rig& rig) {
+    rig.make_dir("C:\\SUB\\INNER");
+    rig.make_file("C:\\SUB\\PLAIN.TXT", "p");
+    rig.make_file("C:\\SUB\\HID.DEN", "h", ATTR_HIDDEN);
+    rig.make_file("C:\\SUB\\RO.TXT", "r", ATTR_READ_ONLY);
+    rig.make_file("C:\\SUB\\lower.txt", "l");
+    rig.make_file("C:\\TOP.TXT", "t");
+}
+
+const ServiceCase CASES[] = {
+    // 3Dh open: trailing blanks, blanks before the dot, case
+    {"OpenTrailingBlanksRead", korval_files,
+     [](Machine& m, Rig&) { return opened(m, "KORVAL.0  ", OPEN_READ); }, "ok"},
+    {"OpenTrailingBlanksReadWrite", korval_files,
+     [](Machine& m, Rig&) { return opened(m, "KORVAL.0  ", OPEN_READ_WRITE); }, "ok"},
+    {"OpenTrailingBlanksFullPath", korval_files,
+     [](Machine& m, Rig&) { return opened(m, "C:\\SRC\\KORVAL.0  ", OPEN_READ_WRITE); }, "ok"},
+    {"OpenBlanksBeforeTheDot", korval_files,
+     [](Machine& m, Rig&) { return opened(m, "KORVAL  .0", OPEN_READ); }, "ok"},
+    {"OpenBlankInsideTheExtension", korval_files,
+     [](Machine& m, Rig&) { return opened(m, "KORVAL.0 X", OPEN_READ); }, "error 2"},
+    {"OpenLowerCase", korval_files, [](Machine& m, Rig&) { return opened(m, "korval.0", OPEN_READ); }, "ok"},
+    {"OpenMissing", korval_files, [](Machine& m, Rig&) { return opened(m, "C:\\NONE.TXT", OPEN_READ); },
+     "error 2"},
+    {"OpenInMissingDirectory", korval_files,
+     [](Machine& m, Rig&) { return opened(m, "C:\\NOPE\\KORVAL.0", OPEN_READ); }, "error 3"},
+    {"FirstHandleIsFive", korval_files,
+     [](Machine& m, Rig&) {
+         const Result r = m.open("KORVAL.0", OPEN_READ);
+         return words({outcome(r), std::to_string(r.value)});
+     },
+     "ok 5"},
+
+    // 3Ch create: names stored upper case, existing files cut
+    {"CreateTrailingBlanks", nothing,
+     [](Machine& m, Rig& rig) {
+         return words({created(m, "NEWA.0  "), rig.file("C:\\NEWA.0").value_or("missing")});
+     },
+     "ok "},
+    {"CreateLowerCaseStoresUpperCase", nothing,
+     [](Machine& m, Rig& rig) {
+         return words({created(m, "newd.txt"), rig.file("C:\\NEWD.TXT") ? "NEWD.TXT" : "missing",
+                       listing(m, "C:\\*.*", 0x16)});
+     },
+     "ok NEWD.TXT NEWD.TXT/- error 18"},
+    {"CreateTruncates", korval_files,
+     [](Machine& m, Rig& rig) {
+         return words({created(m, "C:\\KORVAL.0"), "[" + rig.file("C:\\KORVAL.0").value_or("?") + "]"});
+     },
+     "ok []"},
+
+    // read-only files
+    {"OpenReadOnlyForReading", tree, [](Machine& m, Rig&) { return opened(m, "C:\\SUB\\RO.TXT", OPEN_READ); },
+     "ok"},
+    {"OpenReadOnlyForWriting", tree,
+     [](Machine& m, Rig&) { return opened(m, "C:\\SUB\\RO.TXT", OPEN_WRITE); }, "error 5"},
+    {"OpenReadOnlyForReadWrite", tree,
+     [](Machine& m, Rig&) { return opened(m, "C:\\SUB\\RO.TXT", OPEN_READ_WRITE); }, "error 5"},
+    {"CreateOverReadOnly", tree,
+     [](Machine& m, Rig& rig) {
+         return words({created(m, "C:\\SUB\\RO.TXT"), rig.file("C:\\SUB\\RO.TXT").value_or("?")});
+     },
+     "error 5 r"},
+
+    // 36h free space
+    {"FreeSpaceUnknownDrive", nothing,
+     [](Machine& m, Rig&) { return std::to_string(m.free_space(17).sectors_per_cluster); }, "65535"},
+    {"FreeSpaceKnownDrive", nothing,
+     [](Machine& m, Rig&) {
+         const FreeSpace s = m.free_space(3);
+         return std::string(s.sectors_per_cluster != INVALID_DRIVE_MARK && s.bytes_per_sector == 512 ? "ok"
+                                                                                                     : "bad");
+     },
+     "ok"},
+
+    // 3Bh chdir
+    {"ChdirEmptyText", tree,
+     [](Machine& m, Rig&) {
+         m.change_dir("\\SUB");
+         return words({outcome(m.change_dir("")), current(m)});
+     },
+     "error 2 \\SUB"},
+    {"ChdirRoot", tree,
+     [](Machine& m, Rig&) {
+         m.change_dir("\\SUB");
+         return words({outcome(m.change_dir("\\")), current(m)});
+     },
+     "ok \\"},
+    {"ChdirBareDrive", tree,
+     [](Machine& m, Rig&) {
+         m.change_dir("\\SUB");
+         return words({outcome(m.change_dir("C:")), current(m)});
+     },
+     "ok \\SUB"},
+    {"ChdirDriveRoot", tree,
+     [](Machine& m, Rig&) {
+         m.change_dir("\\SUB");
+         return words({outcome(m.change_dir("C:\\")), current(m)});
+     },
+     "ok \\"},
+    {"ChdirTrailingBackslash", tree,
+     [](Machine& m, Rig&) {
+         return words({outcome(m.change_dir("\\SUB\\")), current(m)});
+     },
+     "ok \\SUB"},
+    {"ChdirTrailingBlanks", tree,
+     [](Machine& m, Rig&) {
+         return words({outcome(m.change_dir("\\SUB  ")), current(m)});
+     },
+     "ok \\SUB"},
+    {"ChdirRelativeAndUp", tree,
+     [](Machine& m, Rig&) {
+         const std::string down = outcome(m.change_dir("sub\\inner"));
+         return words({down, current(m), outcome(m.change_dir("..")), current(m)});
+     },
+     "ok \\SUB\\INNER ok \\SUB"},
+    {"ChdirMissing", tree,
+     [](Machine& m, Rig&) {
+         return words({outcome(m.change_dir("\\NOPE")), current(m)});
+     },
+     "error 3 \\"},
+    {"ChdirToAFile", tree, [](Machine& m, Rig&) { return outcome(m.change_dir("\\TOP.TXT")); }, "error 3"},
+    {"ChdirUnknownDrive", tree, [](Machine& m, Rig&) { return outcome(m.change_dir("Q:\\")); }, "error 3"},
+
+    // 39h mkdir
+    {"MkdirBareDrive", nothing, [](Machine& m, Rig&) { return outcome(m.make_dir("C:")); }, "error 5"},
+    {"MkdirDriveRoot", nothing, [](Machine& m, Rig&) { return outcome(m.make_dir("C:\\")); }, "error 3"},
+    {"MkdirEmptyText", nothing, [](Machine& m, Rig&) { return outcome(m.make_dir("")); }, "error 3"},
+    {"MkdirRoot", nothing, [](Machine& m, Rig&) { return outcome(m.make_dir("\\")); }, "error 3"},
+    {"MkdirExisting", tree, [](Machine& m, Rig&) { return outcome(m.make_dir("C:\\SUB")); }, "error 5"},
+    {"MkdirNameOfAFile", tree, [](Machine& m, Rig&) { return outcome(m.make_dir("C:\\TOP.TXT")); },
+     "error 5"},
+    {"MkdirMissingParent", nothing, [](Machine& m, Rig&) { return outcome(m.make_dir("C:\\NOPE\\DEEP")); },
+     "error 3"},
+    {"MkdirTrailingBackslash", nothing, [](Machine& m, Rig&) { return outcome(m.make_dir("C:\\NEWDIR\\")); },
+     "error 3"},
+    {"MkdirWildcard", nothing,
+     [](Machine& m, Rig&) { return std::string(m.make_dir("C:\\BAD*NAME").ok() ? "made" : "refused"); },
+     "refused"},
+    {"MkdirStoresUpperCase", nothing,
+     [](Machine& m, Rig&) {
+         return words({outcome(m.make_dir("C:\\newdir")), listing(m, "C:\\*.*", 0x16)});
+     },
+     "ok NEWDIR/D error 18"},
+
+    // 40h write of 0 bytes sets the length to the position
+    {"ZeroWriteInside", [](Rig& r) { r.make_file("C:\\DATA.BIN", "abcdef"); },
+     [](Machine& m, Rig&) { return zero_write(m, 2); }, "ok 2 ab"},
+    {"ZeroWritePastTheEnd", [](Rig& r) { r.make_file("C:\\DATA.BIN", "abcd"); },
+     [](Machine& m, Rig&) { return zero_write(m, 7); }, "ok 7 abcd000"},
+    {"ZeroWriteAtTheEnd", [](Rig& r) { r.make_file("C:\\DATA.BIN", "abcd"); },
+     [](Machine& m, Rig&) { return zero_write(m, 4); }, "ok 4 abcd"},
+
+    // 4Eh/4Fh with mask 16h
+    {"ListSubdirectory", tree, [](Machine& m, Rig&) { return listing(m, "C:\\SUB\\*.*", 0x16); },
+     "./D ../D HID.DEN/H INNER/D LOWER.TXT/- PLAIN.TXT/- RO.TXT/R error 18"},
+    {"ListRootHasNoDots", tree, [](Machine& m, Rig&) { return listing(m, "C:\\*.*", 0x16); },
+     "SUB/D TOP.TXT/- error 18"},
+    {"ListWithoutMaskBits", tree, [](Machine& m, Rig&) { return listing(m, "C:\\SUB\\*.*", 0); },
+     "LOWER.TXT/- PLAIN.TXT/- RO.TXT/R error 18"},
+    {"ListRelativeToCurrentDirectory", tree,
+     [](Machine& m, Rig&) {
+         m.change_dir("\\SUB\\INNER");
+         return listing(m, "*.*", 0x16);
+     },
+     "./D ../D error 18"},
+    {"ListMissingDirectory", tree, [](Machine& m, Rig&) { return listing(m, "C:\\NOPE\\*.*", 0x16); },
+     "error 3"},
+
+    // 41h delete, 56h rename
+    {"DeleteFile", tree,
+     [](Machine& m, Rig& rig) {
+         return words({outcome(m.delete_file("C:\\TOP.TXT")), rig.file("C:\\TOP.TXT").value_or("gone")});
+     },
+     "ok gone"},
+    {"DeleteMissing", tree, [](Machine& m, Rig&) { return outcome(m.delete_file("C:\\NONE.TXT")); },
+     "error 2"},
+    {"DeleteReadOnly", tree, [](Machine& m, Rig&) { return outcome(m.delete_file("C:\\SUB\\RO.TXT")); },
+     "error 5"},
+    {"RenameFile", tree,
+     [](Machine& m, Rig& rig) {
+         return words({outcome(m.rename("C:\\TOP.TXT", "C:\\SUB\\moved.txt")),
+                       rig.file("C:\\SUB\\MOVED.TXT").value_or("?"),
+                       rig.file("C:\\TOP.TXT").value_or("gone")});
+     },
+     "ok t gone"},
+    {"RenameOntoExisting", tree,
+     [](Machine& m, Rig& rig) {
+         return words({outcome(m.rename("C:\\TOP.TXT", "C:\\SUB\\PLAIN.TXT")),
+                       rig.file("C:\\SUB\\PLAIN.TXT").value_or("?")});
+     },
+     "error 5 p"},
+    {"RenameMissing", tree, [](Machine& m, Rig&) { return outcome(m.rename("C:\\NONE.TXT", "C:\\NEW.TXT")); },
+     "error 2"},
+    {"RenameAcrossDrives", tree,
+     [](Machine& m, Rig&) { return outcome(m.rename("C:\\TOP.TXT", "D:\\TOP.TXT")); }, "error 17"},
+
+    // 30h, 47h
+    {"DosVersion", nothing, [](Machine& m, Rig&) { return std::to_string(m.dos_version()); }, "5"},
+    {"CurrentDirUnknownDrive", nothing,
+     [](Machine& m, Rig&) {
+         std::array<char, 64> dir{};
+         return outcome(m.current_dir(17, dir));
+     },
+     "error 15"},
+};
+
+class ServiceCases : public ::testing::TestWithParam<std::tuple<Kind, ServiceCase>> {};
+
+TEST_P(ServiceCases, AnswerAsDos) {
+    const auto& [kind, c] = GetParam();
+    const std::unique_ptr<Rig> rig = make_rig(kind);
+    c.setup(*rig);
+    EXPECT_EQ(c.run(rig->machine(), *rig), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, ServiceCases,
+                         ::testing::Combine(::testing::Values(Kind::Sim, Kind::Host),
+                                            ::testing::ValuesIn(CASES)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == Kind::Sim ? "Sim_" : "Host_") +
+                                    std::get<1>(info.param).name;
+                         });
+
+}  // namespace
+}  // namespace dos
