@@ -20,10 +20,12 @@ std::string noise(std::size_t size) {
     return bytes;
 }
 
+// KORVAL.0 is copied as it is, so a large one leaves little room on disk 1
+// and a little data (quickly packed) already spills over to disk 2.
 class GameFolder {
   public:
-    explicit GameFolder(std::size_t data_size) : root_("kit_mkdisks") {
-        write_file(game(), "MZ" + std::string(3000, '\x90'));
+    GameFolder(std::size_t game_size, std::size_t data_size) : root_("kit_mkdisks") {
+        write_file(game(), "MZ" + std::string(game_size - 2, '\x90'));
         write_file(readme(), "KORVAL THRANE\r\nRead me.\r\n");
         write_file(data(), noise(data_size));
     }
@@ -61,7 +63,7 @@ std::uintmax_t clusters(const fs::path& dir) {
 }
 
 TEST(KitMkdisks, FillsDisk1WithKorval1AndShipsACheckerThatPassesIt) {
-    const GameFolder folder(1'200'000);
+    const GameFolder folder(1'000'000, 300'000);
     const kt_test::ProcessResult result = folder.run_mkdisks();
     ASSERT_EQ(result.status, 0) << result.out << result.err;
 
@@ -77,6 +79,7 @@ TEST(KitMkdisks, FillsDisk1WithKorval1AndShipsACheckerThatPassesIt) {
     // Every cluster of the floppy is taken, KORVAL.1 to a whole number of them.
     EXPECT_EQ(clusters(disk1), 2847u);
     EXPECT_EQ(fs::file_size(disk1 / "KORVAL.1") % 512, 0u);
+    EXPECT_GT(fs::file_size(disk2 / "KORVAL.2"), 0u);
 
     const kt_test::ProcessResult check = run_checker(disk1);
     EXPECT_EQ(check.status, 0);
@@ -85,18 +88,20 @@ TEST(KitMkdisks, FillsDisk1WithKorval1AndShipsACheckerThatPassesIt) {
     EXPECT_EQ(verdicts(check.out), all_ok) << check.out;
 }
 
-TEST(KitMkdisks, RefusesASetWhoseDisk2WouldOverflow) {
-    const GameFolder folder(3'000'000);
+// Disk 2 overflowing is refused the same way (see the split's unit tests).
+TEST(KitMkdisks, RefusesASetThatDoesNotFitAndWritesNothing) {
+    const GameFolder folder(1'300'000, 1000);
     const kt_test::ProcessResult result = folder.run_mkdisks();
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("mkdisks: disk 2 overflows"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("mkdisks: disk 1 overflows: INSTALL.EXE ("), std::string::npos) << result.err;
     EXPECT_FALSE(fs::exists(folder.out() / "disk1"));
+    EXPECT_FALSE(fs::exists(folder.out() / "disk2"));
 }
 
 TEST(KitMkdisks, WritesFloppyImagesHoldingTheDiskFiles) {
     const fs::path mcopy = find_in_path("mcopy");
     if (mcopy.empty() || find_in_path("mformat").empty()) GTEST_SKIP() << "mtools is not installed";
-    const GameFolder folder(1'200'000);
+    const GameFolder folder(1'000'000, 300'000);
     const kt_test::ProcessResult result = folder.run_mkdisks({"--images"});
     ASSERT_EQ(result.status, 0) << result.out << result.err;
 
