@@ -58,7 +58,7 @@ void add_palette(ByteWriter& out, int variant) {
     }
 }
 
-// 256 tiles of 16 by 16 pixels: flat fills, bricks, planks and speckled
+// 256 tiles of 16 by 16 pixels: flat fills, bricks, planks and dotted
 // earth, each in its own colour band.
 std::vector<std::uint8_t> make_tiles(Prng& prng) {
     ByteWriter out;
