@@ -16,12 +16,12 @@ namespace {
 constexpr std::uint32_t DISK1_SERIAL = 0x4B540001;
 constexpr std::uint32_t DISK2_SERIAL = 0x4B540002;
 
-void make_set(const Command& command, GameFiles game, const Packer& packer, std::ostream& out) {
+void make_set(const Command& command, const GameFiles& game, const Packer& packer, std::ostream& out) {
     if (command.images && !have_mtools()) {
         throw Error("--images needs mformat and mcopy from mtools (on Debian: apt-get install mtools).");
     }
-    SetInputs inputs{std::move(game.executable), std::move(game.readme), packer(game.data),
-                     command.install_program, command.checker_program};
+    SetInputs inputs{game.executable, game.readme, packer(game.data), command.install_program,
+                     command.checker_program};
     const DistributionSet set = write_distribution_set(inputs, command.out_dir, FLOPPY_1440);
     out << describe_set(set, FLOPPY_1440);
     if (command.images) {
@@ -38,13 +38,12 @@ void make_set(const Command& command, GameFiles game, const Packer& packer, std:
 
 void run_command(const Command& command, const Packer& packer, std::ostream& out) {
     if (command.kind == Command::Kind::DEMO) {
-        GameFiles game = make_demo_game();
-        fs::create_directories(command.out_dir);
-        // The demo game as an installation must leave it.
+        const GameFiles game = make_demo_game();
+        make_set(command, game, packer, out);
+        // Beside the set, the game as an installation must leave it.
         write_whole_file(command.out_dir / "KORVAL.EXE", game.executable);
         write_whole_file(command.out_dir / "README.TXT", game.readme);
         write_whole_file(command.out_dir / "KORVAL.LFF", game.data);
-        make_set(command, std::move(game), packer, out);
     } else if (command.kind == Command::Kind::MAKE_SET) {
         make_set(command,
                  {read_whole_file(command.game_executable), read_whole_file(command.readme),
