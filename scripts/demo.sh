@@ -18,7 +18,7 @@ mkdir -p demo-run/A demo-run/C
 cp -p "$demo"/disk1/* "$demo"/disk2/KORVAL.2 demo-run/A/ || exit 1
 
 cat <<'TEXT'
---------------------------------------------------------------------------------
+------------------------------------------------------------------------
 Korval Thrane demo installation
 
   A:  demo-run/A   the files of disk 1, with KORVAL.2 of disk 2 beside them:
@@ -28,7 +28,7 @@ Korval Thrane demo installation
 
 Answer C at the drive prompt, then Y or ENTER for \KORVAL (or N and type
 another directory). Ctrl-C ends the installer.
---------------------------------------------------------------------------------
+------------------------------------------------------------------------
 TEXT
 
 cd demo-run/A || exit 1
@@ -45,5 +45,5 @@ fi
 
 echo
 echo "Checking disk 1 with its checker: DISKCHEK.EXE on drive A:"
-echo "--------------------------------------------------------------------------------"
+echo "------------------------------------------------------------------------"
 DOSDRIVES='A=.' ./DISKCHEK.EXE
