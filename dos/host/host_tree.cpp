@@ -73,8 +73,10 @@ std::optional<HostEntry> HostTree::find(const fs::path& dir, std::string_view do
         return exact;
     }
     for (const std::string& name : names(dir)) {
-        std::optional<HostEntry> candidate = entry(dir, name);
-        if (candidate && candidate->dos_name == dos_name) return candidate;
+        // The name alone first: only a match is worth a look at the entry.
+        const std::optional<HostNameView> view = view_host_name(name);
+        if (!view || view->dos_name != dos_name) continue;
+        if (std::optional<HostEntry> candidate = entry(dir, name)) return candidate;
     }
     return std::nullopt;
 }

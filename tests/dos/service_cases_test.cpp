@@ -401,6 +401,9 @@ const ServiceCase CASES[] = {
      "error 15"},
 };
 
+void PrintTo(const ServiceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(Kind kind, std::ostream* os) { *os << (kind == Kind::Sim ? "SimMachine" : "HostMachine"); }
+
 class ServiceCases : public ::testing::TestWithParam<std::tuple<Kind, ServiceCase>> {};
 
 TEST_P(ServiceCases, AnswerAsDos) {
