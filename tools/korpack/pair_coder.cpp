@@ -25,6 +25,13 @@ struct Pair {
     std::uint32_t replaced;  // occurrences it took when it was made
 };
 
+}  // namespace
+
+PairScratch::PairScratch()
+    : head_(std::size_t{SYMBOLS} * SYMBOLS, NONE),
+      count_(std::size_t{SYMBOLS} * SYMBOLS),
+      grown_mark_(std::size_t{SYMBOLS} * SYMBOLS) {}
+
 // Repeated most-frequent-pair replacement over a linked sequence, with a
 // list of occurrences per pair so that each step costs only its own
 // occurrences. Pairs are made with symbols of their own; which byte each
@@ -32,7 +39,10 @@ struct Pair {
 // byte is still left as a literal that would then need its escape.
 class PairReplacer {
   public:
-    explicit PairReplacer(std::span<const std::uint8_t> commands);
+    PairReplacer(std::span<const std::uint8_t> commands, PairScratch& scratch);
+    ~PairReplacer();
+    PairReplacer(const PairReplacer&) = delete;
+    PairReplacer& operator=(const PairReplacer&) = delete;
     void replace_pairs();
     CodedBlock emit();
 
@@ -42,6 +52,7 @@ class PairReplacer {
     }
     void add_occurrence(std::uint32_t i);
     void remove_occurrence(std::uint32_t i);
+    void queue_grown();
     bool pop_best(std::uint32_t& key, std::uint32_t& count);
     std::uint32_t replace(std::uint32_t key, std::uint16_t symbol);
     std::size_t pairs_worth_keeping(const std::vector<std::uint16_t>& body) const;
@@ -56,14 +67,17 @@ class PairReplacer {
     std::vector<std::uint32_t> occ_prev_;
     std::vector<std::uint32_t> occ_key_;
     std::vector<std::uint8_t> linked_;
-    std::vector<std::uint32_t> head_;
-    std::vector<std::uint32_t> count_;
+    PairScratch& scratch_;
+    std::vector<std::uint32_t>& head_;
+    std::vector<std::uint32_t>& count_;
+    std::vector<std::uint8_t>& grown_mark_;
     std::priority_queue<std::pair<std::uint32_t, std::uint32_t>> best_;
     std::vector<Pair> pairs_;
     std::vector<std::uint32_t> snapshot_;
+    std::vector<std::uint32_t> grown_;
 };
 
-PairReplacer::PairReplacer(std::span<const std::uint8_t> commands)
+PairReplacer::PairReplacer(std::span<const std::uint8_t> commands, PairScratch& scratch)
     : sym_(commands.begin(), commands.end()),
       next_(commands.size()),
       prev_(commands.size()),
@@ -71,27 +85,52 @@ PairReplacer::PairReplacer(std::span<const std::uint8_t> commands)
       occ_prev_(commands.size(), NONE),
       occ_key_(commands.size()),
       linked_(commands.size()),
-      head_(std::size_t{SYMBOLS} * SYMBOLS, NONE),
-      count_(std::size_t{SYMBOLS} * SYMBOLS) {
+      scratch_(scratch),
+      head_(scratch.head_),
+      count_(scratch.count_),
+      grown_mark_(scratch.grown_mark_) {
     const auto n = static_cast<std::uint32_t>(commands.size());
     for (std::uint32_t i = 0; i < n; ++i) {
         next_[i] = i + 1 < n ? i + 1 : NONE;
         prev_[i] = i > 0 ? i - 1 : NONE;
     }
     for (std::uint32_t i = 0; i < n; ++i) add_occurrence(i);
+    queue_grown();
+}
+
+PairReplacer::~PairReplacer() {
+    for (std::uint32_t key : scratch_.touched_) {
+        head_[key] = NONE;
+        count_[key] = 0;
+    }
+    scratch_.touched_.clear();
 }
 
 void PairReplacer::add_occurrence(std::uint32_t i) {
     const std::uint32_t j = next_[i];
     if (j == NONE) return;
     const std::uint32_t key = key_of(sym_[i], sym_[j]);
+    if (head_[key] == NONE && count_[key] == 0) scratch_.touched_.push_back(key);
     occ_key_[i] = key;
     occ_prev_[i] = NONE;
     occ_next_[i] = head_[key];
     if (head_[key] != NONE) occ_prev_[head_[key]] = i;
     head_[key] = i;
     linked_[i] = 1;
-    best_.emplace(++count_[key], key);
+    ++count_[key];
+    if (!grown_mark_[key]) {
+        grown_mark_[key] = 1;
+        grown_.push_back(key);
+    }
+}
+
+// Each pair whose count grew goes into the queue once, with its new count.
+void PairReplacer::queue_grown() {
+    for (std::uint32_t key : grown_) {
+        grown_mark_[key] = 0;
+        if (count_[key] >= MIN_COUNT) best_.emplace(count_[key], key);
+    }
+    grown_.clear();
 }
 
 void PairReplacer::remove_occurrence(std::uint32_t i) {
@@ -107,7 +146,7 @@ void PairReplacer::remove_occurrence(std::uint32_t i) {
     --count_[key];
 }
 
-// The queue holds a pair's count as of each increase; an entry left
+// The queue holds a pair's count as of its last increase; an entry left
 // behind by a decrease is put back with today's count.
 bool PairReplacer::pop_best(std::uint32_t& key, std::uint32_t& count) {
     while (!best_.empty()) {
@@ -147,6 +186,7 @@ std::uint32_t PairReplacer::replace(std::uint32_t key, std::uint16_t symbol) {
         add_occurrence(i);
         ++replaced;
     }
+    queue_grown();
     return replaced;
 }
 
@@ -272,14 +312,12 @@ CodedBlock PairReplacer::emit() {
     return block;
 }
 
-}  // namespace
-
-CodedBlock code_block(std::span<const std::uint8_t> commands) {
+CodedBlock code_block(std::span<const std::uint8_t> commands, PairScratch& scratch) {
     CodedBlock plain;
     plain.bytes = {0, 0};
     plain.bytes.insert(plain.bytes.end(), commands.begin(), commands.end());
     if (commands.size() < 2 * MIN_COUNT) return plain;
-    PairReplacer replacer(commands);
+    PairReplacer replacer(commands, scratch);
     replacer.replace_pairs();
     CodedBlock paired = replacer.emit();
     if (paired.definitions == 0 || paired.bytes.size() >= plain.bytes.size()) return plain;

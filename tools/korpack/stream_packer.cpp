@@ -18,22 +18,26 @@ struct Choice {
     std::size_t size = 0;
 };
 
-Choice code_stretch(std::span<const std::uint8_t> stretch, bool last, std::size_t min_repeat) {
+Choice code_stretch(std::span<const std::uint8_t> stretch, bool last, std::size_t min_repeat,
+                    PairScratch& scratch) {
     std::vector<std::uint8_t> commands;
     encode_runs(stretch, min_repeat, commands);
     commands.push_back(last ? END_OF_STREAM : NEW_BLOCK);
     Choice c;
-    c.blocks.push_back(code_block(commands));
+    c.blocks.push_back(code_block(commands, scratch));
     c.size = c.blocks.back().bytes.size();
     return c;
 }
 
-// Runs code(i) for i below count on a few threads; results by index.
-std::vector<Choice> code_all(std::size_t count, const std::function<Choice(std::size_t)>& code) {
+// Runs code(i) for i below count on a few threads, each with counters of
+// its own; results by index.
+std::vector<Choice> code_all(std::size_t count,
+                             const std::function<Choice(std::size_t, PairScratch&)>& code) {
     std::vector<Choice> results(count);
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
-        for (std::size_t i = next++; i < count; i = next++) results[i] = code(i);
+        PairScratch scratch;
+        for (std::size_t i = next++; i < count; i = next++) results[i] = code(i, scratch);
     };
     const std::size_t threads =
         std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), count);
@@ -59,14 +63,16 @@ std::vector<std::uint8_t> pack_stream(std::span<const std::uint8_t> data, const 
     };
     const auto is_last = [&](std::size_t first, std::size_t count) { return first + count >= units; };
 
-    std::vector<Choice> chosen = code_all(
-        units, [&](std::size_t u) { return code_stretch(stretch(u, 1), is_last(u, 1), options.min_repeat); });
+    std::vector<Choice> chosen = code_all(units, [&](std::size_t u, PairScratch& scratch) {
+        return code_stretch(stretch(u, 1), is_last(u, 1), options.min_repeat, scratch);
+    });
 
     for (std::size_t span_units = 2; span_units * unit <= options.max_block_size && chosen.size() > 1;
          span_units *= 2) {
-        std::vector<Choice> wholes = code_all(chosen.size() / 2, [&](std::size_t n) {
+        std::vector<Choice> wholes = code_all(chosen.size() / 2, [&](std::size_t n, PairScratch& scratch) {
             const std::size_t first = n * span_units;
-            return code_stretch(stretch(first, span_units), is_last(first, span_units), options.min_repeat);
+            return code_stretch(stretch(first, span_units), is_last(first, span_units), options.min_repeat,
+                                scratch);
         });
         std::vector<Choice> merged;
         for (std::size_t n = 0; n < chosen.size(); n += 2) {

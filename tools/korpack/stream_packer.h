@@ -13,8 +13,8 @@ struct PackOptions {
     // Blocks span from the smallest size to the largest in steps of two,
     // each region of the data getting the size that packs it best: small
     // blocks suit data whose byte statistics shift, large ones text.
-    std::size_t min_block_size = 8192;
-    std::size_t max_block_size = 65536;
+    std::size_t min_block_size = 4096;
+    std::size_t max_block_size = 131072;
     // Equal bytes in a row from which a repeat command is used; shorter
     // runs are left to the pairs, which pack them better.
     std::size_t min_repeat = 16;
