@@ -18,6 +18,7 @@
 #include "dos/host/free_space.h"
 #include "dos/host/keyboard_in.h"
 #include "dos/host/program_identity.h"
+#include "dos/host/raw_terminal.h"
 #include "dos/host/search_table.h"
 #include "dos/host/video_bios.h"
 
@@ -182,6 +183,7 @@ std::unique_ptr<HostMachine> HostMachine::start(int argc, char** argv) {
     if (ec && argc > 0) exe = cwd / argv[0];
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    host::catch_break_signal(1);
     return std::make_unique<HostMachine>(std::move(*map.map), cwd, exe, std::move(arguments));
 }
 

@@ -49,6 +49,15 @@ void on_ending_signal(int signal_number) {
 
 }  // namespace
 
+void catch_break_signal(int out_fd) {
+    Armed& a = armed();
+    if (!a.on) a.out_fd = out_fd;
+    struct sigaction action {};
+    action.sa_handler = on_ending_signal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
 RawTerminal::RawTerminal(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
 
 RawTerminal::~RawTerminal() { restore(); }

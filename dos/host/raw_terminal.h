@@ -29,4 +29,9 @@ class RawTerminal {
     termios saved_{};
 };
 
+// From now on SIGINT ends the process as DOS's break does, also while no
+// terminal is raw: "^C" and a line end on out_fd, exit status 130. For a
+// program's own process; RawTerminal keeps it while it is raw.
+void catch_break_signal(int out_fd);
+
 }  // namespace dos::host

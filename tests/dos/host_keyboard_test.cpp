@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,33 @@ TEST_F(HostKeyboard, TerminalIsPutBackOnEveryWayOut) {
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.code, 3);
     EXPECT_TRUE(tty.cooked());
+}
+
+TEST_F(HostKeyboard, SigintEndsAStartedProgramAsABreakAtAnyTime) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = testing::start_child([&] {
+        ::close(ready[0]);
+        ::dup2(out[1], 1);
+        ::setenv("DOSDRIVES", "C=.", 1);
+        std::filesystem::current_path(temp.path());
+        char name[] = "diskcheck";
+        char* argv[] = {name, nullptr};
+        const std::unique_ptr<HostMachine> m = HostMachine::start(1, argv);
+        ::write(ready[1], "!", 1);
+        for (;;) ::pause();  // busy with anything but the keyboard
+    });
+    ::close(ready[1]);
+    ::close(out[1]);
+    out[1] = -1;
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::kill(pid, SIGINT);
+    const ChildEnd end = testing::wait_child(pid);
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 130);
+    EXPECT_EQ(read_to_end(out[0]), "^C\r\n");
 }
 
 TEST(HostKeyDecoder, TellsWholeSequencesFromPartOnes) {
