@@ -70,6 +70,17 @@ bool host_is_dir(const fs::path& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// What a file service answers for a path that ends without a name: a path
+// ending in a backslash has no file part at all, other texts name no file.
+std::uint16_t no_name_error(PathEnd end) {
+    return end == PathEnd::Root || end == PathEnd::TrailingSeparator ? ERROR_PATH_NOT_FOUND
+                                                                     : ERROR_FILE_NOT_FOUND;
+}
+
+// AUX and PRN (handles 3 and 4): devices with nothing behind them here,
+// which take every byte and give none.
+constexpr std::uint16_t FIRST_DEVICE_WITHOUT_HOST = 3;
+
 }  // namespace
 
 struct HostMachine::State {
@@ -309,7 +320,7 @@ Result HostMachine::open(const char* path, std::uint8_t access_mode) {
     if (access > OPEN_READ_WRITE) return fail(ERROR_INVALID_ACCESS);
     State::Where w = state_->where(path, false);
     if (w.error != 0) return fail(w.error);
-    if (w.parsed.end != PathEnd::Name) return fail(ERROR_FILE_NOT_FOUND);
+    if (w.parsed.end != PathEnd::Name) return fail(no_name_error(w.parsed.end));
     const State::Named n = state_->named(w);
     if (n.error != 0) return fail(n.error);
 
@@ -336,7 +347,8 @@ Result HostMachine::close(std::uint16_t handle) {
 
 Result HostMachine::read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
     if (handle < STANDARD_HANDLES) {
-        if (handle > HANDLE_STDERR || state_->standard_closed[handle]) return fail(ERROR_INVALID_HANDLE);
+        if (state_->standard_closed[handle]) return fail(ERROR_INVALID_HANDLE);
+        if (handle >= FIRST_DEVICE_WITHOUT_HOST) return ok(0);
         const std::size_t want = buffer.size() > 0xFFFF ? 0xFFFF : buffer.size();
         ssize_t n;
         do {
@@ -349,11 +361,15 @@ Result HostMachine::read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
 
 Result HostMachine::write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
     if (handle < STANDARD_HANDLES) {
-        if (handle > HANDLE_STDERR || state_->standard_closed[handle]) return fail(ERROR_INVALID_HANDLE);
+        if (state_->standard_closed[handle]) return fail(ERROR_INVALID_HANDLE);
         const std::span<const std::uint8_t> taken =
             bytes.first(bytes.size() > 0xFFFF ? 0xFFFF : bytes.size());
-        const std::size_t n = handle == HANDLE_STDERR ? host::write_all(2, taken.data(), taken.size())
-                                                      : state_->console.write(taken);
+        std::size_t n = taken.size();
+        if (handle == HANDLE_STDERR) {
+            n = host::write_all(2, taken.data(), taken.size());
+        } else if (handle < FIRST_DEVICE_WITHOUT_HOST) {
+            n = state_->console.write(taken);  // handle 0 is the console too
+        }
         return ok(static_cast<std::uint16_t>(n));
     }
     return state_->files.write(handle, bytes);
@@ -361,7 +377,7 @@ Result HostMachine::write(std::uint16_t handle, std::span<const std::uint8_t> by
 
 SeekResult HostMachine::seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) {
     if (handle < STANDARD_HANDLES) {
-        if (handle > HANDLE_STDERR || state_->standard_closed[handle]) return {true, ERROR_INVALID_HANDLE};
+        if (state_->standard_closed[handle]) return {true, ERROR_INVALID_HANDLE};
         return {false, 0};  // a device has no position
     }
     return state_->files.seek(handle, origin, offset);
@@ -370,7 +386,7 @@ SeekResult HostMachine::seek(std::uint16_t handle, std::uint8_t origin, std::int
 Result HostMachine::delete_file(const char* path) {
     State::Where w = state_->where(path, false);
     if (w.error != 0) return fail(w.error);
-    if (w.parsed.end != PathEnd::Name) return fail(ERROR_FILE_NOT_FOUND);
+    if (w.parsed.end != PathEnd::Name) return fail(no_name_error(w.parsed.end));
     const State::Named n = state_->named(w);
     if (n.error != 0) return fail(n.error);
     const fs::path target = n.program_file ? *n.program_file : n.entry ? n.entry->path : fs::path{};
@@ -386,8 +402,8 @@ Result HostMachine::rename(const char* old_path, const char* new_path) {
     State::Where to = state_->where(new_path, false);
     if (to.error != 0) return fail(to.error);
     if (from.drive != to.drive) return fail(ERROR_NOT_SAME_DEVICE);
-    if (from.parsed.end != PathEnd::Name) return fail(ERROR_FILE_NOT_FOUND);
-    if (to.parsed.end != PathEnd::Name) return fail(ERROR_ACCESS_DENIED);
+    if (from.parsed.end != PathEnd::Name) return fail(no_name_error(from.parsed.end));
+    if (to.parsed.end != PathEnd::Name) return fail(ERROR_PATH_NOT_FOUND);
 
     const State::Named a = state_->named(from);
     if (a.error != 0) return fail(a.error);

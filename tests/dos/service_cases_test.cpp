@@ -119,6 +119,9 @@ std::string words(std::initializer_list<std::string> parts) {
 
 std::string outcome(Result r) { return r.ok() ? "ok" : "error " + std::to_string(r.value); }
 
+// With the count a service gives back.
+std::string counted(Result r) { return r.ok() ? "ok " + std::to_string(r.value) : outcome(r); }
+
 std::string opened(Machine& m, const char* path, std::uint8_t mode) {
     const Result r = m.open(path, mode);
     if (r.ok()) m.close(r.value);
@@ -390,6 +393,39 @@ const ServiceCase CASES[] = {
      "error 2"},
     {"RenameAcrossDrives", tree,
      [](Machine& m, Rig&) { return outcome(m.rename("C:\\TOP.TXT", "D:\\TOP.TXT")); }, "error 17"},
+
+    // names that hold no file
+    {"OpenTrailingBackslash", tree, [](Machine& m, Rig&) { return opened(m, "C:\\SUB\\", OPEN_READ); },
+     "error 3"},
+    {"OpenDirectory", tree, [](Machine& m, Rig&) { return opened(m, "C:\\SUB", OPEN_READ); }, "error 5"},
+    {"OpenWildcard", tree, [](Machine& m, Rig&) { return opened(m, "C:\\*.TXT", OPEN_READ); }, "error 2"},
+    {"OpenBadAccessMode", tree, [](Machine& m, Rig&) { return opened(m, "C:\\TOP.TXT", 3); }, "error 12"},
+    {"CreateOverDirectory", tree, [](Machine& m, Rig&) { return created(m, "C:\\SUB"); }, "error 5"},
+    {"CreateWildcard", tree, [](Machine& m, Rig&) { return created(m, "C:\\BAD*.TXT"); }, "error 3"},
+    {"DeleteDirectory", tree, [](Machine& m, Rig&) { return outcome(m.delete_file("C:\\SUB")); }, "error 5"},
+    {"RenameToWildcard", tree,
+     [](Machine& m, Rig&) { return outcome(m.rename("C:\\TOP.TXT", "C:\\B*.TXT")); }, "error 3"},
+    {"ListNoMatch", tree, [](Machine& m, Rig&) { return listing(m, "C:\\NONE.*", 0x16); }, "error 18"},
+    {"ChdirAboveTheRoot", tree, [](Machine& m, Rig&) { return outcome(m.change_dir("\\SUB\\..\\..")); },
+     "error 3"},
+    {"UnknownDriveInAPath", tree, [](Machine& m, Rig&) { return opened(m, "Q:\\TOP.TXT", OPEN_READ); },
+     "error 3"},
+
+    // the standard handles
+    {"PrinterHandleTakesEveryByte", nothing,
+     [](Machine& m, Rig&) {
+         const std::uint8_t byte = 'x';
+         return words({counted(m.write(4, std::span(&byte, 1))), counted(m.close(4))});
+     },
+     "ok 1 ok 0"},
+    {"SeekBeforeTheStartWraps", [](Rig& r) { r.make_file("C:\\DATA.BIN", "abcd"); },
+     [](Machine& m, Rig&) {
+         const Result h = m.open("C:\\DATA.BIN", OPEN_READ);
+         const SeekResult s = m.seek(h.value, SEEK_FROM_CURRENT, -10);
+         m.close(h.value);
+         return words({s.ok() ? "ok" : "error", std::to_string(s.position)});
+     },
+     "ok 4294967286"},
 
     // 30h, 47h
     {"DosVersion", nothing, [](Machine& m, Rig&) { return std::to_string(m.dos_version()); }, "5"},
