@@ -17,16 +17,37 @@ std::string marks(std::uintmax_t count) {
     return text;
 }
 
-// The transcript fixture leaves the marks of KORVAL.1 and KORVAL.2 open:
-// how the data is split depends on the size of the built programs on disk
-// 1. Each copy shows one mark per block of up to 65,535 bytes.
+std::uint32_t little_endian(const std::string& bytes, std::size_t at, int width) {
+    std::uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(bytes.at(at + i));
+    return value;
+}
+
+// One mark before each read of up to 32,768 bytes of the stream, which
+// starts at P (the field at W * 16 + 8). korpack ends the stream with its
+// end code as the file's last byte, so one more read, finding nothing, ends
+// the unpacking.
+std::uintmax_t unpacking_marks(const std::string& dat) {
+    const std::uint32_t field = (little_endian(dat, 0, 2) * 16 + 8) & 0xFFFF;
+    const std::uintmax_t stream = dat.size() - little_endian(dat, field, 4);
+    return (stream + 32767) / 32768 + 1;
+}
+
+// The transcript fixture leaves three runs of marks open: how KORVAL.DAT is
+// split depends on the size of the programs on disk 1, and its length on the
+// packer. A copy shows one mark per block of up to 65,535 bytes.
 std::string expected_transcript(const DemoDrives& drives) {
     std::string text = read_file(fs::path(KT_FIXTURES_DIR) / "kit_install_transcript.bin");
-    for (const char* name : {"KORVAL.1", "KORVAL.2"}) {
-        const std::string token = std::string("{marks ") + name + "}";
+    const std::string korval1 = read_file(drives.a() / "KORVAL.1");
+    const std::string korval2 = read_file(drives.a() / "KORVAL.2");
+    const std::pair<std::string, std::uintmax_t> runs[] = {
+        {"{marks KORVAL.1}", (korval1.size() + 65534) / 65535},
+        {"{marks KORVAL.2}", (korval2.size() + 65534) / 65535},
+        {"{marks KORVAL.LFF}", unpacking_marks(korval1 + korval2)}};
+    for (const auto& [token, count] : runs) {
         const std::size_t at = text.find(token);
         if (at == std::string::npos) return "fixture lacks " + token;
-        text.replace(at, token.size(), marks((fs::file_size(drives.a() / name) + 65534) / 65535));
+        text.replace(at, token.size(), marks(count));
     }
     return text;
 }
