@@ -368,6 +368,7 @@ Result HostMachine::write(std::uint16_t handle, std::span<const std::uint8_t> by
         if (handle == HANDLE_STDERR) {
             n = host::write_all(2, taken.data(), taken.size());
         } else if (handle < FIRST_DEVICE_WITHOUT_HOST) {
+            if (state_->keyboard.break_typed()) state_->end_by_break();
             n = state_->console.write(taken);  // handle 0 is the console too
         }
         return ok(static_cast<std::uint16_t>(n));

@@ -42,7 +42,30 @@ std::optional<std::uint8_t> KeyboardIn::next() {
     return terminal_input_ ? next_from_terminal() : next_from_stream();
 }
 
+bool KeyboardIn::break_typed() {
+    // Only a program that reads keys has its terminal raw; before that a
+    // typed Ctrl-C is the terminal's own signal.
+    constexpr std::size_t MOST_TYPED_AHEAD = 256;
+    if (!terminal_.active()) return false;
+    while (typed_.size() < MOST_TYPED_AHEAD) {
+        pollfd p{in_fd_, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) break;
+        std::uint8_t b = 0;
+        if (::read(in_fd_, &b, 1) != 1) break;
+        typed_.push_back(b);
+    }
+    for (std::uint8_t b : typed_) {
+        if (b == CTRL_C) return true;
+    }
+    return false;
+}
+
 std::optional<std::uint8_t> KeyboardIn::read_byte(int timeout_ms) {
+    if (!typed_.empty()) {
+        const std::uint8_t b = typed_.front();
+        typed_.pop_front();
+        return b;
+    }
     if (ended_) return std::nullopt;
     if (timeout_ms >= 0) {
         pollfd p{in_fd_, POLLIN, 0};

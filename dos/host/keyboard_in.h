@@ -19,6 +19,10 @@ class KeyboardIn {
     // (Ctrl-C on a terminal, the end of input anywhere).
     std::optional<std::uint8_t> next();
 
+    // Whether Ctrl-C has been typed ahead on the terminal, as DOS looks
+    // for it at each console output; other keys typed ahead stay for next.
+    bool break_typed();
+
     // Puts the terminal back (raw mode is kept from the first key on).
     void restore() { terminal_.restore(); }
 
@@ -32,7 +36,8 @@ class KeyboardIn {
     int in_fd_;
     bool terminal_input_;
     RawTerminal terminal_;
-    std::deque<std::uint8_t> pending_;
+    std::deque<std::uint8_t> pending_;  // keys already translated
+    std::deque<std::uint8_t> typed_;    // bytes read ahead from the terminal
     bool after_cr_ = false;
     bool ended_ = false;
 };

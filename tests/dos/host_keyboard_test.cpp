@@ -147,6 +147,42 @@ TEST_F(HostKeyboard, CtrlCOnATerminalEndsAsABreak) {
     EXPECT_TRUE(tty.cooked());  // put back
 }
 
+TEST_F(HostKeyboard, CtrlCTypedWhileTheProgramWritesEndsItAtTheNextWrite) {
+    Terminal tty;
+    ASSERT_TRUE(tty.ok);
+    int keys[2];
+    ASSERT_EQ(::pipe(keys), 0);
+    const pid_t pid = testing::start_child([&] {
+        ::close(keys[0]);
+        std::unique_ptr<HostMachine> m = machine_on(tty.slave);
+        const char key = static_cast<char>(m->read_char_no_echo());
+        ::write(keys[1], &key, 1);
+        const std::uint8_t dot = '.';
+        for (;;) {
+            m->write(HANDLE_STDOUT, std::span(&dot, 1));
+            ::usleep(1000);
+        }
+    });
+    ::close(keys[1]);
+    ::close(out[1]);
+    out[1] = -1;
+    ASSERT_TRUE(testing::eventually([&] { return !tty.cooked(); }));
+    send(tty.master, "a");
+    char key = 0;
+    ASSERT_EQ(::read(keys[0], &key, 1), 1);
+    ::close(keys[0]);
+    EXPECT_EQ(key, 'a');
+    send(tty.master, "b\x03");
+    const ChildEnd end = testing::wait_child(pid);
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 130);
+    const std::string printed = read_to_end(out[0]);
+    ASSERT_GE(printed.size(), 4u);
+    EXPECT_EQ(printed.substr(printed.size() - 4), "^C\r\n");
+    EXPECT_EQ(printed.find_first_not_of('.'), printed.size() - 4);
+    EXPECT_TRUE(tty.cooked());
+}
+
 TEST_F(HostKeyboard, EndOfTerminalInputEndsAsABreak) {
     Terminal tty;
     ASSERT_TRUE(tty.ok);
