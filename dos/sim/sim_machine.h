@@ -34,7 +34,7 @@ class SimMachine final : public Machine {
     // --- set-up: drives and media -------------------------------------
     // A fixed disk with one medium, replacing any drive of that letter.
     // Paths below are DOS paths ("C:\\X\\Y"), with the rules the services
-    // apply; a name longer than 8.3 is refused (DOS would cut it short).
+    // apply; a name longer than 8.3 is cut to 8.3, as DOS cuts it.
     void add_drive(char letter, FreeSpace space = {8, 16384, 512, 32768});
     // A floppy drive holding `disks` media; disk 0 is in the drive.
     void add_floppy(char letter, std::size_t disks);

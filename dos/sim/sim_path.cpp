@@ -57,7 +57,10 @@ std::optional<std::string> normalise_name(std::string_view raw, bool wildcards) 
     if (extension.find('.') != std::string_view::npos) return std::nullopt;
     name = trim_trailing_blanks(name);
     extension = trim_trailing_blanks(extension);
-    if (name.empty() || name.size() > 8 || extension.size() > 3) return std::nullopt;
+    if (name.empty()) return std::nullopt;
+    // Longer names are cut to 8.3, as DOS cuts them.
+    name = name.substr(0, 8);
+    extension = extension.substr(0, 3);
 
     std::string result;
     auto append = [&](std::string_view part) {

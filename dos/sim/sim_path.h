@@ -1,7 +1,7 @@
 // DOS path text taken apart: drive, root or relative start, components.
 // Names are made 8.3 upper case with the trailing blanks of name and
-// extension dropped, as DOS does. A name longer than 8.3 is refused rather
-// than cut short, so a test never opens a file under a name it did not mean.
+// extension dropped and longer names cut to 8.3, as DOS does, so the
+// simulation answers as the host layer does.
 #pragma once
 
 #include <cstdint>

@@ -218,6 +218,11 @@ const ServiceCase CASES[] = {
      [](Machine& m, Rig&) { return opened(m, "KORVAL  .0", OPEN_READ); }, "ok"},
     {"OpenBlankInsideTheExtension", korval_files,
      [](Machine& m, Rig&) { return opened(m, "KORVAL.0 X", OPEN_READ); }, "error 2"},
+    {"CreateLongNameIsCutTo83", nothing,
+     [](Machine& m, Rig& rig) {
+         return words({created(m, "LONGFILENAME.TEXT"), rig.file("C:\\LONGFILE.TEX").value_or("missing")});
+     },
+     "ok "},
     {"OpenLowerCase", korval_files, [](Machine& m, Rig&) { return opened(m, "korval.0", OPEN_READ); }, "ok"},
     {"OpenMissing", korval_files, [](Machine& m, Rig&) { return opened(m, "C:\\NONE.TXT", OPEN_READ); },
      "error 2"},

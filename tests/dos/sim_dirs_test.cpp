@@ -70,7 +70,6 @@ TEST(SimDirs, MakeDir) {
         {"C:\\NEWDIR\\", true, dos::ERROR_PATH_NOT_FOUND, nullptr},
         {"C:\\BAD*NAME", true, dos::ERROR_PATH_NOT_FOUND, nullptr},
         {"C:\\A|B", true, dos::ERROR_PATH_NOT_FOUND, nullptr},
-        {"C:\\NINECHARS", true, dos::ERROR_PATH_NOT_FOUND, nullptr},
         {"Q:\\NEW", true, dos::ERROR_PATH_NOT_FOUND, nullptr},
         {"C:\\newdir", false, 0, "C:\\NEWDIR"},
         {"sub\\korval", false, 0, "C:\\SUB\\KORVAL"},

@@ -107,7 +107,6 @@ TEST(SimFiles, CreateRefusals) {
         {"C:\\SUB", 0, true, dos::ERROR_ACCESS_DENIED},
         {"C:\\NOPE\\X.TXT", 0, true, dos::ERROR_PATH_NOT_FOUND},
         {"C:\\BAD*NAME", 0, true, dos::ERROR_PATH_NOT_FOUND},
-        {"C:\\TOOLONGNAME.TXT", 0, true, dos::ERROR_PATH_NOT_FOUND},
         {"C:\\X.TXT\\", 0, true, dos::ERROR_PATH_NOT_FOUND},
         {"", 0, true, dos::ERROR_PATH_NOT_FOUND},
     };
