@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <array>
 #include <string>
 
@@ -87,6 +88,8 @@ struct StartCase {
     const char* directory;  // 47h form
     const char* program;    // path in the environment block
 };
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.program; }
 
 class HostStart : public ::testing::TestWithParam<StartCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ struct Blocks {
     std::size_t size;
     std::vector<std::size_t> writes;  // one per read, the empty last one included
 };
+
+void PrintTo(const Blocks& b, std::ostream* os) { *os << b.size << " bytes"; }
 
 class BlockTest : public CopyTest, public ::testing::WithParamInterface<Blocks> {};
 
@@ -162,6 +165,8 @@ struct Failure {
     bool dest_exists;
     std::size_t open_after;  // DOS closes these when the program ends
 };
+
+void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
 
 class FailureTest : public CopyTest, public ::testing::WithParamInterface<Failure> {};
 

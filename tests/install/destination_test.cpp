@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/install/install_fixture.h"
@@ -28,6 +29,8 @@ struct DriveKeys {
     std::string keys;
     char drive;
 };
+
+void PrintTo(const DriveKeys& k, std::ostream* os) { *os << "drive " << k.drive; }
 
 class DriveKeysTest : public testing::InstallTest, public ::testing::WithParamInterface<DriveKeys> {};
 
@@ -129,6 +132,8 @@ struct Typed {
     std::string dest;
 };
 
+void PrintTo(const Typed& t, std::ostream* os) { *os << t.dest; }
+
 class TypedDirectoryTest : public DirectoryTest, public ::testing::WithParamInterface<Typed> {};
 
 TEST_P(TypedDirectoryTest, IsMadeFromTheRootOfTheChosenDrive) {
@@ -153,6 +158,8 @@ struct Refused {
     std::string echo;
     std::string dest;
 };
+
+void PrintTo(const Refused& r, std::ostream* os) { *os << r.dest; }
 
 class RefusedDirectoryTest : public DirectoryTest, public ::testing::WithParamInterface<Refused> {};
 
