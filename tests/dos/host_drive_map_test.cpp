@@ -89,7 +89,7 @@ struct StartCase {
     const char* program;    // path in the environment block
 };
 
-void PrintTo(const StartCase& c, std::ostream* os) { *os << c.program; }
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.working << " running " << c.exe; }
 
 class HostStart : public ::testing::TestWithParam<StartCase> {};
 

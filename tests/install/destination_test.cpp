@@ -25,6 +25,23 @@ const std::string ENTERED = "\r\n\r\n";
 
 // ---------------------------------------------------------------- drive
 
+// Text as a test name can show it: control keys as ^M, ^H and so on, and
+// backslashes as slashes, which test runners' name lists cannot mistake.
+std::string visible(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\\') {
+            out += '/';
+        } else if (static_cast<unsigned char>(c) < 32) {
+            out += '^';
+            out += static_cast<char>(c + 64);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 struct DriveKeys {
     std::string keys;
     char drive;
@@ -132,7 +149,7 @@ struct Typed {
     std::string dest;
 };
 
-void PrintTo(const Typed& t, std::ostream* os) { *os << t.dest; }
+void PrintTo(const Typed& t, std::ostream* os) { *os << visible(t.keys) << " gives " << visible(t.dest); }
 
 class TypedDirectoryTest : public DirectoryTest, public ::testing::WithParamInterface<Typed> {};
 
@@ -159,7 +176,7 @@ struct Refused {
     std::string dest;
 };
 
-void PrintTo(const Refused& r, std::ostream* os) { *os << r.dest; }
+void PrintTo(const Refused& r, std::ostream* os) { *os << visible(r.keys) << " gives " << visible(r.dest); }
 
 class RefusedDirectoryTest : public DirectoryTest, public ::testing::WithParamInterface<Refused> {};
 
