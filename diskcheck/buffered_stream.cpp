@@ -12,19 +12,14 @@ BufferedStream::~BufferedStream() {
 }
 
 bool BufferedStream::open(const char* path, std::uint8_t access_mode) {
-    const dos::Result result = machine_.open(path, access_mode);
-    if (!result.ok()) {
-        return false;
-    }
-    handle_ = result.value;
-    open_ = true;
-    eof_ = error_ = false;
-    next_ = end_ = pending_ = 0;
-    return true;
+    return adopt(machine_.open(path, access_mode));
 }
 
 bool BufferedStream::create(const char* path) {
-    const dos::Result result = machine_.create(path, 0);
+    return adopt(machine_.create(path, 0));
+}
+
+bool BufferedStream::adopt(dos::Result result) {
     if (!result.ok()) {
         return false;
     }

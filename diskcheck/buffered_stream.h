@@ -48,6 +48,8 @@ class BufferedStream {
     [[nodiscard]] bool error() const { return error_; }
 
   private:
+    // Takes the handle of a successful open or create, empty and at its start.
+    bool adopt(dos::Result result);
     bool refill();
     void drop_read_ahead();
 

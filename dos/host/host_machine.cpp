@@ -118,6 +118,14 @@ struct HostMachine::State {
     };
     Named named(Where& w);
 
+    // The host file of an existing file that a path names (open, delete),
+    // or the DOS error when it names none.
+    struct Existing {
+        std::uint16_t error = 0;
+        fs::path target;
+    };
+    Existing existing_file(const char* text);
+
     [[noreturn]] void end_by_break();
 
     host::DriveTable drives;
@@ -172,6 +180,18 @@ HostMachine::State::Named HostMachine::State::named(Where& w) {
     n.name = host::fit_83(last);
     n.entry = w.d->tree.find(n.dir, n.name);
     return n;
+}
+
+HostMachine::State::Existing HostMachine::State::existing_file(const char* text) {
+    Where w = where(text, false);
+    if (w.error != 0) return {w.error, {}};
+    if (w.parsed.end != PathEnd::Name) return {no_name_error(w.parsed.end), {}};
+    const Named n = named(w);
+    if (n.error != 0) return {n.error, {}};
+    fs::path target = n.program_file ? *n.program_file : n.entry ? n.entry->path : fs::path{};
+    if (target.empty() || !host_exists(target)) return {ERROR_FILE_NOT_FOUND, {}};
+    if (host_is_dir(target)) return {ERROR_ACCESS_DENIED, {}};
+    return {0, std::move(target)};
 }
 
 void HostMachine::State::end_by_break() {
@@ -318,15 +338,9 @@ Result HostMachine::create(const char* path, std::uint8_t attributes) {
 Result HostMachine::open(const char* path, std::uint8_t access_mode) {
     const std::uint8_t access = access_mode & 0x07;
     if (access > OPEN_READ_WRITE) return fail(ERROR_INVALID_ACCESS);
-    State::Where w = state_->where(path, false);
-    if (w.error != 0) return fail(w.error);
-    if (w.parsed.end != PathEnd::Name) return fail(no_name_error(w.parsed.end));
-    const State::Named n = state_->named(w);
-    if (n.error != 0) return fail(n.error);
-
-    const fs::path target = n.program_file ? *n.program_file : n.entry ? n.entry->path : fs::path{};
-    if (target.empty() || !host_exists(target)) return fail(ERROR_FILE_NOT_FOUND);
-    if (host_is_dir(target)) return fail(ERROR_ACCESS_DENIED);
+    const State::Existing file = state_->existing_file(path);
+    if (file.error != 0) return fail(file.error);
+    const fs::path& target = file.target;
     // The read-only attribute holds for everyone, root included, as in DOS.
     if (access != OPEN_READ && read_only(target)) return fail(ERROR_ACCESS_DENIED);
 
@@ -385,14 +399,10 @@ SeekResult HostMachine::seek(std::uint16_t handle, std::uint8_t origin, std::int
 }
 
 Result HostMachine::delete_file(const char* path) {
-    State::Where w = state_->where(path, false);
-    if (w.error != 0) return fail(w.error);
-    if (w.parsed.end != PathEnd::Name) return fail(no_name_error(w.parsed.end));
-    const State::Named n = state_->named(w);
-    if (n.error != 0) return fail(n.error);
-    const fs::path target = n.program_file ? *n.program_file : n.entry ? n.entry->path : fs::path{};
-    if (target.empty() || !host_exists(target)) return fail(ERROR_FILE_NOT_FOUND);
-    if (host_is_dir(target) || read_only(target)) return fail(ERROR_ACCESS_DENIED);
+    const State::Existing file = state_->existing_file(path);
+    if (file.error != 0) return fail(file.error);
+    const fs::path& target = file.target;
+    if (read_only(target)) return fail(ERROR_ACCESS_DENIED);
     if (::unlink(target.c_str()) != 0) return fail(error_of_errno(errno));
     return ok();
 }

@@ -22,6 +22,26 @@ bool names_no_file(const sim::DosPath& path) {
     return path.empty || path.trailing_separator || path.names_dir || path.components.empty();
 }
 
+// An existing file named by a path, with the directory that holds it, or
+// the error DOS gives when the path names none (open and delete agree).
+struct FoundFile {
+    std::uint16_t error = 0;
+    std::shared_ptr<sim::Node> dir;
+    std::shared_ptr<sim::Node> node;
+};
+
+template <class MachineState>
+FoundFile find_file(const MachineState& state, const sim::DosPath& parsed) {
+    if (parsed.error != 0) return {ERROR_PATH_NOT_FOUND, nullptr, nullptr};
+    if (parsed.name_refused) return {ERROR_FILE_NOT_FOUND, nullptr, nullptr};
+    if (names_no_file(parsed)) return {parsed.empty ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND, nullptr, nullptr};
+    auto dir = state.parent_dir(parsed);
+    if (!dir) return {ERROR_PATH_NOT_FOUND, nullptr, nullptr};
+    auto node = dir->child(parsed.components.back());
+    if (!node || (node->attributes & ATTR_VOLUME_LABEL) != 0) return {ERROR_FILE_NOT_FOUND, nullptr, nullptr};
+    return {0, dir, node};
+}
+
 }  // namespace
 
 Result SimMachine::create(const char* path, std::uint8_t attributes) {
@@ -58,13 +78,9 @@ Result SimMachine::open(const char* path, std::uint8_t access_mode) {
     const std::uint8_t access = access_mode & 0x07;
     if (access > OPEN_READ_WRITE) return fail(ERROR_INVALID_ACCESS);
     const sim::DosPath parsed = state_->parse(path);
-    if (parsed.error != 0) return fail(ERROR_PATH_NOT_FOUND);
-    if (parsed.name_refused) return fail(ERROR_FILE_NOT_FOUND);
-    if (names_no_file(parsed)) return fail(parsed.empty ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
-    auto dir = state_->parent_dir(parsed);
-    if (!dir) return fail(ERROR_PATH_NOT_FOUND);
-    auto node = dir->child(parsed.components.back());
-    if (!node || (node->attributes & ATTR_VOLUME_LABEL) != 0) return fail(ERROR_FILE_NOT_FOUND);
+    const FoundFile found = find_file(*state_, parsed);
+    if (found.error != 0) return fail(found.error);
+    const std::shared_ptr<sim::Node>& node = found.node;
     if (node->is_dir()) return fail(ERROR_ACCESS_DENIED);
     if ((node->attributes & ATTR_READ_ONLY) != 0 && access != OPEN_READ) return fail(ERROR_ACCESS_DENIED);
     std::uint16_t handle = sim::FIRST_FILE_HANDLE;
@@ -155,15 +171,11 @@ SeekResult SimMachine::seek(std::uint16_t handle, std::uint8_t origin, std::int3
 
 Result SimMachine::delete_file(const char* path) {
     const sim::DosPath parsed = state_->parse(path);
-    if (parsed.error != 0) return fail(ERROR_PATH_NOT_FOUND);
-    if (parsed.name_refused) return fail(ERROR_FILE_NOT_FOUND);
-    if (names_no_file(parsed)) return fail(parsed.empty ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
-    auto dir = state_->parent_dir(parsed);
-    if (!dir) return fail(ERROR_PATH_NOT_FOUND);
-    auto node = dir->child(parsed.components.back());
-    if (!node || (node->attributes & ATTR_VOLUME_LABEL) != 0) return fail(ERROR_FILE_NOT_FOUND);
+    const FoundFile found = find_file(*state_, parsed);
+    if (found.error != 0) return fail(found.error);
+    const std::shared_ptr<sim::Node>& node = found.node;
     if (node->is_dir() || (node->attributes & ATTR_READ_ONLY) != 0) return fail(ERROR_ACCESS_DENIED);
-    dir->remove_child(*node);
+    found.dir->remove_child(*node);
     return done(0);
 }
 
