@@ -132,6 +132,12 @@ class Machine {
     // INT 21h, 42h.
     virtual SeekResult seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) = 0;
 
+    // INT 21h, 5Ah: create a file that no file of a directory holds. path
+    // holds an ASCIZ directory ending in a backslash (or empty, or "X:"),
+    // with at least 13 bytes of the span free behind its zero byte: the
+    // machine appends the name it chose there. value is the handle.
+    virtual Result create_unique(std::span<char> path, std::uint8_t attributes) = 0;
+
     // INT 21h, 41h and 56h: delete and rename a file.
     virtual Result delete_file(const char* path) = 0;
     virtual Result rename(const char* old_path, const char* new_path) = 0;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "dos/host/console_out.h"
 #include "dos/host/cpu_flags.h"
@@ -21,6 +22,7 @@
 #include "dos/host/raw_terminal.h"
 #include "dos/host/search_table.h"
 #include "dos/host/video_bios.h"
+#include "dos/unique_name.h"
 
 namespace dos {
 
@@ -396,6 +398,40 @@ SeekResult HostMachine::seek(std::uint16_t handle, std::uint8_t origin, std::int
         return {false, 0};  // a device has no position
     }
     return state_->files.seek(handle, origin, offset);
+}
+
+Result HostMachine::create_unique(std::span<char> path, std::uint8_t attributes) {
+    if ((attributes & (ATTR_VOLUME_LABEL | ATTR_DIRECTORY)) != 0) return fail(ERROR_ACCESS_DENIED);
+    const std::size_t slot = unique_name_slot(path);
+    if (slot == path.size()) return fail(ERROR_PATH_NOT_FOUND);
+    State::Where w = state_->where(path.data(), false);
+    if (w.error != 0) return fail(w.error);
+    if (w.parsed.end == PathEnd::Name || w.parsed.end == PathEnd::Invalid) return fail(ERROR_PATH_NOT_FOUND);
+    const std::optional<fs::path> dir = w.d->tree.directory(w.parsed.components);
+    if (!dir) return fail(ERROR_PATH_NOT_FOUND);
+    // Another process may take a name between the look and the create:
+    // O_EXCL makes the create itself the test.
+    std::uint32_t n =
+        static_cast<std::uint32_t>(::getpid()) * 2654435761u ^ static_cast<std::uint32_t>(::time(nullptr));
+    for (int tries = 0; tries < 1000; ++tries, ++n) {
+        write_unique_name(path, slot, n);
+        const std::string name(path.data() + slot);
+        if (w.d->tree.find(*dir, name)) continue;
+        const fs::path target = *dir / (((attributes & ATTR_HIDDEN) != 0 ? "." : "") + name);
+        const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_CREAT | O_EXCL, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            path[slot] = '\0';
+            return fail(errno == ENOENT ? std::uint16_t{ERROR_PATH_NOT_FOUND} : error_of_errno(errno));
+        }
+        if ((attributes & ATTR_READ_ONLY) != 0) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0) ::fchmod(fd, st.st_mode & ~static_cast<mode_t>(0222));
+        }
+        return state_->files.add(fd, OPEN_READ_WRITE);
+    }
+    path[slot] = '\0';
+    return fail(ERROR_ACCESS_DENIED);
 }
 
 Result HostMachine::delete_file(const char* path) {

@@ -31,6 +31,9 @@ class ForwardingMachine : public Machine {
     SeekResult seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) override {
         return inner_.seek(handle, origin, offset);
     }
+    Result create_unique(std::span<char> path, std::uint8_t attributes) override {
+        return inner_.create_unique(path, attributes);
+    }
     Result delete_file(const char* path) override { return inner_.delete_file(path); }
     Result rename(const char* old_path, const char* new_path) override { return inner_.rename(old_path, new_path); }
     Result current_dir(std::uint8_t drive, std::span<char, 64> path) override {

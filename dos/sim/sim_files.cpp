@@ -3,6 +3,7 @@
 
 #include "dos/sim/sim_machine.h"
 #include "dos/sim/sim_state.h"
+#include "dos/unique_name.h"
 
 namespace dos {
 
@@ -34,7 +35,8 @@ template <class MachineState>
 FoundFile find_file(const MachineState& state, const sim::DosPath& parsed) {
     if (parsed.error != 0) return {ERROR_PATH_NOT_FOUND, nullptr, nullptr};
     if (parsed.name_refused) return {ERROR_FILE_NOT_FOUND, nullptr, nullptr};
-    if (names_no_file(parsed)) return {parsed.empty ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND, nullptr, nullptr};
+    if (names_no_file(parsed))
+        return {parsed.empty ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND, nullptr, nullptr};
     auto dir = state.parent_dir(parsed);
     if (!dir) return {ERROR_PATH_NOT_FOUND, nullptr, nullptr};
     auto node = dir->child(parsed.components.back());
@@ -167,6 +169,27 @@ SeekResult SimMachine::seek(std::uint16_t handle, std::uint8_t origin, std::int3
     // DOS adds in 32 bits without a check: before the start wraps around.
     file.position = base + static_cast<std::uint32_t>(offset);
     return {false, file.position};
+}
+
+Result SimMachine::create_unique(std::span<char> path, std::uint8_t attributes) {
+    const std::size_t slot = unique_name_slot(path);
+    if (slot == path.size()) return fail(ERROR_PATH_NOT_FOUND);
+    const sim::DosPath parsed = state_->parse(path.data());
+    if (parsed.error != 0 || parsed.name_refused) return fail(ERROR_PATH_NOT_FOUND);
+    if (!parsed.empty && !parsed.trailing_separator && !parsed.components.empty())
+        return fail(ERROR_PATH_NOT_FOUND);
+    // Names are tried in order, so a run is repeatable and a stale file
+    // of an earlier run is simply passed over.
+    for (std::uint32_t n = 0;; ++n) {
+        write_unique_name(path, slot, n);
+        const sim::DosPath candidate = state_->parse(path.data());
+        auto dir = state_->parent_dir(candidate);
+        if (!dir) {
+            path[slot] = '\0';
+            return fail(ERROR_PATH_NOT_FOUND);
+        }
+        if (!dir->child(candidate.components.back())) return create(path.data(), attributes);
+    }
 }
 
 Result SimMachine::delete_file(const char* path) {

@@ -111,6 +111,7 @@ class SimMachine final : public Machine {
     Result read(std::uint16_t handle, std::span<std::uint8_t> buffer) override;
     Result write(std::uint16_t handle, std::span<const std::uint8_t> bytes) override;
     SeekResult seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) override;
+    Result create_unique(std::span<char> path, std::uint8_t attributes) override;
     Result delete_file(const char* path) override;
     Result rename(const char* old_path, const char* new_path) override;
     Result current_dir(std::uint8_t drive, std::span<char, 64> path) override;

@@ -399,6 +399,36 @@ const ServiceCase CASES[] = {
     {"RenameAcrossDrives", tree,
      [](Machine& m, Rig&) { return outcome(m.rename("C:\\TOP.TXT", "D:\\TOP.TXT")); }, "error 17"},
 
+    // 5Ah create unique: a fresh name each time, never a file that is there
+    {"CreateUniqueTwice", tree,
+     [](Machine& m, Rig& rig) {
+         std::array<char, 32> a{"C:\\SUB\\"};
+         std::array<char, 32> b{"C:\\SUB\\"};
+         const Result ha = m.create_unique(a, 0);
+         const Result hb = m.create_unique(b, 0);
+         const std::uint8_t byte = 'u';
+         m.write(ha.value, std::span(&byte, 1));
+         m.close(ha.value);
+         m.close(hb.value);
+         const std::string na(a.data()), nb(b.data());
+         return words({outcome(ha), outcome(hb), na == nb ? "same" : "differ", std::to_string(na.size()),
+                       rig.file(na).value_or("?"), rig.file(nb).value_or("?").empty() ? "empty" : "?",
+                       rig.file("C:\\SUB\\PLAIN.TXT").value_or("?")});
+     },
+     "ok ok differ 15 u empty p"},
+    {"CreateUniqueNeedsRoom", tree,
+     [](Machine& m, Rig&) {
+         std::array<char, 12> a{"C:\\"};
+         return outcome(m.create_unique(a, 0));
+     },
+     "error 3"},
+    {"CreateUniqueMissingDirectory", tree,
+     [](Machine& m, Rig&) {
+         std::array<char, 32> a{"C:\\NOPE\\"};
+         return outcome(m.create_unique(a, 0));
+     },
+     "error 3"},
+
     // names that hold no file
     {"OpenTrailingBackslash", tree, [](Machine& m, Rig&) { return opened(m, "C:\\SUB\\", OPEN_READ); },
      "error 3"},

@@ -38,6 +38,7 @@ class OrderLog final : public dos::Machine {
     dos::SeekResult seek(std::uint16_t h, std::uint8_t o, std::int32_t off) override {
         return sim_.seek(h, o, off);
     }
+    dos::Result create_unique(std::span<char> p, std::uint8_t a) override { return sim_.create_unique(p, a); }
     dos::Result delete_file(const char* p) override { return sim_.delete_file(p); }
     dos::Result rename(const char* a, const char* b) override { return sim_.rename(a, b); }
     dos::Result current_dir(std::uint8_t d, std::span<char, 64> p) override { return sim_.current_dir(d, p); }
