@@ -33,10 +33,10 @@ DriveMapResult parse_drive_map(std::string_view text, const fs::path& working_di
         if (folder.is_relative()) folder = working_dir / folder;
         std::error_code ec;
         fs::path canonical = fs::canonical(folder, ec);
-        if (ec || !fs::is_directory(canonical, ec)) {
-            return {std::nullopt,
-                    std::string("drive ") + letter + ": folder \"" + folder.string() + "\" does not exist"};
-        }
+        const std::string drive = std::string("drive ") + letter + ": ";
+        const std::string quoted = "\"" + folder.string() + "\"";
+        if (ec) return {std::nullopt, drive + "folder " + quoted + " does not exist"};
+        if (!fs::is_directory(canonical, ec)) return {std::nullopt, drive + quoted + " is not a folder"};
         map.push_back({letter, std::move(canonical)});
     }
     if (map.empty()) return {std::nullopt, "no drive is mapped"};

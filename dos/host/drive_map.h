@@ -24,7 +24,8 @@ struct DriveMapResult {
 
 // Parses "X=PATH;Y=PATH" (PATH absolute or relative to working_dir). An
 // empty entry between separators is allowed; an entry without a letter,
-// '=' or path, a letter used twice, or a folder that does not exist is not.
+// '=' or path, a letter used twice, a folder that does not exist or a
+// path that is no folder is not.
 DriveMapResult parse_drive_map(std::string_view text, const std::filesystem::path& working_dir);
 
 // The map a process runs with: DOSDRIVES, or "C=." when it is unset.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <array>
+#include <ostream>
 #include <string>
 
 #include "dos/host/drive_map.h"
@@ -48,10 +48,14 @@ TEST(HostDriveMap, RefusesMalformedMapsWithOneLine) {
     }
 }
 
-TEST(HostDriveMap, AFileIsNoFolder) {
+TEST(HostDriveMap, SaysWhetherTheFolderIsMissingOrNoFolder) {
     TempFolder temp;
     testing::write_host_file(temp / "plain", "x");
-    EXPECT_FALSE(parse_drive_map("C=plain", temp.path()).map);
+    const DriveMapResult file = parse_drive_map("C=./plain", temp.path());
+    EXPECT_FALSE(file.map);
+    EXPECT_NE(file.error.find("is not a folder"), std::string::npos) << file.error;
+    const DriveMapResult missing = parse_drive_map("C=./gone", temp.path());
+    EXPECT_NE(missing.error.find("does not exist"), std::string::npos) << missing.error;
 }
 
 TEST(HostDriveMap, BadMapEndsTheProgramBeforeItStarts) {
