@@ -21,6 +21,7 @@
 #include "dos/host/program_identity.h"
 #include "dos/host/raw_terminal.h"
 #include "dos/host/search_table.h"
+#include "dos/host/standard_streams.h"
 #include "dos/host/video_bios.h"
 #include "dos/unique_name.h"
 
@@ -204,6 +205,7 @@ void HostMachine::State::end_by_break() {
 }
 
 std::unique_ptr<HostMachine> HostMachine::start(int argc, char** argv) {
+    host::prepare_standard_streams();
     std::error_code ec;
     const fs::path cwd = fs::current_path(ec);
     DriveMapResult map = drive_map_from_environment(cwd);
@@ -380,14 +382,15 @@ Result HostMachine::write(std::uint16_t handle, std::span<const std::uint8_t> by
         if (state_->standard_closed[handle]) return fail(ERROR_INVALID_HANDLE);
         const std::span<const std::uint8_t> taken =
             bytes.first(bytes.size() > 0xFFFF ? 0xFFFF : bytes.size());
-        std::size_t n = taken.size();
+        // DOS takes every byte for a device whatever becomes of it: a closed
+        // pipe or a full disk behind the console is not the program's error.
         if (handle == HANDLE_STDERR) {
-            n = host::write_all(2, taken.data(), taken.size());
+            host::write_all(2, taken.data(), taken.size());
         } else if (handle < FIRST_DEVICE_WITHOUT_HOST) {
             if (state_->keyboard.break_typed()) state_->end_by_break();
-            n = state_->console.write(taken);  // handle 0 is the console too
+            state_->console.write(taken);  // handle 0 is the console too
         }
-        return ok(static_cast<std::uint16_t>(n));
+        return ok(static_cast<std::uint16_t>(taken.size()));
     }
     return state_->files.write(handle, bytes);
 }

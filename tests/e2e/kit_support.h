@@ -57,6 +57,16 @@ inline std::vector<std::string> file_names(const fs::path& dir) {
     return names;
 }
 
+// Every file of a folder tree by its relative path, with its bytes.
+inline std::map<std::string, std::string> tree_snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), dir).string()] = read_file(entry.path());
+    }
+    return files;
+}
+
 inline std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -134,14 +144,19 @@ class DemoDrives {
 
 // The disk's own INSTALL.EXE, started at the root of drive A: as a user
 // would start it there.
-inline kt_test::ProcessResult run_install(const DemoDrives& drives, const std::string& keys,
-                                          const std::string& dosdrives) {
+inline kt_test::ProcessRun install_run(const DemoDrives& drives, const std::string& keys,
+                                       const std::string& dosdrives) {
     kt_test::ProcessRun run;
     run.program = (drives.a() / "INSTALL.EXE").string();
     run.env["DOSDRIVES"] = dosdrives;
     run.working_dir = drives.a();
     run.input = keys;
-    return kt_test::run_process(run);
+    return run;
+}
+
+inline kt_test::ProcessResult run_install(const DemoDrives& drives, const std::string& keys,
+                                          const std::string& dosdrives) {
+    return kt_test::run_process(install_run(drives, keys, dosdrives));
 }
 
 #endif

@@ -30,6 +30,10 @@ struct ProcessRun {
     std::vector<std::string> unset_env;      // removed from the inherited environment
     std::filesystem::path working_dir;       // empty: the test's own
     std::string input;                       // standard input, then end of file
+    std::vector<int> closed_fds;             // of 0, 1, 2: left closed in the child
+    // Stop reading standard output (closing the pipe) once this many bytes
+    // have come, as `| head -c N` does; 0 reads to the end.
+    std::size_t read_output_up_to = 0;
     // A watchdog against a child that waits for ever, not a measure.
     std::chrono::seconds give_up_after{120};
 };
@@ -120,6 +124,7 @@ inline ProcessResult run_process(const ProcessRun& run) {
         dup2(out_pipe[1], 1);
         dup2(err_pipe[1], 2);
         signal(SIGPIPE, SIG_DFL);
+        for (int fd : run.closed_fds) close(fd);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
             static const char message[] = "run_process: cannot enter the working directory\n";
             (void)!write(2, message, sizeof message - 1);
@@ -184,6 +189,11 @@ inline ProcessResult run_process(const ProcessRun& run) {
                 const ssize_t r = read(fd, chunk, sizeof chunk);
                 if (r > 0) slots[i].sink->append(chunk, static_cast<std::size_t>(r));
                 done = r == 0 || (r < 0 && errno != EAGAIN && errno != EINTR);
+                if (slots[i].sink == &result.out && run.read_output_up_to > 0 &&
+                    result.out.size() >= run.read_output_up_to) {
+                    result.out.resize(run.read_output_up_to);
+                    done = true;
+                }
             }
             if (done) {
                 close(fd);
