@@ -466,14 +466,32 @@ Result HostMachine::rename(const char* old_path, const char* new_path) {
     if (b.program_file) {
         target = *b.program_file;
     } else if (b.entry) {
-        return fail(ERROR_ACCESS_DENIED);
+        target = b.entry->path;
     } else {
         const bool hidden = a.entry && (a.entry->attributes & ATTR_HIDDEN) != 0;
         target = b.dir / ((hidden ? "." : "") + b.name);
     }
-    // DOS never replaces a file by renaming onto it.
-    if (host_exists(target)) return fail(ERROR_ACCESS_DENIED);
-    if (::rename(source.c_str(), target.c_str()) != 0) return fail(ERROR_ACCESS_DENIED);
+    struct stat replaced {};
+    if (::stat(target.c_str(), &replaced) != 0) {
+        if (::rename(source.c_str(), target.c_str()) != 0) return fail(ERROR_ACCESS_DENIED);
+        return ok();
+    }
+    // DOS refuses to rename onto a file; a host can replace it in one step,
+    // so a program that renames a finished copy over its original never
+    // leaves the name empty. The copy takes over the permission bits of the
+    // file it replaces (the execute bit among them), as the layer knows them.
+    struct stat moved {};
+    if (::stat(source.c_str(), &moved) != 0) return fail(ERROR_FILE_NOT_FOUND);
+    if (moved.st_dev == replaced.st_dev && moved.st_ino == replaced.st_ino) return ok();
+    if (S_ISDIR(moved.st_mode) || S_ISDIR(replaced.st_mode) || (replaced.st_mode & S_IWUSR) == 0) {
+        return fail(ERROR_ACCESS_DENIED);
+    }
+    constexpr mode_t PERMISSIONS = 07777;
+    if (::chmod(source.c_str(), replaced.st_mode & PERMISSIONS) != 0) return fail(ERROR_ACCESS_DENIED);
+    if (::rename(source.c_str(), target.c_str()) != 0) {
+        ::chmod(source.c_str(), moved.st_mode & PERMISSIONS);
+        return fail(ERROR_ACCESS_DENIED);
+    }
     return ok();
 }
 

@@ -216,7 +216,17 @@ Result SimMachine::rename(const char* old_path, const char* new_path) {
     if (!node || (node->attributes & ATTR_VOLUME_LABEL) != 0) return fail(ERROR_FILE_NOT_FOUND);
     auto to_dir = state_->parent_dir(to);
     if (!to_dir) return fail(ERROR_PATH_NOT_FOUND);
-    if (to_dir->child(to.components.back())) return fail(ERROR_ACCESS_DENIED);
+    // Unlike DOS, a rename onto a file replaces it in one step, as the host
+    // layer does; the file moved in takes over the replaced one's attributes.
+    if (auto replaced = to_dir->child(to.components.back())) {
+        if (replaced == node) return done(0);
+        if (node->is_dir() || replaced->is_dir() || (replaced->attributes & ATTR_READ_ONLY) != 0 ||
+            (replaced->attributes & ATTR_VOLUME_LABEL) != 0) {
+            return fail(ERROR_ACCESS_DENIED);
+        }
+        node->attributes = replaced->attributes;
+        to_dir->remove_child(*replaced);
+    }
     // A directory keeps its parent: DOS renames it but does not move it.
     if (node->is_dir() && to_dir != from_dir) return fail(ERROR_ACCESS_DENIED);
     node->name = to.components.back();

@@ -154,6 +154,7 @@ TEST(HostStart, ProgramOutsideTheDrivesReachesItsOwnFileAndACopyBesideIt) {
     TempFolder temp;
     std::filesystem::create_directories(temp / "c");
     testing::write_host_file(temp / "bin/diskcheck", "CHECKER");
+    ::chmod((temp / "bin/diskcheck").c_str(), 0751);
     const DriveMapResult map = parse_drive_map("C=c", temp.path());
     ASSERT_TRUE(map.map);
     HostMachine m(*map.map, temp / "c", temp / "bin/diskcheck");
@@ -175,10 +176,13 @@ TEST(HostStart, ProgramOutsideTheDrivesReachesItsOwnFileAndACopyBesideIt) {
     EXPECT_EQ(testing::read_host_file(temp / "bin/diskcheck.$$$"), "NEW");
     EXPECT_FALSE(std::filesystem::exists(temp / "c/DISKCHECK.$$$"));
 
-    EXPECT_EQ(m.rename("C:\\DISKCHECK.$$$", "C:\\DISKCHECK").value, ERROR_ACCESS_DENIED);  // target exists
-    ASSERT_TRUE(m.delete_file("DISKCHECK").ok());
+    // The copy replaces the program in one step and keeps its execute bit.
     ASSERT_TRUE(m.rename("DISKCHECK.$$$", "C:\\DISKCHECK").ok());
     EXPECT_EQ(testing::read_host_file(temp / "bin/diskcheck"), "NEW");
+    EXPECT_FALSE(std::filesystem::exists(temp / "bin/diskcheck.$$$"));
+    struct stat st {};
+    ASSERT_EQ(::stat((temp / "bin/diskcheck").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0751u);
 
     // Other names of that folder stay out of reach.
     EXPECT_EQ(m.open("C:\\OTHER", OPEN_READ).value, ERROR_FILE_NOT_FOUND);

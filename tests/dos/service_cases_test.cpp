@@ -388,12 +388,28 @@ const ServiceCase CASES[] = {
                        rig.file("C:\\TOP.TXT").value_or("gone")});
      },
      "ok t gone"},
+    // DOS refuses a rename onto a file; both machines replace it in one step.
     {"RenameOntoExisting", tree,
      [](Machine& m, Rig& rig) {
          return words({outcome(m.rename("C:\\TOP.TXT", "C:\\SUB\\PLAIN.TXT")),
-                       rig.file("C:\\SUB\\PLAIN.TXT").value_or("?")});
+                       rig.file("C:\\SUB\\PLAIN.TXT").value_or("?"),
+                       rig.file("C:\\TOP.TXT").value_or("gone")});
      },
-     "error 5 p"},
+     "ok t gone"},
+    {"RenameKeepsTheReplacedFilesAttributes", tree,
+     [](Machine& m, Rig&) {
+         const std::string renamed = outcome(m.rename("C:\\TOP.TXT", "C:\\SUB\\HID.DEN"));
+         return words({renamed, listing(m, "C:\\SUB\\HID.DEN", 0x16)});
+     },
+     "ok HID.DEN/H error 18"},
+    {"RenameOntoReadOnlyOrDirectory", tree,
+     [](Machine& m, Rig& rig) {
+         return words({outcome(m.rename("C:\\TOP.TXT", "C:\\SUB\\RO.TXT")),
+                       outcome(m.rename("C:\\TOP.TXT", "C:\\SUB")),
+                       outcome(m.rename("C:\\SUB\\INNER", "C:\\SUB\\PLAIN.TXT")),
+                       rig.file("C:\\SUB\\RO.TXT").value_or("?"), rig.file("C:\\TOP.TXT").value_or("?")});
+     },
+     "error 5 error 5 error 5 r t"},
     {"RenameMissing", tree, [](Machine& m, Rig&) { return outcome(m.rename("C:\\NONE.TXT", "C:\\NEW.TXT")); },
      "error 2"},
     {"RenameAcrossDrives", tree,

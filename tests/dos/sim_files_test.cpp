@@ -188,7 +188,7 @@ TEST(SimFiles, DeleteAndRename) {
     machine.add_file("C:\\RO.TXT", "r", dos::ATTR_READ_ONLY);
     machine.add_dir("C:\\SUB");
 
-    EXPECT_EQ(machine.rename("C:\\A.TXT", "C:\\B.TXT").value, dos::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(machine.rename("C:\\A.TXT", "C:\\RO.TXT").value, dos::ERROR_ACCESS_DENIED);
     EXPECT_EQ(machine.rename("C:\\A.TXT", "D:\\A.TXT").value, dos::ERROR_NOT_SAME_DEVICE);
     EXPECT_EQ(machine.rename("C:\\NONE.TXT", "C:\\N.TXT").value, dos::ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(machine.rename("C:\\A.TXT", "C:\\NOPE\\A.TXT").value, dos::ERROR_PATH_NOT_FOUND);
