@@ -23,10 +23,17 @@ bool FileTable::holds(std::uint16_t handle) const {
     return handle >= FIRST_FILE_HANDLE && handle < HANDLE_COUNT && slots_[handle].fd >= 0;
 }
 
+bool FileTable::holds_file(const FileIdentity& file) const {
+    for (const Slot& s : slots_) {
+        if (s.fd >= 0 && s.file == file) return true;
+    }
+    return false;
+}
+
 Result FileTable::add(int fd, std::uint8_t access_mode) {
     for (std::uint16_t h = FIRST_FILE_HANDLE; h < HANDLE_COUNT; ++h) {
         if (slots_[h].fd < 0) {
-            slots_[h] = Slot{fd, access_mode};
+            slots_[h] = Slot{fd, access_mode, identity_of(fd)};
             return {false, h};
         }
     }

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
+#include "dos/host/file_identity.h"
 #include "dos/machine.h"
 
 namespace dos::host {
@@ -26,6 +28,8 @@ class FileTable {
     // then closed).
     Result add(int fd, std::uint8_t access_mode);
     [[nodiscard]] bool holds(std::uint16_t handle) const;
+    // Whether a handle is open on this host file, under any name.
+    [[nodiscard]] bool holds_file(const FileIdentity& file) const;
 
     Result close(std::uint16_t handle);
     Result read(std::uint16_t handle, std::span<std::uint8_t> buffer);
@@ -38,6 +42,7 @@ class FileTable {
     struct Slot {
         int fd = -1;
         std::uint8_t access = OPEN_READ;
+        std::optional<FileIdentity> file;
     };
     Slot* slot(std::uint16_t handle);
 

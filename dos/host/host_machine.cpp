@@ -329,9 +329,19 @@ Result HostMachine::create(const char* path, std::uint8_t attributes) {
     }
     if (existing && (host_is_dir(target) || read_only(target))) return fail(ERROR_ACCESS_DENIED);
 
-    const int flags = O_RDWR | O_CLOEXEC | (existing ? O_TRUNC : O_CREAT | O_EXCL);
+    const int flags = O_RDWR | O_CLOEXEC | (existing ? 0 : O_CREAT | O_EXCL);
     const int fd = ::open(target.c_str(), flags, 0666);
     if (fd < 0) return fail(errno == ENOENT ? std::uint16_t{ERROR_PATH_NOT_FOUND} : error_of_errno(errno));
+    if (existing) {
+        // A file open through another handle, under whatever name (a hard
+        // link, a symbolic link, a second drive letter), is not cut under
+        // its reader: that would destroy the very bytes being copied.
+        const std::optional<host::FileIdentity> file = host::identity_of(fd);
+        if (!file || state_->files.holds_file(*file) || ::ftruncate(fd, 0) != 0) {
+            ::close(fd);
+            return fail(ERROR_ACCESS_DENIED);
+        }
+    }
     if ((attributes & ATTR_READ_ONLY) != 0) {
         struct stat st {};
         if (::fstat(fd, &st) == 0) ::fchmod(fd, st.st_mode & ~static_cast<mode_t>(0222));

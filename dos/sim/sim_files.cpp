@@ -60,6 +60,12 @@ Result SimMachine::create(const char* path, std::uint8_t attributes) {
     if (node && (node->is_dir() || (node->attributes & (ATTR_READ_ONLY | ATTR_VOLUME_LABEL)) != 0)) {
         return fail(ERROR_ACCESS_DENIED);
     }
+    // A file open through another handle is not cut under its reader, as
+    // the host layer refuses it.
+    if (node && std::any_of(state_->handles.begin(), state_->handles.end(),
+                            [&](const auto& open_file) { return open_file.second.node == node; })) {
+        return fail(ERROR_ACCESS_DENIED);
+    }
     std::uint16_t handle = sim::FIRST_FILE_HANDLE;
     while (handle < sim::HANDLE_LIMIT && state_->handles.count(handle) != 0) ++handle;
     if (handle == sim::HANDLE_LIMIT) return fail(ERROR_TOO_MANY_OPEN_FILES);

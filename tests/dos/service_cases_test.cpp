@@ -253,6 +253,15 @@ const ServiceCase CASES[] = {
      },
      "ok []"},
 
+    {"CreateOverAnOpenFile", korval_files,
+     [](Machine& m, Rig& rig) {
+         const Result reader = m.open("C:\\KORVAL.0", OPEN_READ);
+         const std::string refused = created(m, "C:\\korval.0");
+         m.close(reader.value);
+         return words({refused, rig.file("C:\\KORVAL.0").value_or("?"), created(m, "C:\\KORVAL.0")});
+     },
+     "error 5 k0 ok"},
+
     // read-only files
     {"OpenReadOnlyForReading", tree, [](Machine& m, Rig&) { return opened(m, "C:\\SUB\\RO.TXT", OPEN_READ); },
      "ok"},
