@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "install/fatal_exit.h"
@@ -15,7 +16,7 @@ namespace install {
 namespace {
 
 constexpr std::uint8_t EXIT_NO_SPACE = 3;
-constexpr std::string_view PROBE_NAME = "KTSAME.$$$";
+constexpr std::size_t PATH_BUFFER_SIZE = 128;  // source_path, dest_path
 
 // A directory as DOS resolves it: drive number (0 = A) and the path that 47h
 // reports, so that two spellings of one directory compare equal.
@@ -55,7 +56,7 @@ bool resolve(Context& ctx, Ref path, ResolvedDir& out) {
 }
 
 // dir, a backslash and name, into a 128-byte path buffer; dest_dir (44) and
-// source_dir (80) leave room for it.
+// source_dir (80) leave room for it and for a name 5Ah appends.
 void join_path(Context& ctx, Ref buffer, Ref dir, std::string_view name) {
     Ref at = buffer;
     for (Ref from = dir; ctx.data.byte(from) != 0; ++from, ++at) ctx.data.set_byte(at, ctx.data.byte(from));
@@ -66,23 +67,29 @@ void join_path(Context& ctx, Ref buffer, Ref dir, std::string_view name) {
 
 // Two drive letters can name one directory (a host folder mapped twice, a
 // substituted drive), which no DOS path shows. A file made in the
-// destination that turns up in the source gives it away. Only a free name
-// is used, so the probe never cuts a file of the user's; the path buffers
-// are free until the first copy.
+// destination under a name no file there holds (5Ah), seen in the source
+// and gone from there with it, gives it away; a file of the source's own
+// that happens to bear the name stays when the probe goes. The path
+// buffers are free until the first copy.
 bool shares_files_with_source(Context& ctx, Ref dest) {
     const Layout& l = ctx.layout;
-    join_path(ctx, l.dest_path, dest, PROBE_NAME);
-    join_path(ctx, l.source_path, l.source_dir, PROBE_NAME);
-    const char* probe = ctx.data.text(l.dest_path);
-    dos::FindData found{};
-    constexpr std::uint8_t ANY_ENTRY = dos::ATTR_HIDDEN | dos::ATTR_SYSTEM | dos::ATTR_DIRECTORY;
-    if (ctx.machine.find_first(probe, ANY_ENTRY, found).ok()) return false;
-    const dos::Result made = ctx.machine.create(probe, 0);
+    join_path(ctx, l.dest_path, dest, "");
+    const std::size_t dir_length = ctx.data.text_length(l.dest_path);
+    const std::span<std::uint8_t> buffer = ctx.data.from(l.dest_path).first(PATH_BUFFER_SIZE);
+    const dos::Result made =
+        ctx.machine.create_unique(std::span<char>(reinterpret_cast<char*>(buffer.data()), buffer.size()), 0);
     if (!made.ok()) return false;  // nothing can be cut where nothing can be made
     static_cast<void>(ctx.machine.close(made.value));
-    const bool seen = ctx.machine.find_first(ctx.data.text(l.source_path), 0, found).ok();
+
+    const std::string_view name(ctx.data.text(static_cast<Ref>(l.dest_path + dir_length)));
+    join_path(ctx, l.source_path, l.source_dir, name);
+    const char* in_source = ctx.data.text(l.source_path);
+    dos::FindData found{};
+    bool seen = ctx.machine.find_first(in_source, 0, found).ok();
     // A probe that will not go leaves an empty file behind, nothing worse.
-    static_cast<void>(ctx.machine.delete_file(probe));
+    if (ctx.machine.delete_file(ctx.data.text(l.dest_path)).ok() && seen) {
+        seen = !ctx.machine.find_first(in_source, 0, found).ok();
+    }
     return seen;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 #include <string>
 
@@ -261,19 +262,26 @@ TEST_F(DirectoryTest, SameNameOnAnotherDriveIsNotTheSource) {
 }
 
 // Drives that alias one folder are found by a file made in the destination
-// and looked for in the source; that probe must leave the user's files be.
-TEST_F(DirectoryTest, ProbeForAnAliasedDriveLeavesNoFileAndCutsNone) {
+// under a name no file there holds and looked for in the source. The probe
+// leaves no file behind, and a file of the source that bears its name is
+// neither taken for it nor touched.
+TEST_F(DirectoryTest, ProbeForAnAliasedDriveLeavesNoFileAndIsNotFooled) {
     machine.add_dir("C:\\KORVAL");
-    machine.add_dir("C:\\GAMES");
-    machine.add_file("C:\\GAMES\\KTSAME.$$$", "the user's own");
+    machine.add_file("A:\\SRC\\KTSAME.$$$", "stale");
+    machine.add_file("C:\\KORVAL\\KTSAME.$$$", "the user's own");
+    std::array<char, 32> first_unique{"C:\\KORVAL\\"};  // the name the probe will get
+    const dos::Result taken = machine.create_unique(first_unique, 0);
+    machine.close(taken.value);
+    machine.add_file(std::string("A:\\SRC\\") + (first_unique.data() + 10), "source's own");
+    machine.delete_file(first_unique.data());
     machine.push_keys("y");
-    EXPECT_EQ(run(), std::nullopt);
-    EXPECT_FALSE(machine.exists("C:\\KORVAL\\KTSAME.$$$"));
 
-    machine.push_keys("ngames\r");
     EXPECT_EQ(run(), std::nullopt);
-    EXPECT_EQ(dest_dir(), "C:\\GAMES");
-    EXPECT_EQ(machine.file_text("C:\\GAMES\\KTSAME.$$$"), "the user's own");
+    EXPECT_EQ(dest_dir(), "C:\\KORVAL");
+    EXPECT_EQ(machine.console(), QUESTION + YES);
+    EXPECT_FALSE(machine.exists(first_unique.data()));
+    EXPECT_EQ(machine.file_text(std::string("A:\\SRC\\") + (first_unique.data() + 10)), "source's own");
+    EXPECT_EQ(machine.file_text("C:\\KORVAL\\KTSAME.$$$"), "the user's own");
 }
 
 TEST_F(DirectoryTest, ChangeDirSelectsTheDriveEvenWhenTheDirectoryIsRefused) {
