@@ -1,5 +1,7 @@
 #include "dos/host/dos_name.h"
 
+#include "dos/device_names.h"
+
 namespace dos::host {
 namespace {
 
@@ -88,6 +90,8 @@ std::optional<HostNameView> view_host_name(std::string_view host_name) {
     std::string dos_name;
     for (char c : host_name) dos_name += upper(c);
     if (!is_dos_name(dos_name)) return std::nullopt;
+    // DOS reaches a device by that name, never this entry.
+    if (device_named(dos_name)) return std::nullopt;
     return HostNameView{std::move(dos_name), hidden};
 }
 

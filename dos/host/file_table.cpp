@@ -13,6 +13,7 @@ FileTable::~FileTable() {
     }
 }
 
+// The slot of an open file; devices are answered by the machine.
 FileTable::Slot* FileTable::slot(std::uint16_t handle) {
     if (handle < FIRST_FILE_HANDLE || handle >= HANDLE_COUNT) return nullptr;
     Slot& s = slots_[handle];
@@ -20,7 +21,12 @@ FileTable::Slot* FileTable::slot(std::uint16_t handle) {
 }
 
 bool FileTable::holds(std::uint16_t handle) const {
-    return handle >= FIRST_FILE_HANDLE && handle < HANDLE_COUNT && slots_[handle].fd >= 0;
+    return handle >= FIRST_FILE_HANDLE && handle < HANDLE_COUNT && slots_[handle].used();
+}
+
+std::optional<Device> FileTable::device(std::uint16_t handle) const {
+    if (handle < FIRST_FILE_HANDLE || handle >= HANDLE_COUNT) return std::nullopt;
+    return slots_[handle].device;
 }
 
 bool FileTable::holds_file(const FileIdentity& file) const {
@@ -30,18 +36,31 @@ bool FileTable::holds_file(const FileIdentity& file) const {
     return false;
 }
 
-Result FileTable::add(int fd, std::uint8_t access_mode) {
+Result FileTable::take_free_slot(const Slot& slot) {
     for (std::uint16_t h = FIRST_FILE_HANDLE; h < HANDLE_COUNT; ++h) {
-        if (slots_[h].fd < 0) {
-            slots_[h] = Slot{fd, access_mode, identity_of(fd)};
+        if (!slots_[h].used()) {
+            slots_[h] = slot;
             return {false, h};
         }
     }
-    ::close(fd);
     return {true, ERROR_TOO_MANY_OPEN_FILES};
 }
 
+Result FileTable::add(int fd, std::uint8_t access_mode) {
+    const Result r = take_free_slot(Slot{fd, access_mode, identity_of(fd), std::nullopt});
+    if (!r.ok()) ::close(fd);
+    return r;
+}
+
+Result FileTable::add_device(Device device) {
+    return take_free_slot(Slot{-1, OPEN_READ_WRITE, std::nullopt, device});
+}
+
 Result FileTable::close(std::uint16_t handle) {
+    if (device(handle)) {
+        slots_[handle] = Slot{};
+        return {false, 0};
+    }
     Slot* s = slot(handle);
     if (s == nullptr) return {true, ERROR_INVALID_HANDLE};
     const int fd = s->fd;

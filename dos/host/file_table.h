@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "dos/device_names.h"
 #include "dos/host/file_identity.h"
 #include "dos/machine.h"
 
@@ -14,8 +15,8 @@ namespace dos::host {
 
 class FileTable {
   public:
-    // Handles 0 to 4 are the standard devices; files get 5 and up, at most
-    // the 20 handles a DOS program has.
+    // Handles 0 to 4 are the standard devices; files and devices opened by
+    // name get 5 and up, at most the 20 handles a DOS program has.
     static constexpr std::uint16_t FIRST_FILE_HANDLE = 5;
     static constexpr std::uint16_t HANDLE_COUNT = 20;
 
@@ -27,6 +28,10 @@ class FileTable {
     // Takes ownership of fd; the handle, or error 4 (the descriptor is
     // then closed).
     Result add(int fd, std::uint8_t access_mode);
+    // A handle on a device opened by its name; the handle, or error 4.
+    Result add_device(Device device);
+    // The device a handle is open on, if it is one.
+    [[nodiscard]] std::optional<Device> device(std::uint16_t handle) const;
     [[nodiscard]] bool holds(std::uint16_t handle) const;
     // Whether a handle is open on this host file, under any name.
     [[nodiscard]] bool holds_file(const FileIdentity& file) const;
@@ -43,7 +48,11 @@ class FileTable {
         int fd = -1;
         std::uint8_t access = OPEN_READ;
         std::optional<FileIdentity> file;
+        std::optional<Device> device;  // fd is -1 then
+
+        [[nodiscard]] bool used() const { return fd >= 0 || device; }
     };
+    Result take_free_slot(const Slot& slot);
     Slot* slot(std::uint16_t handle);
 
     std::array<Slot, HANDLE_COUNT> slots_{};

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "dos/device_names.h"
 #include "dos/host/console_out.h"
 #include "dos/host/cpu_flags.h"
 #include "dos/host/dos_name.h"
@@ -118,6 +119,7 @@ struct HostMachine::State {
         std::string name;  // cut to 8.3
         std::optional<HostEntry> entry;
         std::optional<fs::path> program_file;  // the program's own file or a copy beside it
+        std::optional<Device> device;          // a device name: no entry is looked up
     };
     Named named(Where& w);
 
@@ -126,8 +128,14 @@ struct HostMachine::State {
     struct Existing {
         std::uint16_t error = 0;
         fs::path target;
+        std::optional<Device> device;  // target is empty then
     };
     Existing existing_file(const char* text);
+
+    // The console (handles 0 to 2, CON) and the devices with nothing behind
+    // them (AUX, PRN, NUL and the like).
+    Result device_read(Device device, std::span<std::uint8_t> buffer);
+    Result device_write(Device device, std::span<const std::uint8_t> bytes);
 
     [[noreturn]] void end_by_break();
 
@@ -181,20 +189,43 @@ HostMachine::State::Named HostMachine::State::named(Where& w) {
     }
     n.dir = *dir;
     n.name = host::fit_83(last);
-    n.entry = w.d->tree.find(n.dir, n.name);
+    n.device = device_named(n.name);
+    if (!n.device) n.entry = w.d->tree.find(n.dir, n.name);
     return n;
 }
 
 HostMachine::State::Existing HostMachine::State::existing_file(const char* text) {
     Where w = where(text, false);
-    if (w.error != 0) return {w.error, {}};
-    if (w.parsed.end != PathEnd::Name) return {no_name_error(w.parsed.end), {}};
+    if (w.error != 0) return {w.error, {}, {}};
+    if (w.parsed.end != PathEnd::Name) return {no_name_error(w.parsed.end), {}, {}};
     const Named n = named(w);
-    if (n.error != 0) return {n.error, {}};
+    if (n.error != 0) return {n.error, {}, {}};
+    if (n.device) return {0, {}, n.device};
     fs::path target = n.program_file ? *n.program_file : n.entry ? n.entry->path : fs::path{};
-    if (target.empty() || !host_exists(target)) return {ERROR_FILE_NOT_FOUND, {}};
-    if (host_is_dir(target)) return {ERROR_ACCESS_DENIED, {}};
-    return {0, std::move(target)};
+    if (target.empty() || !host_exists(target)) return {ERROR_FILE_NOT_FOUND, {}, {}};
+    if (host_is_dir(target)) return {ERROR_ACCESS_DENIED, {}, {}};
+    return {0, std::move(target), {}};
+}
+
+Result HostMachine::State::device_read(Device device, std::span<std::uint8_t> buffer) {
+    if (device == Device::Null) return ok(0);
+    const std::size_t want = buffer.size() > 0xFFFF ? 0xFFFF : buffer.size();
+    ssize_t n;
+    do {
+        n = ::read(streams.input, buffer.data(), want);
+    } while (n < 0 && errno == EINTR);
+    return n < 0 ? fail(ERROR_ACCESS_DENIED) : ok(static_cast<std::uint16_t>(n));
+}
+
+Result HostMachine::State::device_write(Device device, std::span<const std::uint8_t> bytes) {
+    const std::span<const std::uint8_t> taken = bytes.first(bytes.size() > 0xFFFF ? 0xFFFF : bytes.size());
+    // DOS takes every byte for a device whatever becomes of it: a closed
+    // pipe or a full disk behind the console is not the program's error.
+    if (device == Device::Console) {
+        if (keyboard.break_typed()) end_by_break();
+        console.write(taken);
+    }
+    return ok(static_cast<std::uint16_t>(taken.size()));
 }
 
 void HostMachine::State::end_by_break() {
@@ -237,7 +268,7 @@ fs::path HostMachine::host_path_of(const char* dos_path) {
     }
     const State::Named n = state_->named(w);
     if (n.program_file) return *n.program_file;
-    if (n.error != 0) return {};
+    if (n.error != 0 || n.device) return {};
     return n.entry ? n.entry->path : n.dir / n.name;
 }
 
@@ -284,7 +315,7 @@ Result HostMachine::make_dir(const char* path) {
     const State::Named n = state_->named(w);
     if (n.program_file) return fail(ERROR_ACCESS_DENIED);
     if (n.error != 0) return fail(n.error);
-    if (n.entry) return fail(ERROR_ACCESS_DENIED);
+    if (n.entry || n.device) return fail(ERROR_ACCESS_DENIED);
     if (::mkdir((n.dir / n.name).c_str(), 0777) != 0) {
         return fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
     }
@@ -313,6 +344,7 @@ Result HostMachine::create(const char* path, std::uint8_t attributes) {
     if (w.parsed.end != PathEnd::Name) return fail(ERROR_PATH_NOT_FOUND);
     const State::Named n = state_->named(w);
     if (n.error != 0) return fail(n.error);
+    if (n.device) return state_->files.add_device(*n.device);
 
     fs::path target;
     bool existing;
@@ -354,6 +386,7 @@ Result HostMachine::open(const char* path, std::uint8_t access_mode) {
     if (access > OPEN_READ_WRITE) return fail(ERROR_INVALID_ACCESS);
     const State::Existing file = state_->existing_file(path);
     if (file.error != 0) return fail(file.error);
+    if (file.device) return state_->files.add_device(*file.device);
     const fs::path& target = file.target;
     // The read-only attribute holds for everyone, root included, as in DOS.
     if (access != OPEN_READ && read_only(target)) return fail(ERROR_ACCESS_DENIED);
@@ -376,13 +409,11 @@ Result HostMachine::close(std::uint16_t handle) {
 Result HostMachine::read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
     if (handle < STANDARD_HANDLES) {
         if (state_->standard_closed[handle]) return fail(ERROR_INVALID_HANDLE);
-        if (handle >= FIRST_DEVICE_WITHOUT_HOST) return ok(0);
-        const std::size_t want = buffer.size() > 0xFFFF ? 0xFFFF : buffer.size();
-        ssize_t n;
-        do {
-            n = ::read(state_->streams.input, buffer.data(), want);
-        } while (n < 0 && errno == EINTR);
-        return n < 0 ? fail(ERROR_ACCESS_DENIED) : ok(static_cast<std::uint16_t>(n));
+        return state_->device_read(handle < FIRST_DEVICE_WITHOUT_HOST ? Device::Console : Device::Null,
+                                   buffer);
+    }
+    if (const std::optional<Device> device = state_->files.device(handle)) {
+        return state_->device_read(*device, buffer);
     }
     return state_->files.read(handle, buffer);
 }
@@ -390,17 +421,17 @@ Result HostMachine::read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
 Result HostMachine::write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
     if (handle < STANDARD_HANDLES) {
         if (state_->standard_closed[handle]) return fail(ERROR_INVALID_HANDLE);
-        const std::span<const std::uint8_t> taken =
-            bytes.first(bytes.size() > 0xFFFF ? 0xFFFF : bytes.size());
-        // DOS takes every byte for a device whatever becomes of it: a closed
-        // pipe or a full disk behind the console is not the program's error.
         if (handle == HANDLE_STDERR) {
-            host::write_all(2, taken.data(), taken.size());
-        } else if (handle < FIRST_DEVICE_WITHOUT_HOST) {
-            if (state_->keyboard.break_typed()) state_->end_by_break();
-            state_->console.write(taken);  // handle 0 is the console too
+            const std::size_t taken = bytes.size() > 0xFFFF ? 0xFFFF : bytes.size();
+            host::write_all(2, bytes.data(), taken);  // as for any device, whatever becomes of it
+            return ok(static_cast<std::uint16_t>(taken));
         }
-        return ok(static_cast<std::uint16_t>(taken.size()));
+        // Handle 0 is the console too.
+        return state_->device_write(handle < FIRST_DEVICE_WITHOUT_HOST ? Device::Console : Device::Null,
+                                    bytes);
+    }
+    if (const std::optional<Device> device = state_->files.device(handle)) {
+        return state_->device_write(*device, bytes);
     }
     return state_->files.write(handle, bytes);
 }
@@ -410,6 +441,7 @@ SeekResult HostMachine::seek(std::uint16_t handle, std::uint8_t origin, std::int
         if (state_->standard_closed[handle]) return {true, ERROR_INVALID_HANDLE};
         return {false, 0};  // a device has no position
     }
+    if (state_->files.device(handle)) return {false, 0};
     return state_->files.seek(handle, origin, offset);
 }
 
@@ -450,6 +482,7 @@ Result HostMachine::create_unique(std::span<char> path, std::uint8_t attributes)
 Result HostMachine::delete_file(const char* path) {
     const State::Existing file = state_->existing_file(path);
     if (file.error != 0) return fail(file.error);
+    if (file.device) return fail(ERROR_ACCESS_DENIED);
     const fs::path& target = file.target;
     if (read_only(target)) return fail(ERROR_ACCESS_DENIED);
     if (::unlink(target.c_str()) != 0) return fail(error_of_errno(errno));
@@ -467,11 +500,13 @@ Result HostMachine::rename(const char* old_path, const char* new_path) {
 
     const State::Named a = state_->named(from);
     if (a.error != 0) return fail(a.error);
+    if (a.device) return fail(ERROR_ACCESS_DENIED);
     const fs::path source = a.program_file ? *a.program_file : a.entry ? a.entry->path : fs::path{};
     if (source.empty() || !host_exists(source)) return fail(ERROR_FILE_NOT_FOUND);
 
     const State::Named b = state_->named(to);
     if (b.error != 0) return fail(b.error);
+    if (b.device) return fail(ERROR_ACCESS_DENIED);
     fs::path target;
     if (b.program_file) {
         target = *b.program_file;

@@ -19,8 +19,12 @@ class ForwardingMachine : public Machine {
     FreeSpace free_space(std::uint8_t drive) override { return inner_.free_space(drive); }
     Result make_dir(const char* path) override { return inner_.make_dir(path); }
     Result change_dir(const char* path) override { return inner_.change_dir(path); }
-    Result create(const char* path, std::uint8_t attributes) override { return inner_.create(path, attributes); }
-    Result open(const char* path, std::uint8_t access_mode) override { return inner_.open(path, access_mode); }
+    Result create(const char* path, std::uint8_t attributes) override {
+        return inner_.create(path, attributes);
+    }
+    Result open(const char* path, std::uint8_t access_mode) override {
+        return inner_.open(path, access_mode);
+    }
     Result close(std::uint16_t handle) override { return inner_.close(handle); }
     Result read(std::uint16_t handle, std::span<std::uint8_t> buffer) override {
         return inner_.read(handle, buffer);
@@ -35,7 +39,9 @@ class ForwardingMachine : public Machine {
         return inner_.create_unique(path, attributes);
     }
     Result delete_file(const char* path) override { return inner_.delete_file(path); }
-    Result rename(const char* old_path, const char* new_path) override { return inner_.rename(old_path, new_path); }
+    Result rename(const char* old_path, const char* new_path) override {
+        return inner_.rename(old_path, new_path);
+    }
     Result current_dir(std::uint8_t drive, std::span<char, 64> path) override {
         return inner_.current_dir(drive, path);
     }

@@ -36,7 +36,9 @@ Result SimMachine::make_dir(const char* path) {
     if (parsed.names_dir) return fail(state_->target(parsed) ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
     auto dir = state_->parent_dir(parsed);
     if (!dir) return fail(ERROR_PATH_NOT_FOUND);
-    if (dir->child(parsed.components.back())) return fail(ERROR_ACCESS_DENIED);
+    if (dir->child(parsed.components.back()) || device_named(parsed.components.back())) {
+        return fail(ERROR_ACCESS_DENIED);
+    }
     dir->children.push_back(sim::make_dir_node(parsed.components.back()));
     return {false, 0};
 }

@@ -28,7 +28,8 @@ bool names_no_file(const sim::DosPath& path) {
 struct FoundFile {
     std::uint16_t error = 0;
     std::shared_ptr<sim::Node> dir;
-    std::shared_ptr<sim::Node> node;
+    std::shared_ptr<sim::Node> node;  // null for a device
+    std::optional<Device> device = std::nullopt;
 };
 
 template <class MachineState>
@@ -39,6 +40,7 @@ FoundFile find_file(const MachineState& state, const sim::DosPath& parsed) {
         return {parsed.empty ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND, nullptr, nullptr};
     auto dir = state.parent_dir(parsed);
     if (!dir) return {ERROR_PATH_NOT_FOUND, nullptr, nullptr};
+    if (const auto device = device_named(parsed.components.back())) return {0, dir, nullptr, device};
     auto node = dir->child(parsed.components.back());
     if (!node || (node->attributes & ATTR_VOLUME_LABEL) != 0) return {ERROR_FILE_NOT_FOUND, nullptr, nullptr};
     return {0, dir, node};
@@ -56,7 +58,8 @@ Result SimMachine::create(const char* path, std::uint8_t attributes) {
     }
     auto dir = state_->parent_dir(parsed);
     if (!dir) return fail(ERROR_PATH_NOT_FOUND);
-    auto node = dir->child(parsed.components.back());
+    const std::optional<Device> device = device_named(parsed.components.back());
+    auto node = device ? nullptr : dir->child(parsed.components.back());
     if (node && (node->is_dir() || (node->attributes & (ATTR_READ_ONLY | ATTR_VOLUME_LABEL)) != 0)) {
         return fail(ERROR_ACCESS_DENIED);
     }
@@ -69,6 +72,10 @@ Result SimMachine::create(const char* path, std::uint8_t attributes) {
     std::uint16_t handle = sim::FIRST_FILE_HANDLE;
     while (handle < sim::HANDLE_LIMIT && state_->handles.count(handle) != 0) ++handle;
     if (handle == sim::HANDLE_LIMIT) return fail(ERROR_TOO_MANY_OPEN_FILES);
+    if (device) {
+        state_->handles[handle] = {nullptr, parsed.drive, OPEN_READ_WRITE, 0, device};
+        return done(handle);
+    }
     if (!node) {
         node = std::make_shared<sim::Node>();
         node->name = parsed.components.back();
@@ -89,12 +96,13 @@ Result SimMachine::open(const char* path, std::uint8_t access_mode) {
     const FoundFile found = find_file(*state_, parsed);
     if (found.error != 0) return fail(found.error);
     const std::shared_ptr<sim::Node>& node = found.node;
-    if (node->is_dir()) return fail(ERROR_ACCESS_DENIED);
-    if ((node->attributes & ATTR_READ_ONLY) != 0 && access != OPEN_READ) return fail(ERROR_ACCESS_DENIED);
+    if (node && node->is_dir()) return fail(ERROR_ACCESS_DENIED);
+    if (node && (node->attributes & ATTR_READ_ONLY) != 0 && access != OPEN_READ)
+        return fail(ERROR_ACCESS_DENIED);
     std::uint16_t handle = sim::FIRST_FILE_HANDLE;
     while (handle < sim::HANDLE_LIMIT && state_->handles.count(handle) != 0) ++handle;
     if (handle == sim::HANDLE_LIMIT) return fail(ERROR_TOO_MANY_OPEN_FILES);
-    state_->handles[handle] = {node, parsed.drive, access};
+    state_->handles[handle] = {node, parsed.drive, access, 0, found.device};
     return done(handle);
 }
 
@@ -111,6 +119,7 @@ Result SimMachine::read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
     const auto open_file = state_->handles.find(handle);
     if (open_file == state_->handles.end()) return fail(ERROR_INVALID_HANDLE);
     sim::OpenFile& file = open_file->second;
+    if (file.device) return done(0);  // no key script behind CON: only 08h reads keys
     if (file.access == OPEN_WRITE) return fail(ERROR_ACCESS_DENIED);
     const std::vector<std::uint8_t>& bytes = file.node->bytes;
     const std::size_t count = std::min<std::size_t>(
@@ -125,11 +134,17 @@ Result SimMachine::write(std::uint16_t handle, std::span<const std::uint8_t> byt
         state_->console_writes.emplace_back(bytes.begin(), bytes.end());
         return done(static_cast<std::uint16_t>(bytes.size()));
     }
+    if (const auto open_device = state_->handles.find(handle);
+        open_device != state_->handles.end() && open_device->second.device == Device::Console) {
+        state_->console_writes.emplace_back(bytes.begin(), bytes.end());  // CON is the screen too
+        return done(static_cast<std::uint16_t>(bytes.size()));
+    }
     if (auto error = state_->count_call(Op::Write)) return fail(*error);
     if (standard_handle(handle)) return done(static_cast<std::uint16_t>(bytes.size()));
     const auto open_file = state_->handles.find(handle);
     if (open_file == state_->handles.end()) return fail(ERROR_INVALID_HANDLE);
     sim::OpenFile& file = open_file->second;
+    if (file.device) return done(static_cast<std::uint16_t>(std::min<std::size_t>(bytes.size(), 0xFFFF)));
     if (file.access == OPEN_READ) return fail(ERROR_ACCESS_DENIED);
     std::vector<std::uint8_t>& contents = file.node->bytes;
     if (bytes.empty()) {
@@ -158,6 +173,7 @@ SeekResult SimMachine::seek(std::uint16_t handle, std::uint8_t origin, std::int3
     const auto open_file = state_->handles.find(handle);
     if (open_file == state_->handles.end()) return {true, ERROR_INVALID_HANDLE};
     sim::OpenFile& file = open_file->second;
+    if (file.device) return {false, 0};  // a device has no position
     std::uint32_t base = 0;
     switch (origin) {
         case SEEK_FROM_START:
@@ -203,7 +219,7 @@ Result SimMachine::delete_file(const char* path) {
     const FoundFile found = find_file(*state_, parsed);
     if (found.error != 0) return fail(found.error);
     const std::shared_ptr<sim::Node>& node = found.node;
-    if (node->is_dir() || (node->attributes & ATTR_READ_ONLY) != 0) return fail(ERROR_ACCESS_DENIED);
+    if (!node || node->is_dir() || (node->attributes & ATTR_READ_ONLY) != 0) return fail(ERROR_ACCESS_DENIED);
     found.dir->remove_child(*node);
     return done(0);
 }
@@ -218,10 +234,12 @@ Result SimMachine::rename(const char* old_path, const char* new_path) {
     if (to.name_refused || names_no_file(to)) return fail(ERROR_PATH_NOT_FOUND);
     auto from_dir = state_->parent_dir(from);
     if (!from_dir) return fail(ERROR_PATH_NOT_FOUND);
+    if (device_named(from.components.back())) return fail(ERROR_ACCESS_DENIED);
     auto node = from_dir->child(from.components.back());
     if (!node || (node->attributes & ATTR_VOLUME_LABEL) != 0) return fail(ERROR_FILE_NOT_FOUND);
     auto to_dir = state_->parent_dir(to);
     if (!to_dir) return fail(ERROR_PATH_NOT_FOUND);
+    if (device_named(to.components.back())) return fail(ERROR_ACCESS_DENIED);
     // Unlike DOS, a rename onto a file replaces it in one step, as the host
     // layer does; the file moved in takes over the replaced one's attributes.
     if (auto replaced = to_dir->child(to.components.back())) {

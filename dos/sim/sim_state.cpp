@@ -82,6 +82,9 @@ DosPath SimMachine::State::setup_path(std::string_view text) const {
     const std::string copy(text);
     DosPath parsed = parse(copy.c_str());
     if (parsed.error != 0 || parsed.name_refused) throw std::invalid_argument("SimMachine: bad path " + copy);
+    for (const std::string& component : parsed.components) {
+        if (device_named(component)) throw std::invalid_argument("SimMachine: a device name: " + copy);
+    }
     return parsed;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/device_names.h"
 #include "dos/sim/sim_machine.h"
 #include "dos/sim/sim_node.h"
 #include "dos/sim/sim_path.h"
@@ -30,10 +31,11 @@ struct Drive {
 };
 
 struct OpenFile {
-    std::shared_ptr<Node> node;
+    std::shared_ptr<Node> node;  // null for a device
     std::uint8_t drive;
     std::uint8_t access;
     std::uint32_t position = 0;
+    std::optional<Device> device = std::nullopt;
 };
 
 struct KeyStep {

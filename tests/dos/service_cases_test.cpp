@@ -471,6 +471,39 @@ const ServiceCase CASES[] = {
     {"UnknownDriveInAPath", tree, [](Machine& m, Rig&) { return opened(m, "Q:\\TOP.TXT", OPEN_READ); },
      "error 3"},
 
+    // device names, in any directory, with or without an extension
+    {"DeviceNamesReachTheDeviceNotAFile", tree,
+     [](Machine& m, Rig&) {
+         const Result nul = m.open("C:\\SUB\\nul.txt", OPEN_READ_WRITE);
+         const std::uint8_t byte = 'x';
+         std::array<std::uint8_t, 4> buffer{};
+         const std::string used = words({outcome(nul), counted(m.write(nul.value, std::span(&byte, 1))),
+                                         counted(m.read(nul.value, buffer)), counted(m.close(nul.value))});
+         return words({used, created(m, "PRN"), created(m, "C:\\SUB\\LPT1.DOC"), created(m, "COM4  .X"),
+                       created(m, "CLOCK$"), opened(m, "AUX", OPEN_WRITE), opened(m, "CON", OPEN_READ),
+                       listing(m, "C:\\*.*", 0x16), listing(m, "C:\\SUB\\NUL.*", 0x16)});
+     },
+     "ok ok 1 ok 0 ok 0 ok ok ok ok ok ok SUB/D TOP.TXT/- error 18 error 18"},
+    {"DeviceNamesAreNoDirectoriesNorFilesToRemove", tree,
+     [](Machine& m, Rig& rig) {
+         return words({outcome(m.make_dir("C:\\CON")), outcome(m.make_dir("C:\\SUB\\AUX.EXT")),
+                       outcome(m.change_dir("\\NUL")), outcome(m.delete_file("C:\\SUB\\PRN")),
+                       outcome(m.rename("C:\\TOP.TXT", "C:\\LPT2")), outcome(m.rename("COM1", "C:\\X.TXT")),
+                       rig.file("C:\\TOP.TXT").value_or("?"), listing(m, "C:\\*.*", 0x16)});
+     },
+     "error 5 error 5 error 3 error 5 error 5 error 5 t SUB/D TOP.TXT/- error 18"},
+    {"DeviceNameInAMissingDirectory", tree,
+     [](Machine& m, Rig&) {
+         return words({opened(m, "C:\\NOPE\\NUL", OPEN_READ), created(m, "C:\\NOPE\\CON")});
+     },
+     "error 3 error 3"},
+    {"NamesNearDeviceNamesAreFiles", nothing,
+     [](Machine& m, Rig&) {
+         return words({created(m, "COM5"), created(m, "LPT4.TXT"), created(m, "CONSOLE"), created(m, "NULL"),
+                       listing(m, "C:\\*.*", 0x16)});
+     },
+     "ok ok ok ok COM5/- CONSOLE/- LPT4.TXT/- NULL/- error 18"},
+
     // the standard handles
     {"PrinterHandleTakesEveryByte", nothing,
      [](Machine& m, Rig&) {

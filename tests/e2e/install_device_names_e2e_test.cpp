@@ -1,0 +1,32 @@
+// Device names typed as the destination directory: DOS can make no
+// directory of that name, so the installer asks again and no host folder
+// appears that DOS could never reach.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/kit_support.h"
+
+#ifdef KT_DEMO_DIR
+
+namespace kit_test {
+namespace {
+
+TEST(InstallDeviceNames, AreRefusedAsDirectoriesAndLeaveNoFolder) {
+    const DemoDrives drives(true);
+    const kt_test::ProcessResult result =
+        run_install(drives, "cncon\nlpt1.dir\n\\clock$\ngames\n\n", drives.dosdrives());
+
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.status, 0) << result.out;
+    const std::string refused = "\r\n\r\n  ERROR: Can't make that directory.\r\n\n\a";
+    for (const char* typed : {"CON", "LPT1.DIR", "\\CLOCK$"}) {
+        EXPECT_NE(result.out.find(std::string("Enter directory for game: ") + typed + refused),
+                  std::string::npos)
+            << typed;
+    }
+    EXPECT_EQ(file_names(drives.c()), std::vector<std::string>{"GAMES"});
+}
+
+}  // namespace
+}  // namespace kit_test
+
+#endif
