@@ -23,6 +23,9 @@ enum : std::uint16_t {
     ERROR_INVALID_DRIVE = 15,
     ERROR_NOT_SAME_DEVICE = 17,
     ERROR_NO_MORE_FILES = 18,
+    // A critical error (INT 24h) answered "Fail", such as a write to a
+    // write-protected disk.
+    ERROR_FAIL_ON_INT24 = 83,
 };
 
 // File attribute bits (3Ch, 4Eh).

@@ -12,6 +12,9 @@ namespace dos {
 struct MappedDrive {
     char letter;                 // 'A'..'Z'
     std::filesystem::path root;  // absolute, canonical host folder
+    // A disk with its write-protect tab set, whatever the host allows (a
+    // drive on a read-only mount is one anyway).
+    bool write_protected = false;
 };
 
 // In the order the map lists them.

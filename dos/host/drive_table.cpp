@@ -4,6 +4,7 @@
 
 #include "dos/host/dos_name.h"
 #include "dos/host/dos_path.h"
+#include "dos/host/write_protect.h"
 
 namespace dos::host {
 
@@ -24,7 +25,8 @@ std::size_t depth(const fs::path& p) {
 
 DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir) {
     for (const MappedDrive& m : map) {
-        drives_[m.letter - 'A'] = Drive{HostTree(m.root), {}};
+        drives_[m.letter - 'A'] =
+            Drive{HostTree(m.root), {}, m.write_protected || on_read_only_mount(m.root)};
     }
     current_ = map.empty() ? 2 : map.front().letter - 'A';
 

@@ -16,6 +16,7 @@ namespace dos::host {
 struct Drive {
     HostTree tree;
     std::string current_dir;  // "SUB\\DIR", "" at the root
+    bool write_protected = false;
 };
 
 // Where a host path lies among the drives.

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "dos/host/write_protect.h"
+
 namespace dos::host {
 
 FileTable::~FileTable() {
@@ -46,14 +48,14 @@ Result FileTable::take_free_slot(const Slot& slot) {
     return {true, ERROR_TOO_MANY_OPEN_FILES};
 }
 
-Result FileTable::add(int fd, std::uint8_t access_mode) {
-    const Result r = take_free_slot(Slot{fd, access_mode, identity_of(fd), std::nullopt});
+Result FileTable::add(int fd, std::uint8_t access_mode, bool write_protected) {
+    const Result r = take_free_slot(Slot{fd, access_mode, identity_of(fd), std::nullopt, write_protected});
     if (!r.ok()) ::close(fd);
     return r;
 }
 
 Result FileTable::add_device(Device device) {
-    return take_free_slot(Slot{-1, OPEN_READ_WRITE, std::nullopt, device});
+    return take_free_slot(Slot{-1, OPEN_READ_WRITE, std::nullopt, device, false});
 }
 
 Result FileTable::close(std::uint16_t handle) {
@@ -93,6 +95,7 @@ Result FileTable::write(std::uint16_t handle, std::span<const std::uint8_t> byte
     Slot* s = slot(handle);
     if (s == nullptr) return {true, ERROR_INVALID_HANDLE};
     if (s->access == OPEN_READ) return {true, ERROR_ACCESS_DENIED};
+    if (s->write_protected) return {true, WRITE_PROTECTED_ERROR};
 
     if (bytes.empty()) {
         const off_t position = ::lseek(s->fd, 0, SEEK_CUR);

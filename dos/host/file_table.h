@@ -26,8 +26,9 @@ class FileTable {
     FileTable& operator=(const FileTable&) = delete;
 
     // Takes ownership of fd; the handle, or error 4 (the descriptor is
-    // then closed).
-    Result add(int fd, std::uint8_t access_mode);
+    // then closed). A file on a write-protected disk is open for reading
+    // on the host whatever the mode; its writes then fail.
+    Result add(int fd, std::uint8_t access_mode, bool write_protected = false);
     // A handle on a device opened by its name; the handle, or error 4.
     Result add_device(Device device);
     // The device a handle is open on, if it is one.
@@ -49,6 +50,7 @@ class FileTable {
         std::uint8_t access = OPEN_READ;
         std::optional<FileIdentity> file;
         std::optional<Device> device;  // fd is -1 then
+        bool write_protected = false;
 
         [[nodiscard]] bool used() const { return fd >= 0 || device; }
     };

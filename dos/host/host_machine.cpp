@@ -24,6 +24,7 @@
 #include "dos/host/search_table.h"
 #include "dos/host/standard_streams.h"
 #include "dos/host/video_bios.h"
+#include "dos/host/write_protect.h"
 #include "dos/unique_name.h"
 
 namespace dos {
@@ -47,6 +48,8 @@ constexpr Result fail(std::uint16_t error) { return {true, error}; }
 
 std::uint16_t error_of_errno(int e) {
     switch (e) {
+        case EROFS:
+            return host::WRITE_PROTECTED_ERROR;
         case ENOENT:
             return ERROR_FILE_NOT_FOUND;
         case ENOTDIR:
@@ -129,8 +132,15 @@ struct HostMachine::State {
         std::uint16_t error = 0;
         fs::path target;
         std::optional<Device> device;  // target is empty then
+        const Drive* d = nullptr;
     };
     Existing existing_file(const char* text);
+
+    // Whether a change at a host path of drive d meets a write-protected
+    // disk: the whole drive, or a read-only mount inside it.
+    static bool write_protected(const Drive& d, const fs::path& path) {
+        return d.write_protected || host::on_read_only_mount(path);
+    }
 
     // The console (handles 0 to 2, CON) and the devices with nothing behind
     // them (AUX, PRN, NUL and the like).
@@ -196,15 +206,15 @@ HostMachine::State::Named HostMachine::State::named(Where& w) {
 
 HostMachine::State::Existing HostMachine::State::existing_file(const char* text) {
     Where w = where(text, false);
-    if (w.error != 0) return {w.error, {}, {}};
-    if (w.parsed.end != PathEnd::Name) return {no_name_error(w.parsed.end), {}, {}};
+    if (w.error != 0) return {w.error, {}, {}, nullptr};
+    if (w.parsed.end != PathEnd::Name) return {no_name_error(w.parsed.end), {}, {}, nullptr};
     const Named n = named(w);
-    if (n.error != 0) return {n.error, {}, {}};
-    if (n.device) return {0, {}, n.device};
+    if (n.error != 0) return {n.error, {}, {}, nullptr};
+    if (n.device) return {0, {}, n.device, w.d};
     fs::path target = n.program_file ? *n.program_file : n.entry ? n.entry->path : fs::path{};
-    if (target.empty() || !host_exists(target)) return {ERROR_FILE_NOT_FOUND, {}, {}};
-    if (host_is_dir(target)) return {ERROR_ACCESS_DENIED, {}, {}};
-    return {0, std::move(target), {}};
+    if (target.empty() || !host_exists(target)) return {ERROR_FILE_NOT_FOUND, {}, {}, nullptr};
+    if (host_is_dir(target)) return {ERROR_ACCESS_DENIED, {}, {}, nullptr};
+    return {0, std::move(target), {}, w.d};
 }
 
 Result HostMachine::State::device_read(Device device, std::span<std::uint8_t> buffer) {
@@ -316,8 +326,9 @@ Result HostMachine::make_dir(const char* path) {
     if (n.program_file) return fail(ERROR_ACCESS_DENIED);
     if (n.error != 0) return fail(n.error);
     if (n.entry || n.device) return fail(ERROR_ACCESS_DENIED);
+    if (State::write_protected(*w.d, n.dir)) return fail(host::WRITE_PROTECTED_ERROR);
     if (::mkdir((n.dir / n.name).c_str(), 0777) != 0) {
-        return fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
+        return fail(errno == ENOENT ? std::uint16_t{ERROR_PATH_NOT_FOUND} : error_of_errno(errno));
     }
     return ok();
 }
@@ -360,6 +371,9 @@ Result HostMachine::create(const char* path, std::uint8_t attributes) {
         existing = false;
     }
     if (existing && (host_is_dir(target) || read_only(target))) return fail(ERROR_ACCESS_DENIED);
+    if (State::write_protected(*w.d, existing ? target : target.parent_path())) {
+        return fail(host::WRITE_PROTECTED_ERROR);
+    }
 
     const int flags = O_RDWR | O_CLOEXEC | (existing ? 0 : O_CREAT | O_EXCL);
     const int fd = ::open(target.c_str(), flags, 0666);
@@ -391,10 +405,19 @@ Result HostMachine::open(const char* path, std::uint8_t access_mode) {
     // The read-only attribute holds for everyone, root included, as in DOS.
     if (access != OPEN_READ && read_only(target)) return fail(ERROR_ACCESS_DENIED);
 
-    const int flags = (access == OPEN_READ ? O_RDONLY : access == OPEN_WRITE ? O_WRONLY : O_RDWR) | O_CLOEXEC;
-    const int fd = ::open(target.c_str(), flags);
+    // A write-protected disk opens in every mode; only its writes fail.
+    const bool protect = access != OPEN_READ && State::write_protected(*file.d, target);
+    const int flags = (access == OPEN_READ || protect ? O_RDONLY
+                       : access == OPEN_WRITE         ? O_WRONLY
+                                                      : O_RDWR) |
+                      O_CLOEXEC;
+    int fd = ::open(target.c_str(), flags);
+    if (fd < 0 && !protect && access != OPEN_READ && host::refused_as_read_only(errno, target)) {
+        fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) return state_->files.add(fd, access, true);
+    }
     if (fd < 0) return fail(error_of_errno(errno));
-    return state_->files.add(fd, access);
+    return state_->files.add(fd, access, protect);
 }
 
 Result HostMachine::close(std::uint16_t handle) {
@@ -454,6 +477,10 @@ Result HostMachine::create_unique(std::span<char> path, std::uint8_t attributes)
     if (w.parsed.end == PathEnd::Name || w.parsed.end == PathEnd::Invalid) return fail(ERROR_PATH_NOT_FOUND);
     const std::optional<fs::path> dir = w.d->tree.directory(w.parsed.components);
     if (!dir) return fail(ERROR_PATH_NOT_FOUND);
+    if (State::write_protected(*w.d, *dir)) {
+        path[slot] = '\0';
+        return fail(host::WRITE_PROTECTED_ERROR);
+    }
     // Another process may take a name between the look and the create:
     // O_EXCL makes the create itself the test.
     std::uint32_t n =
@@ -485,6 +512,7 @@ Result HostMachine::delete_file(const char* path) {
     if (file.device) return fail(ERROR_ACCESS_DENIED);
     const fs::path& target = file.target;
     if (read_only(target)) return fail(ERROR_ACCESS_DENIED);
+    if (State::write_protected(*file.d, target)) return fail(host::WRITE_PROTECTED_ERROR);
     if (::unlink(target.c_str()) != 0) return fail(error_of_errno(errno));
     return ok();
 }
@@ -518,7 +546,8 @@ Result HostMachine::rename(const char* old_path, const char* new_path) {
     }
     struct stat replaced {};
     if (::stat(target.c_str(), &replaced) != 0) {
-        if (::rename(source.c_str(), target.c_str()) != 0) return fail(ERROR_ACCESS_DENIED);
+        if (State::write_protected(*from.d, source)) return fail(host::WRITE_PROTECTED_ERROR);
+        if (::rename(source.c_str(), target.c_str()) != 0) return fail(error_of_errno(errno));
         return ok();
     }
     // DOS refuses to rename onto a file; a host can replace it in one step,
@@ -531,6 +560,7 @@ Result HostMachine::rename(const char* old_path, const char* new_path) {
     if (S_ISDIR(moved.st_mode) || S_ISDIR(replaced.st_mode) || (replaced.st_mode & S_IWUSR) == 0) {
         return fail(ERROR_ACCESS_DENIED);
     }
+    if (State::write_protected(*from.d, source)) return fail(host::WRITE_PROTECTED_ERROR);
     constexpr mode_t PERMISSIONS = 07777;
     if (::chmod(source.c_str(), replaced.st_mode & PERMISSIONS) != 0) return fail(ERROR_ACCESS_DENIED);
     if (::rename(source.c_str(), target.c_str()) != 0) {

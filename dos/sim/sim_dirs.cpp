@@ -39,6 +39,7 @@ Result SimMachine::make_dir(const char* path) {
     if (dir->child(parsed.components.back()) || device_named(parsed.components.back())) {
         return fail(ERROR_ACCESS_DENIED);
     }
+    if (state_->write_protected(parsed.drive)) return fail(ERROR_FAIL_ON_INT24);
     dir->children.push_back(sim::make_dir_node(parsed.components.back()));
     return {false, 0};
 }

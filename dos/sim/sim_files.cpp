@@ -69,6 +69,7 @@ Result SimMachine::create(const char* path, std::uint8_t attributes) {
                             [&](const auto& open_file) { return open_file.second.node == node; })) {
         return fail(ERROR_ACCESS_DENIED);
     }
+    if (!device && state_->write_protected(parsed.drive)) return fail(ERROR_FAIL_ON_INT24);
     std::uint16_t handle = sim::FIRST_FILE_HANDLE;
     while (handle < sim::HANDLE_LIMIT && state_->handles.count(handle) != 0) ++handle;
     if (handle == sim::HANDLE_LIMIT) return fail(ERROR_TOO_MANY_OPEN_FILES);
@@ -146,6 +147,7 @@ Result SimMachine::write(std::uint16_t handle, std::span<const std::uint8_t> byt
     sim::OpenFile& file = open_file->second;
     if (file.device) return done(static_cast<std::uint16_t>(std::min<std::size_t>(bytes.size(), 0xFFFF)));
     if (file.access == OPEN_READ) return fail(ERROR_ACCESS_DENIED);
+    if (state_->write_protected(file.drive)) return fail(ERROR_FAIL_ON_INT24);
     std::vector<std::uint8_t>& contents = file.node->bytes;
     if (bytes.empty()) {
         // A count of 0 sets the length to the position: cut or zero-filled.
@@ -220,6 +222,7 @@ Result SimMachine::delete_file(const char* path) {
     if (found.error != 0) return fail(found.error);
     const std::shared_ptr<sim::Node>& node = found.node;
     if (!node || node->is_dir() || (node->attributes & ATTR_READ_ONLY) != 0) return fail(ERROR_ACCESS_DENIED);
+    if (state_->write_protected(parsed.drive)) return fail(ERROR_FAIL_ON_INT24);
     found.dir->remove_child(*node);
     return done(0);
 }
@@ -242,17 +245,19 @@ Result SimMachine::rename(const char* old_path, const char* new_path) {
     if (device_named(to.components.back())) return fail(ERROR_ACCESS_DENIED);
     // Unlike DOS, a rename onto a file replaces it in one step, as the host
     // layer does; the file moved in takes over the replaced one's attributes.
-    if (auto replaced = to_dir->child(to.components.back())) {
-        if (replaced == node) return done(0);
-        if (node->is_dir() || replaced->is_dir() || (replaced->attributes & ATTR_READ_ONLY) != 0 ||
-            (replaced->attributes & ATTR_VOLUME_LABEL) != 0) {
-            return fail(ERROR_ACCESS_DENIED);
-        }
-        node->attributes = replaced->attributes;
-        to_dir->remove_child(*replaced);
+    const auto replaced = to_dir->child(to.components.back());
+    if (replaced == node) return done(0);
+    if (replaced && (node->is_dir() || replaced->is_dir() ||
+                     (replaced->attributes & (ATTR_READ_ONLY | ATTR_VOLUME_LABEL)) != 0)) {
+        return fail(ERROR_ACCESS_DENIED);
     }
     // A directory keeps its parent: DOS renames it but does not move it.
     if (node->is_dir() && to_dir != from_dir) return fail(ERROR_ACCESS_DENIED);
+    if (state_->write_protected(from.drive)) return fail(ERROR_FAIL_ON_INT24);
+    if (replaced) {
+        node->attributes = replaced->attributes;
+        to_dir->remove_child(*replaced);
+    }
     node->name = to.components.back();
     if (to_dir != from_dir) {
         from_dir->remove_child(*node);

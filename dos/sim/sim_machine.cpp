@@ -16,6 +16,7 @@ std::unique_ptr<sim::Drive> new_drive(bool floppy, std::size_t media, FreeSpace 
     drive->floppy = floppy;
     drive->space = space;
     for (std::size_t i = 0; i < media; ++i) drive->media.push_back(sim::make_dir_node(""));
+    drive->write_protected.assign(media, false);
     return drive;
 }
 
@@ -107,6 +108,13 @@ void SimMachine::set_attributes(std::string_view path, std::uint8_t attributes) 
     if (!node) throw std::invalid_argument("SimMachine: nothing at " + std::string(path));
     const std::uint8_t kind = node->attributes & ATTR_DIRECTORY;
     node->attributes = static_cast<std::uint8_t>((attributes & ~ATTR_DIRECTORY) | kind);
+}
+
+void SimMachine::set_write_protected(char letter, bool on, std::size_t disk) {
+    sim::Drive& drive = state_->drive_for_setup(letter);
+    if (disk == SIZE_MAX) disk = drive.inserted;
+    if (disk >= drive.media.size()) throw std::invalid_argument("SimMachine: no such disk in the drive");
+    drive.write_protected[disk] = on;
 }
 
 void SimMachine::set_free_space(char letter, FreeSpace space) {

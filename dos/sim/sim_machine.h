@@ -47,6 +47,10 @@ class SimMachine final : public Machine {
     void add_file(std::string_view path, std::span<const std::uint8_t> bytes, std::uint8_t attributes = 0,
                   std::size_t disk = SIZE_MAX);
     void set_attributes(std::string_view path, std::uint8_t attributes);
+    // The write-protect tab of the disk in the drive, or of disk `disk`:
+    // opens and reads go on, every change fails with error 83. Set-up
+    // calls still write to it.
+    void set_write_protected(char letter, bool on = true, std::size_t disk = SIZE_MAX);
     void set_free_space(char letter, FreeSpace space);
     // Writes to this drive store at most `bytes` more bytes in all; past
     // that a write is short (no carry), as on a full disk.

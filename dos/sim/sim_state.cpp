@@ -13,6 +13,11 @@ sim::Drive* SimMachine::State::drive(std::uint8_t index) const {
     return drives[index].get();
 }
 
+bool SimMachine::State::write_protected(std::uint8_t index) const {
+    const sim::Drive* d = drive(index);
+    return d != nullptr && d->write_protected[d->inserted];
+}
+
 sim::Drive& SimMachine::State::drive_for_setup(char letter) const {
     const char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
     if (upper < 'A' || upper > 'Z' || !drives[static_cast<std::size_t>(upper - 'A')]) {

@@ -22,6 +22,7 @@ namespace dos::sim {
 struct Drive {
     bool floppy = false;
     std::vector<std::shared_ptr<Node>> media;  // the root directory of each
+    std::vector<bool> write_protected;         // of each medium: its tab set
     std::size_t inserted = 0;
     FreeSpace space{8, 16384, 512, 32768};
     std::optional<std::uint64_t> write_budget;
@@ -92,6 +93,10 @@ struct SimMachine::State {
 
     // The drive by number (0 = A), or null when DOS does not know it.
     [[nodiscard]] sim::Drive* drive(std::uint8_t index) const;
+    // Whether the medium in a drive has its write-protect tab set: DOS then
+    // answers every change with error 83, as after "Fail" at the
+    // critical-error prompt.
+    [[nodiscard]] bool write_protected(std::uint8_t index) const;
     // The drive by letter; throws for set-up calls naming a missing drive.
     [[nodiscard]] sim::Drive& drive_for_setup(char letter) const;
     // Counts a call of op and answers the error of a fault planned for it.

@@ -19,8 +19,8 @@
 namespace dos {
 namespace {
 
-// A machine with drives C: and D: (current: C:\) and the means to set up
-// and inspect their files behind its back.
+// A machine with drives C: and D: (current: C:\), a write-protected disk
+// in E:, and the means to set up and inspect their files behind its back.
 class Rig {
   public:
     virtual ~Rig() = default;
@@ -37,6 +37,8 @@ class SimRig final : public Rig {
   public:
     SimRig() {
         sim_.add_drive('D');
+        sim_.add_drive('E');
+        sim_.set_write_protected('E');
         sim_.set_current('C', "\\");
     }
     Machine& machine() override { return sim_; }
@@ -58,8 +60,10 @@ class HostRig final : public Rig {
     HostRig() {
         std::filesystem::create_directories(temp_ / "c");
         std::filesystem::create_directories(temp_ / "d");
-        host_ = std::make_unique<HostMachine>(DriveMap{{'C', temp_ / "c"}, {'D', temp_ / "d"}}, temp_ / "c",
-                                              temp_ / "prog");
+        std::filesystem::create_directories(temp_ / "e");
+        host_ = std::make_unique<HostMachine>(
+            DriveMap{{'C', temp_ / "c"}, {'D', temp_ / "d"}, {'E', temp_ / "e", true}}, temp_ / "c",
+            temp_ / "prog");
     }
     Machine& machine() override { return *host_; }
     void make_dir(const std::string& path) override { std::filesystem::create_directories(host_of(path)); }
@@ -204,6 +208,12 @@ void tree(Rig& rig) {
     rig.make_file("C:\\SUB\\RO.TXT", "r", ATTR_READ_ONLY);
     rig.make_file("C:\\SUB\\lower.txt", "l");
     rig.make_file("C:\\TOP.TXT", "t");
+}
+
+void protected_disk(Rig& rig) {
+    rig.make_file("E:\\DATA.TXT", "data");
+    rig.make_file("E:\\RO.TXT", "r", ATTR_READ_ONLY);
+    rig.make_dir("E:\\SUB");
 }
 
 const ServiceCase CASES[] = {
@@ -470,6 +480,34 @@ const ServiceCase CASES[] = {
      "error 3"},
     {"UnknownDriveInAPath", tree, [](Machine& m, Rig&) { return opened(m, "Q:\\TOP.TXT", OPEN_READ); },
      "error 3"},
+
+    // a write-protected disk: opens in every mode and reads go on; every
+    // change fails as after "Fail" at the critical-error prompt
+    {"WriteProtectedDiskOpensAndReads", protected_disk,
+     [](Machine& m, Rig&) {
+         const Result h = m.open("E:\\DATA.TXT", OPEN_READ_WRITE);
+         std::array<std::uint8_t, 8> buffer{};
+         const std::uint8_t byte = 'x';
+         return words({outcome(h), counted(m.read(h.value, buffer)), outcome(m.write(h.value, std::span(&byte, 1))),
+                       outcome(m.write(h.value, {})), outcome(m.close(h.value)), opened(m, "E:\\DATA.TXT", OPEN_WRITE),
+                       opened(m, "E:\\DATA.TXT", OPEN_READ)});
+     },
+     "ok ok 4 error 83 error 83 ok ok ok"},
+    {"WriteProtectedDiskRefusesChanges", protected_disk,
+     [](Machine& m, Rig& rig) {
+         std::array<char, 32> unique{"E:\\"};
+         return words({created(m, "E:\\NEW.TXT"), created(m, "E:\\DATA.TXT"), outcome(m.delete_file("E:\\DATA.TXT")),
+                       outcome(m.rename("E:\\DATA.TXT", "E:\\MOVED.TXT")), outcome(m.make_dir("E:\\NEWDIR")),
+                       outcome(m.create_unique(unique, 0)), rig.file("E:\\DATA.TXT").value_or("?"),
+                       listing(m, "E:\\*.*", 0x16)});
+     },
+     "error 83 error 83 error 83 error 83 error 83 error 83 data DATA.TXT/- RO.TXT/R SUB/D error 18"},
+    {"WriteProtectedDiskAnswersLookupsFirst", protected_disk,
+     [](Machine& m, Rig&) {
+         return words({opened(m, "E:\\RO.TXT", OPEN_WRITE), created(m, "E:\\RO.TXT"), created(m, "E:\\NOPE\\X"),
+                       outcome(m.delete_file("E:\\NONE.TXT")), outcome(m.make_dir("E:\\SUB")), created(m, "E:\\NUL")});
+     },
+     "error 5 error 5 error 3 error 2 error 5 ok"},
 
     // device names, in any directory, with or without an extension
     {"DeviceNamesReachTheDeviceNotAFile", tree,
