@@ -160,6 +160,14 @@ char32_t cp437_glyph(std::uint8_t byte) {
     return HIGH[byte - 0x80];
 }
 
+std::optional<std::uint8_t> cp437_byte_of(char32_t c) {
+    if (c >= 0x20 && c < 0x7F) return static_cast<std::uint8_t>(c);
+    for (std::size_t i = 0; i < HIGH.size(); ++i) {
+        if (HIGH[i] == c) return static_cast<std::uint8_t>(0x80 + i);
+    }
+    return std::nullopt;
+}
+
 void append_cp437_utf8(std::uint8_t byte, std::string& out) {
     const char32_t c = cp437_glyph(byte);
     if (c < 0x80) {

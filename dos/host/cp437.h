@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace dos::host {
@@ -12,5 +13,11 @@ char32_t cp437_glyph(std::uint8_t byte);
 
 // The glyph of byte appended to out in UTF-8.
 void append_cp437_utf8(std::uint8_t byte, std::string& out);
+
+// The byte a typed character is in code page 437: printable ASCII as it
+// is, the other glyphs of 80h to FFh by their byte; nothing for a
+// character the code page lacks. The glyphs of control bytes (01h's face,
+// 7Fh's house) are not keys and give nothing.
+std::optional<std::uint8_t> cp437_byte_of(char32_t c);
 
 }  // namespace dos::host

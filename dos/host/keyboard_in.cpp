@@ -92,6 +92,24 @@ std::optional<std::uint8_t> KeyboardIn::next_from_terminal() {
     for (;;) {
         const std::optional<std::uint8_t> b = read_byte(-1);
         if (!b) return std::nullopt;
+        if (*b >= 0x80) {
+            // The terminal sends characters in UTF-8, as it is shown them;
+            // the program gets them in code page 437, one key each, and a
+            // character that code page lacks is dropped.
+            std::string character(1, static_cast<char>(*b));
+            while (character.size() < utf8_length(*b)) {
+                const std::optional<std::uint8_t> more = read_byte(ESCAPE_WAIT_MS);
+                if (!more) break;
+                if (!utf8_continues(*more)) {
+                    typed_.push_front(*more);  // the next key, not part of this one
+                    break;
+                }
+                character += static_cast<char>(*more);
+            }
+            if (ended_) return std::nullopt;
+            if (const std::optional<std::uint8_t> key = cp437_key_of_utf8(character)) return key;
+            continue;
+        }
         if (*b != ESCAPE) return plain_key(*b);
 
         std::string sequence;

@@ -112,12 +112,39 @@ TEST_F(HostKeyboard, TranslatesTerminalKeysAsAPcKeyboard) {
         std::vector<std::uint8_t> keys;
     };
     const Case cases[] = {
-        {"a", {'a'}},          {"\x7f", {8}},          {"\b", {8}},          {"\r", {13}},
-        {"\n", {13}},          {"\x1b[D", {0, 75}},    {"\x1b[C", {0, 77}},  {"\x1b[A", {0, 72}},
-        {"\x1b[B", {0, 80}},   {"\x1b[H", {0, 71}},    {"\x1b[F", {0, 79}},  {"\x1b[1~", {0, 71}},
-        {"\x1b[4~", {0, 79}},  {"\x1b[3~", {0, 83}},   {"\x1b[2~", {0, 82}}, {"\x1b[5~", {0, 73}},
-        {"\x1b[6~", {0, 81}},  {"\x1bOP", {0, 59}},    {"\x1bOS", {0, 62}},  {"\x1b[15~", {0, 63}},
-        {"\x1b[21~", {0, 68}}, {"\x1b[1;5C", {0, 77}}, {"\x1b[[A", {0, 59}}, {"\xe9", {0xe9}},
+        {"a", {'a'}},
+        {"\x7f", {8}},
+        {"\b", {8}},
+        {"\r", {13}},
+        {"\n", {13}},
+        {"\x1b[D", {0, 75}},
+        {"\x1b[C", {0, 77}},
+        {"\x1b[A", {0, 72}},
+        {"\x1b[B", {0, 80}},
+        {"\x1b[H", {0, 71}},
+        {"\x1b[F", {0, 79}},
+        {"\x1b[1~", {0, 71}},
+        {"\x1b[4~", {0, 79}},
+        {"\x1b[3~", {0, 83}},
+        {"\x1b[2~", {0, 82}},
+        {"\x1b[5~", {0, 73}},
+        {"\x1b[6~", {0, 81}},
+        {"\x1bOP", {0, 59}},
+        {"\x1bOS", {0, 62}},
+        {"\x1b[15~", {0, 63}},
+        {"\x1b[21~", {0, 68}},
+        {"\x1b[1;5C", {0, 77}},
+        {"\x1b[[A", {0, 59}},
+        // UTF-8 characters as code page 437, one key each; those it lacks,
+        // and malformed bytes, are dropped
+        {"\xc3\xa9", {0x82}},
+        {"\xe2\x96\xa0", {0xfe}},
+        {"\xc2\xa0", {0xff}},
+        {"\xe2\x82\xacz", {'z'}},
+        {"\xf0\x9f\x98\x80y", {'y'}},
+        {"\xe9x", {'x'}},
+        {"\xc3\xa9\xc3w", {0x82, 'w'}},
+        {"\xe2\x98\xbav", {'v'}},
         {"\x1b[24~z", {'z'}},  // a key the PC lacks (F12) is dropped
     };
     for (const Case& c : cases) {
@@ -207,14 +234,14 @@ TEST_F(HostKeyboard, PipeGivesBytesWithLineEndsAsEnterThenBreaks) {
         in[0],
         [&] {
             ::close(in[0]);
-            send(in[1], "ab\r\nc\nd\r\r\n\x03\x7f\x1b[D");
+            send(in[1], "ab\r\nc\nd\r\r\n\x03\x7f\x1b[D\xc3\xa9");  // bytes as they are, UTF-8 too
             ::close(in[1]);
         },
         in[1]);
     EXPECT_TRUE(r.end.exited);
     EXPECT_EQ(r.end.code, 130);
     EXPECT_EQ(r.printed, "^C\r\n");
-    EXPECT_EQ(r.keys, std::string("ab\rc\rd\r\r\x03\x7f\x1b[D"));
+    EXPECT_EQ(r.keys, std::string("ab\rc\rd\r\r\x03\x7f\x1b[D\xc3\xa9"));
 }
 
 TEST_F(HostKeyboard, EmptyInputIsABreakAtTheFirstKey) {
@@ -303,6 +330,16 @@ TEST_F(HostKeyboard, SigintEndsAStartedProgramAsABreakAtAnyTime) {
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.code, 130);
     EXPECT_EQ(read_to_end(out[0]), "^C\r\n");
+}
+
+TEST(HostKeyDecoder, TakesOnlyWellFormedUtf8) {
+    EXPECT_EQ(host::cp437_key_of_utf8("\xc3\xa9"), 0x82);
+    EXPECT_EQ(host::cp437_key_of_utf8("a"), 'a');
+    EXPECT_FALSE(host::cp437_key_of_utf8("\xc3"));          // cut short
+    EXPECT_FALSE(host::cp437_key_of_utf8("\xe0\x83\xa9"));  // é, overlong
+    EXPECT_FALSE(host::cp437_key_of_utf8("\xed\xa0\x80"));  // a surrogate
+    EXPECT_FALSE(host::cp437_key_of_utf8("\xc3\xa9\xa9"));  // one byte too many
+    EXPECT_FALSE(host::cp437_key_of_utf8("\x01"));          // a control byte is no glyph here
 }
 
 TEST(HostKeyDecoder, TellsWholeSequencesFromPartOnes) {
