@@ -412,7 +412,7 @@ Result HostMachine::open(const char* path, std::uint8_t access_mode) {
                                                       : O_RDWR) |
                       O_CLOEXEC;
     int fd = ::open(target.c_str(), flags);
-    if (fd < 0 && !protect && access != OPEN_READ && host::refused_as_read_only(errno, target)) {
+    if (fd < 0 && !protect && access != OPEN_READ && errno == EROFS) {  // a file system that only says so now
         fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd >= 0) return state_->files.add(fd, access, true);
     }

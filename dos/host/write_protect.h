@@ -4,7 +4,6 @@
 // creates, writes, deletes, renames and directory changes fail.
 #pragma once
 
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 
@@ -19,9 +18,5 @@ inline constexpr std::uint16_t WRITE_PROTECTED_ERROR = ERROR_FAIL_ON_INT24;
 
 // Whether the host file system holding path is mounted read-only.
 bool on_read_only_mount(const std::filesystem::path& path);
-
-// Whether a host call's failure says the medium is read-only: EROFS, or a
-// refusal on a read-only mount.
-bool refused_as_read_only(int error, const std::filesystem::path& path);
 
 }  // namespace dos::host
