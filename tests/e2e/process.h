@@ -6,8 +6,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -202,6 +205,93 @@ inline ProcessResult run_process(const ProcessRun& run) {
         }
     }
     close_all({to_child, from_out, from_err});
+
+    int wait_status = 0;
+    while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(wait_status)) {
+        result.exited = true;
+        result.status = WEXITSTATUS(wait_status);
+    } else if (WIFSIGNALED(wait_status)) {
+        result.signal = WTERMSIG(wait_status);
+    }
+    return result;
+}
+
+// Runs the program on a pseudo-terminal (standard input, output and error)
+// and types run.input once it has put the terminal in raw mode, as a user
+// types at a prompt. out holds what the terminal was sent; err stays empty.
+// closed_fds and read_output_up_to do not apply.
+inline ProcessResult run_on_terminal(const ProcessRun& run) {
+    using namespace process_detail;
+    ProcessResult result;
+    std::vector<std::string> argv_texts{run.program};
+    argv_texts.insert(argv_texts.end(), run.args.begin(), run.args.end());
+    std::vector<std::string> env_texts = child_environment(run);
+    std::vector<char*> argv = pointers(argv_texts);
+    std::vector<char*> envp = pointers(env_texts);
+    const std::string cwd = run.working_dir.string();
+
+    int master = -1, slave = -1;
+    termios cooked{};
+    cfmakeraw(&cooked);
+    cooked.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+    cooked.c_iflag |= ICRNL;
+    cooked.c_cc[VINTR] = 3;
+    cooked.c_cc[VEOF] = 4;
+    if (openpty(&master, &slave, nullptr, &cooked, nullptr) != 0) {
+        result.err = "run_on_terminal: no pseudo-terminal";
+        return result;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, 0);
+        dup2(slave, 1);
+        dup2(slave, 2);
+        if (slave > 2) close(slave);
+        close(master);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(slave);
+    if (pid < 0) {
+        close(master);
+        result.err = "run_on_terminal: fork failed";
+        return result;
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + run.give_up_after;
+    bool typed = run.input.empty();
+    char chunk[4096];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            kill(pid, SIGKILL);
+            result.killed_by_watchdog = true;
+            break;
+        }
+        if (!typed) {
+            termios now{};
+            if (tcgetattr(master, &now) == 0 && (now.c_lflag & ICANON) == 0) {
+                typed = write(master, run.input.data(), run.input.size()) ==
+                        static_cast<ssize_t>(run.input.size());
+            }
+        }
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, typed ? static_cast<int>(left.count()) : 5) < 0 && errno != EINTR) break;
+        if ((p.revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+        const ssize_t r = read(master, chunk, sizeof chunk);
+        if (r > 0) {
+            result.out.append(chunk, static_cast<std::size_t>(r));
+        } else if (r == 0 || errno != EINTR) {
+            break;  // EIO: the program has ended and closed the terminal
+        }
+    }
+    close(master);
 
     int wait_status = 0;
     while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
