@@ -168,6 +168,57 @@ std::optional<std::uint8_t> cp437_byte_of(char32_t c) {
     return std::nullopt;
 }
 
+std::size_t utf8_length(std::uint8_t lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+std::optional<std::uint8_t> cp437_of_utf8(std::string_view character) {
+    if (character.empty()) return std::nullopt;
+    const auto lead = static_cast<std::uint8_t>(character[0]);
+    const std::size_t length = utf8_length(lead);
+    if (length == 0 || character.size() != length) return std::nullopt;
+    constexpr std::uint8_t LEAD_BITS[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t c = lead & LEAD_BITS[length];
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto b = static_cast<std::uint8_t>(character[i]);
+        if (!utf8_continues(b)) return std::nullopt;
+        c = (c << 6) | (b & 0x3F);
+    }
+    constexpr char32_t SHORTEST[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < SHORTEST[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+    return cp437_byte_of(c);
+}
+
+std::optional<std::string> cp437_text_of_utf8(std::string_view text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = utf8_length(static_cast<std::uint8_t>(text[at]));
+        const std::optional<std::uint8_t> byte =
+            length == 0 ? std::nullopt : cp437_of_utf8(text.substr(at, length));
+        if (!byte) return std::nullopt;
+        out += static_cast<char>(*byte);
+        at += length;
+    }
+    return out;
+}
+
+std::string utf8_text_of_cp437(std::string_view bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (b < 0x80) {
+            out += c;
+        } else {
+            append_cp437_utf8(b, out);
+        }
+    }
+    return out;
+}
+
 void append_cp437_utf8(std::uint8_t byte, std::string& out) {
     const char32_t c = cp437_glyph(byte);
     if (c < 0x80) {

@@ -1,9 +1,11 @@
 // Code page 437 as the PC's screen shows it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace dos::host {
 
@@ -19,5 +21,24 @@ void append_cp437_utf8(std::uint8_t byte, std::string& out);
 // character the code page lacks. The glyphs of control bytes (01h's face,
 // 7Fh's house) are not keys and give nothing.
 std::optional<std::uint8_t> cp437_byte_of(char32_t c);
+
+// How many bytes a UTF-8 character has by its first byte (1 for ASCII);
+// 0 for a byte no character starts with.
+std::size_t utf8_length(std::uint8_t lead);
+
+// Whether a byte continues a UTF-8 character.
+constexpr bool utf8_continues(std::uint8_t b) { return (b & 0xC0) == 0x80; }
+
+// The code page 437 byte of one whole UTF-8 character; nothing when it is
+// malformed (cut short, overlong, a surrogate) or code page 437 lacks it.
+std::optional<std::uint8_t> cp437_of_utf8(std::string_view character);
+
+// A UTF-8 text in code page 437, when every character of it has a form
+// there; nothing otherwise.
+std::optional<std::string> cp437_text_of_utf8(std::string_view text);
+
+// Code page 437 bytes as UTF-8: the bytes from 80h as their glyphs, the
+// others as they are.
+std::string utf8_text_of_cp437(std::string_view bytes);
 
 }  // namespace dos::host

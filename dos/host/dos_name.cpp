@@ -1,6 +1,7 @@
 #include "dos/host/dos_name.h"
 
 #include "dos/device_names.h"
+#include "dos/host/cp437.h"
 
 namespace dos::host {
 namespace {
@@ -87,13 +88,18 @@ std::optional<HostNameView> view_host_name(std::string_view host_name) {
     if (host_name == "." || host_name == "..") return std::nullopt;
     const bool hidden = !host_name.empty() && host_name.front() == '.';
     if (hidden) host_name.remove_prefix(1);
+    // A UTF-8 name is read in code page 437, as the screen shows it; other
+    // bytes are taken as they are.
+    const std::optional<std::string> cp437 = cp437_text_of_utf8(host_name);
     std::string dos_name;
-    for (char c : host_name) dos_name += upper(c);
+    for (char c : cp437 ? std::string_view(*cp437) : host_name) dos_name += upper(c);
     if (!is_dos_name(dos_name)) return std::nullopt;
     // DOS reaches a device by that name, never this entry.
     if (device_named(dos_name)) return std::nullopt;
     return HostNameView{std::move(dos_name), hidden};
 }
+
+std::string host_name_of(std::string_view dos_name) { return utf8_text_of_cp437(dos_name); }
 
 std::array<char, 11> fcb_form(std::string_view name) {
     std::array<char, 11> out{};

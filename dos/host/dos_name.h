@@ -35,8 +35,13 @@ struct HostNameView {
 };
 
 // How a host directory entry appears to DOS, or nothing when DOS could not
-// show it (not an 8.3 name once upper-cased).
+// show it (not an 8.3 name once upper-cased, or a device's name). A name
+// in UTF-8 is seen in code page 437 (é is 82h).
 std::optional<HostNameView> view_host_name(std::string_view host_name);
+
+// The host name a new entry gets for a DOS name: the code page 437
+// characters from 80h in UTF-8, so the host shows them as DOS does.
+std::string host_name_of(std::string_view dos_name);
 
 // The 11-character form DOS compares in searches, with '*' expanded.
 std::array<char, 11> fcb_form(std::string_view name);

@@ -279,7 +279,7 @@ fs::path HostMachine::host_path_of(const char* dos_path) {
     const State::Named n = state_->named(w);
     if (n.program_file) return *n.program_file;
     if (n.error != 0 || n.device) return {};
-    return n.entry ? n.entry->path : n.dir / n.name;
+    return n.entry ? n.entry->path : n.dir / host::host_name_of(n.name);
 }
 
 bool HostMachine::program_in_drive() const { return state_->program.in_drive(); }
@@ -327,7 +327,7 @@ Result HostMachine::make_dir(const char* path) {
     if (n.error != 0) return fail(n.error);
     if (n.entry || n.device) return fail(ERROR_ACCESS_DENIED);
     if (State::write_protected(*w.d, n.dir)) return fail(host::WRITE_PROTECTED_ERROR);
-    if (::mkdir((n.dir / n.name).c_str(), 0777) != 0) {
+    if (::mkdir((n.dir / host::host_name_of(n.name)).c_str(), 0777) != 0) {
         return fail(errno == ENOENT ? std::uint16_t{ERROR_PATH_NOT_FOUND} : error_of_errno(errno));
     }
     return ok();
@@ -367,7 +367,7 @@ Result HostMachine::create(const char* path, std::uint8_t attributes) {
         existing = true;
     } else {
         // DOS stores names in upper case; a hidden file is a dot file here.
-        target = n.dir / (((attributes & ATTR_HIDDEN) != 0 ? "." : "") + n.name);
+        target = n.dir / (((attributes & ATTR_HIDDEN) != 0 ? "." : "") + host::host_name_of(n.name));
         existing = false;
     }
     if (existing && (host_is_dir(target) || read_only(target))) return fail(ERROR_ACCESS_DENIED);
@@ -542,7 +542,7 @@ Result HostMachine::rename(const char* old_path, const char* new_path) {
         target = b.entry->path;
     } else {
         const bool hidden = a.entry && (a.entry->attributes & ATTR_HIDDEN) != 0;
-        target = b.dir / ((hidden ? "." : "") + b.name);
+        target = b.dir / ((hidden ? "." : "") + host::host_name_of(b.name));
     }
     struct stat replaced {};
     if (::stat(target.c_str(), &replaced) != 0) {

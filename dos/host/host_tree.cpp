@@ -69,7 +69,8 @@ std::optional<HostEntry> HostTree::entry(const fs::path& dir, std::string_view h
 
 std::optional<HostEntry> HostTree::find(const fs::path& dir, std::string_view dos_name) const {
     // Most names on a disk made for DOS are stored as DOS names them.
-    if (std::optional<HostEntry> exact = entry(dir, dos_name); exact && exact->dos_name == dos_name) {
+    if (std::optional<HostEntry> exact = entry(dir, host_name_of(dos_name));
+        exact && exact->dos_name == dos_name) {
         return exact;
     }
     for (const std::string& name : names(dir)) {

@@ -1,7 +1,5 @@
 #include "dos/host/key_decoder.h"
 
-#include "dos/host/cp437.h"
-
 namespace dos::host {
 namespace {
 
@@ -101,31 +99,6 @@ std::optional<std::uint8_t> tilde_key(int number) {
 }
 
 }  // namespace
-
-std::size_t utf8_length(std::uint8_t lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-std::optional<std::uint8_t> cp437_key_of_utf8(std::string_view character) {
-    if (character.empty()) return std::nullopt;
-    const auto lead = static_cast<std::uint8_t>(character[0]);
-    const std::size_t length = utf8_length(lead);
-    if (length == 0 || character.size() != length) return std::nullopt;
-    constexpr std::uint8_t LEAD_BITS[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    char32_t c = lead & LEAD_BITS[length];
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto b = static_cast<std::uint8_t>(character[i]);
-        if (!utf8_continues(b)) return std::nullopt;
-        c = (c << 6) | (b & 0x3F);
-    }
-    constexpr char32_t SHORTEST[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < SHORTEST[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-    return cp437_byte_of(c);
-}
 
 SequenceState sequence_state(std::string_view s) {
     if (s.empty()) return SequenceState::Incomplete;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "dos/host/cp437.h"
 #include "dos/host/key_decoder.h"
 
 namespace dos::host {
@@ -107,7 +108,7 @@ std::optional<std::uint8_t> KeyboardIn::next_from_terminal() {
                 character += static_cast<char>(*more);
             }
             if (ended_) return std::nullopt;
-            if (const std::optional<std::uint8_t> key = cp437_key_of_utf8(character)) return key;
+            if (const std::optional<std::uint8_t> key = cp437_of_utf8(character)) return key;
             continue;
         }
         if (*b != ESCAPE) return plain_key(*b);

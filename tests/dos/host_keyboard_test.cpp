@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/host/cp437.h"
 #include "dos/host/host_machine.h"
 #include "dos/host/key_decoder.h"
 #include "tests/dos/host_test_support.h"
@@ -332,14 +333,14 @@ TEST_F(HostKeyboard, SigintEndsAStartedProgramAsABreakAtAnyTime) {
     EXPECT_EQ(read_to_end(out[0]), "^C\r\n");
 }
 
-TEST(HostKeyDecoder, TakesOnlyWellFormedUtf8) {
-    EXPECT_EQ(host::cp437_key_of_utf8("\xc3\xa9"), 0x82);
-    EXPECT_EQ(host::cp437_key_of_utf8("a"), 'a');
-    EXPECT_FALSE(host::cp437_key_of_utf8("\xc3"));          // cut short
-    EXPECT_FALSE(host::cp437_key_of_utf8("\xe0\x83\xa9"));  // é, overlong
-    EXPECT_FALSE(host::cp437_key_of_utf8("\xed\xa0\x80"));  // a surrogate
-    EXPECT_FALSE(host::cp437_key_of_utf8("\xc3\xa9\xa9"));  // one byte too many
-    EXPECT_FALSE(host::cp437_key_of_utf8("\x01"));          // a control byte is no glyph here
+TEST(HostCp437, TakesOnlyWellFormedUtf8) {
+    EXPECT_EQ(host::cp437_of_utf8("\xc3\xa9"), 0x82);
+    EXPECT_EQ(host::cp437_of_utf8("a"), 'a');
+    EXPECT_FALSE(host::cp437_of_utf8("\xc3"));          // cut short
+    EXPECT_FALSE(host::cp437_of_utf8("\xe0\x83\xa9"));  // é, overlong
+    EXPECT_FALSE(host::cp437_of_utf8("\xed\xa0\x80"));  // a surrogate
+    EXPECT_FALSE(host::cp437_of_utf8("\xc3\xa9\xa9"));  // one byte too many
+    EXPECT_FALSE(host::cp437_of_utf8("\x01"));          // a control byte is no glyph here
 }
 
 TEST(HostKeyDecoder, TellsWholeSequencesFromPartOnes) {

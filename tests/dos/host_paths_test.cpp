@@ -116,6 +116,30 @@ TEST_F(HostPaths, NewNamesAreStoredInUpperCaseAndCutTo83) {
     EXPECT_FALSE(std::filesystem::exists(temp / "c/KORVAL.0"));
 }
 
+// Code page 437 past ASCII is UTF-8 on the host, both ways: é is 82h to
+// DOS and "é" in a host name. A host name that is no UTF-8 is taken as
+// its bytes.
+TEST_F(HostPaths, NamesPastAsciiAreUtf8OnTheHost) {
+    const Result h = machine->create("C:\\CAF\x82.TXT", 0);
+    ASSERT_TRUE(h.ok());
+    machine->close(h.value);
+    EXPECT_TRUE(std::filesystem::exists(temp / "c/CAF\xc3\xa9.TXT"));
+    ASSERT_TRUE(machine->make_dir("C:\\\x82T\x82").ok());
+    EXPECT_TRUE(std::filesystem::is_directory(temp / "c/\xc3\xa9T\xc3\xa9"));
+    write_host_file(temp / "c/na\xc3\xafve.txt", "n");  // ï is 8Bh
+    write_host_file(temp / "c/\x94.raw", "r");
+    EXPECT_EQ(read_all("C:\\NA\x8bVE.TXT"), "n");
+    EXPECT_EQ(read_all("C:\\\x94.RAW"), "r");
+
+    FindData dta{};
+    std::set<std::string> listed;
+    for (Result r = machine->find_first("C:\\*.*", 0x16, dta); r.ok(); r = machine->find_next(dta)) {
+        listed.insert(dta.name);
+    }
+    EXPECT_EQ(listed, (std::set<std::string>{"GAMES", "KORVAL.0", "CAF\x82.TXT", "\x82T\x82", "NA\x8bVE.TXT",
+                                             "\x94.RAW"}));
+}
+
 TEST_F(HostPaths, DotFilesAreHiddenEntries) {
     write_host_file(temp / "c/.secret", "s");
     const Result h = machine->create("C:\\HID.DEN", ATTR_HIDDEN);
