@@ -212,7 +212,11 @@ Result SimMachine::create_unique(std::span<char> path, std::uint8_t attributes) 
             path[slot] = '\0';
             return fail(ERROR_PATH_NOT_FOUND);
         }
-        if (!dir->child(candidate.components.back())) return create(path.data(), attributes);
+        if (!dir->child(candidate.components.back())) {
+            const Result made = create(path.data(), attributes);
+            if (!made.ok()) path[slot] = '\0';  // no name was taken
+            return made;
+        }
     }
 }
 
