@@ -22,6 +22,7 @@ std::size_t RunLayer::take(std::span<const std::uint8_t> bytes, OutputWindow& ou
                     n_ = static_cast<std::uint16_t>((y - 0x40) << 8);
                     state_ = RunState::LITERAL_LENGTH;
                 } else if (y == 0x80) {
+                    ++idle_commands_;
                     signal = RunSignal::NEW_BLOCK;
                     return i;
                 } else if (y < 0xC0) {
@@ -37,6 +38,7 @@ std::size_t RunLayer::take(std::span<const std::uint8_t> bytes, OutputWindow& ou
                 n_ = static_cast<std::uint16_t>(n_ + p[i++]);
                 // A long literal of length 0 has no bytes: back to a command
                 // rather than copying 65,536 bytes of whatever follows.
+                if (n_ == 0) ++idle_commands_;
                 state_ = n_ == 0 ? RunState::COMMAND : RunState::LITERAL;
                 break;
             case RunState::LITERAL: {
@@ -53,6 +55,7 @@ std::size_t RunLayer::take(std::span<const std::uint8_t> bytes, OutputWindow& ou
                 state_ = RunState::REPEAT_VALUE;
                 break;
             case RunState::REPEAT_VALUE:
+                if (n_ == 0) ++idle_commands_;
                 out.fill(p[i++], n_);
                 state_ = RunState::COMMAND;
                 break;

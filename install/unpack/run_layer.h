@@ -40,9 +40,14 @@ class RunLayer {
     // Between commands, or past the end code: the stream may end here.
     [[nodiscard]] bool at_rest() const { return state_ == RunState::COMMAND || state_ == RunState::IGNORE; }
 
+    // Commands so far that output nothing (a block break, a run of length
+    // 0); it wraps, so callers look at differences.
+    [[nodiscard]] std::uint32_t idle_commands() const { return idle_commands_; }
+
   private:
     RunState state_ = RunState::COMMAND;
     std::uint16_t n_ = 0;
+    std::uint32_t idle_commands_ = 0;
 };
 
 }  // namespace unpack

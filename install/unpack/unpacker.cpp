@@ -126,6 +126,7 @@ bool Unpacker::expand(std::uint8_t code, OutputWindow& out) {
     Half half{code, HalfKind::REFERENCE};
     std::uint16_t chain = 0;
     std::size_t pending = 0;
+    const std::uint32_t idle_before = run_.idle_commands();
     for (;;) {
         if (half.kind != HalfKind::REFERENCE) {
             hand_on(&half.value, 1, out);
@@ -141,6 +142,7 @@ bool Unpacker::expand(std::uint8_t code, OutputWindow& out) {
             half = entry.left;
             continue;
         }
+        if (run_.idle_commands() - idle_before > MAX_IDLE_COMMANDS) return false;
         if (pending == 0 || signal_ == RunSignal::STOP) return true;
         --pending;
         half = stack_[pending].half;

@@ -28,15 +28,21 @@ enum class PairState : std::uint8_t {
 };
 
 enum class FeedResult : std::uint8_t {
-    MORE,     // the chunk is used up; the stream goes on
-    ENDED,    // a byte arrived after the end code
-    LOOPING,  // an expansion's chain of pairs outgrew any table without loops
+    MORE,   // the chunk is used up; the stream goes on
+    ENDED,  // a byte arrived after the end code
+    // An expansion's chain of pairs outgrew any table without loops, or
+    // it ran through more commands that output nothing than a packer writes.
+    LOOPING,
 };
 
 class Unpacker {
   public:
     // A table without loops holds at most 255 pairs on one chain.
     static constexpr std::size_t MAX_CHAIN = 256;
+    // Pairs nesting 255 deep can stand for 2^255 bytes; made of block
+    // breaks or empty runs they would keep the decoder busy for ever
+    // without output. A packer writes at most a few of those per byte.
+    static constexpr std::uint32_t MAX_IDLE_COMMANDS = 256;
 
     FeedResult feed(std::span<const std::uint8_t> chunk, OutputWindow& out);
 

@@ -155,6 +155,54 @@ TEST(UnpackerStream, LoopingTablesAreCaught) {
     }
 }
 
+// A block whose codes after the unit's own each double the one before, and
+// a body of the last code: 2^doublings units of commands from one raw byte.
+Bytes doubling_block(const Bytes& unit_definitions, std::uint8_t unit_code, int doublings) {
+    Bytes definitions = unit_definitions;
+    std::uint8_t code = unit_code;
+    for (int i = 0; i < doublings; ++i) {
+        const auto next = static_cast<std::uint8_t>(code + 1);
+        definitions.insert(definitions.end(), {next, code, code});
+        code = next;
+    }
+    return concat({bytes({static_cast<int>(definitions.size() / 3), 0xFF}), definitions, bytes({code})});
+}
+
+struct IdleUnit {
+    const char* name;
+    Bytes definitions;  // the last one defined is the unit
+    std::uint8_t code;
+    int commands;  // in one unit
+};
+
+// Commands that output nothing, nested so that one raw byte stands for 2^40
+// of them, would keep the installer busy for ever; a few are harmless.
+TEST(UnpackerStream, ExpansionsOfCommandsWithoutOutputAreCaught) {
+    const std::vector<IdleUnit> units = {
+        {"block breaks", bytes({0x01, 0x80, 0x80}), 0x01, 2},
+        {"long literals of length 0", bytes({0x01, 0x40, 0x00}), 0x01, 1},
+        {"long repeats of length 0", bytes({0x01, 0xC0, 0x00, 0x02, 0x01, 0x41}), 0x02, 1},
+    };
+    for (const IdleUnit& unit : units) {
+        EXPECT_EQ(decode_in_chunks_of(doubling_block(unit.definitions, unit.code, 40)).result,
+                  FeedResult::LOOPING)
+            << unit.name;
+        // 128 commands; then the end code, also where a block break made
+        // the next raw byte a block header.
+        const int doublings = unit.commands == 2 ? 6 : 7;
+        const Bytes few =
+            concat({doubling_block(unit.definitions, unit.code, doublings), bytes({0, 0, 0, 0})});
+        const Decoded d = decode_in_chunks_of(few, 3);
+        EXPECT_EQ(d.result, FeedResult::ENDED) << unit.name;
+        EXPECT_TRUE(d.output.empty()) << unit.name;
+    }
+    // From raw bytes, with no pairs, they cost one byte each: any number passes.
+    Bytes raw = bytes({0x00, 0x00});
+    for (int i = 0; i < 1000; ++i) raw.insert(raw.end(), {0xC0, 0x00, 0x41});
+    raw.insert(raw.end(), {0x01, 0x61, 0x00});
+    EXPECT_EQ(decode_in_chunks_of(raw).output, bytes({0x61}));
+}
+
 TEST(UnpackerStream, LoopsThatAreNeverExpandedOrComeAfterTheEndDoNoHarm) {
     // 0x90 loops; the body uses 0x91 only, whose end code stops the walk
     // before it reaches 0x90.

@@ -96,7 +96,7 @@ const char* describe(UnpackOutcome outcome) {
         case UnpackOutcome::CUT_SHORT:
             return "the packed stream ends in the middle of a construct";
         case UnpackOutcome::LOOPING:
-            return "a block's pair table loops";
+            return "a block's pair table loops, or expands to commands without output";
         case UnpackOutcome::READ_FAILED:
             return "read error";
     }

@@ -13,7 +13,7 @@ enum class UnpackOutcome {
     DONE,          // ended by the end code or, between constructs, by the file
     SHORT_HEADER,  // the file is too short for W or P
     CUT_SHORT,     // the file ends inside a construct
-    LOOPING,       // the table of a block loops
+    LOOPING,       // the table of a block loops, or expands to idle commands
     READ_FAILED,
 };
 
