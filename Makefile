@@ -1,23 +1,47 @@
-# The kit's two set-up commands:
+# The kit's set-up commands; each first installs the Debian packages it
+# lacks (scripts/setup-deps):
 #   make demo   build, make the demo disk set, install it and check its disk
 #   make test   build with warnings as errors and run every test, then once
-#               more under AddressSanitizer and UndefinedBehaviorSanitizer
+#               more under AddressSanitizer and UndefinedBehaviorSanitizer,
+#               then a short run of every fuzz target
+#   make fuzz   fuzz every target for FUZZ_SECONDS, all at once
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 180
 
-.PHONY: all test demo clean
+.PHONY: all test demo fuzz fuzz-build clean
 
 all:
 	cmake -S . -B build -DKT_WERROR=ON
 	cmake --build build -j$(JOBS)
 
-test: all
+test:
+	scripts/setup-deps test
+	cmake -S . -B build -DKT_WERROR=ON -DKT_TESTS=ON
+	cmake --build build -j$(JOBS)
 	ctest --test-dir build --output-on-failure -j$(JOBS)
-	cmake -S . -B build-sanitize -DKT_WERROR=ON -DKT_SANITIZE=address,undefined -DKT_BENCH=OFF
+	cmake -S . -B build-sanitize -DKT_WERROR=ON -DKT_TESTS=ON -DKT_SANITIZE=address,undefined -DKT_BENCH=OFF
 	cmake --build build-sanitize -j$(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j$(JOBS)
+	$(MAKE) --no-print-directory fuzz-build
+	ctest --test-dir build-fuzz --output-on-failure -j$(JOBS) --timeout 120
 
-demo: all
+demo:
+	scripts/setup-deps demo
+	$(MAKE) --no-print-directory all
 	@scripts/demo.sh build
 
+# Only the fuzz targets and the libraries they link: clang builds them all
+# with the fuzzer's instrumentation, in a tree of their own.
+fuzz-build:
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DKT_FUZZ=ON -DKT_TESTS=OFF -DKT_BENCH=OFF
+	cmake --build build-fuzz -j$(JOBS) --target fuzz_targets
+
+# What a run finds is kept in build-fuzz/fuzz/runs/NAME/ (corpus, artifacts).
+fuzz:
+	scripts/setup-deps test
+	$(MAKE) --no-print-directory fuzz-build
+	KT_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --test-dir build-fuzz --output-on-failure -j$(JOBS) \
+	  --timeout $$(( $(FUZZ_SECONDS) + 120 ))
+
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz
