@@ -54,7 +54,8 @@ class CheckingSink final : public unpack::OutputSink {
 struct Outcome {
     bool budget_spent = false;
     unpack::FeedResult result = unpack::FeedResult::MORE;
-    bool ends_cleanly = false;
+    unpack::PairState state = unpack::PairState::COUNT;
+    std::uint32_t blocks = 0;
     std::uint32_t stream_bytes = 0;
     std::vector<std::uint8_t> output;
 };
@@ -88,7 +89,8 @@ Outcome decode(std::span<const std::uint8_t> stream, std::span<const std::uint8_
     } catch (const BudgetSpent&) {
         outcome.budget_spent = true;
     }
-    outcome.ends_cleanly = unpacker->ends_cleanly();
+    outcome.state = unpacker->state();
+    outcome.blocks = unpacker->blocks();
     outcome.stream_bytes = unpacker->stream_bytes();
     outcome.output = std::move(sink.output());
     return outcome;
@@ -109,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (chunked.budget_spent != whole.budget_spent || chunked.output != whole.output) std::abort();
         return 0;
     }
-    if (chunked.result != whole.result || chunked.ends_cleanly != whole.ends_cleanly ||
+    if (chunked.result != whole.result || chunked.state != whole.state || chunked.blocks != whole.blocks ||
         chunked.stream_bytes != whole.stream_bytes || chunked.output != whole.output) {
         std::abort();
     }
