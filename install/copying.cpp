@@ -54,7 +54,7 @@ void copy_file(Context& ctx, Ref source_name, Ref dest_name) {
     if (create) ctx.data.set_word(l.dest_handle, create_file(ctx, l.dest_path));
     const std::uint16_t dest = ctx.data.word(l.dest_handle);
 
-    const std::span<std::uint8_t> block = std::span(ctx.buffers.copy_buffer).first(BLOCK_SIZE);
+    const Buffer block = ctx.buffers.copy_buffer().first(BLOCK_SIZE);
     for (;;) {
         const std::uint16_t count = read_file(ctx, source, block);
         // Also for the empty last block: at the end of what was written, a

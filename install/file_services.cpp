@@ -46,14 +46,14 @@ std::uint16_t open_file(Context& ctx, Ref name) {
     return r.value;
 }
 
-std::uint16_t read_file(Context& ctx, std::uint16_t handle, std::span<std::uint8_t> buffer) {
-    const dos::Result r = ctx.machine.read(handle, buffer);
+std::uint16_t read_file(Context& ctx, std::uint16_t handle, Buffer buffer) {
+    const dos::Result r = ctx.machine.read(handle, buffer.for_dos());
     if (!r.ok()) close_and_fail(ctx, handle, ctx.layout.msg_read_error);
     return r.value;
 }
 
-void write_file(Context& ctx, std::uint16_t handle, std::span<const std::uint8_t> bytes) {
-    const dos::Result r = ctx.machine.write(handle, bytes);
+void write_file(Context& ctx, std::uint16_t handle, ConstBuffer bytes) {
+    const dos::Result r = ctx.machine.write(handle, bytes.for_dos());
     // A short write means the disk is full: going on would leave a cut file.
     if (!r.ok() || r.value != bytes.size()) close_and_fail(ctx, handle, ctx.layout.msg_write_error);
 }

@@ -3,16 +3,15 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
-
+#include "install/buffer_span.h"
 #include "install/context.h"
 
 namespace install {
 
 std::uint16_t create_file(Context& ctx, Ref name);
 std::uint16_t open_file(Context& ctx, Ref name);
-std::uint16_t read_file(Context& ctx, std::uint16_t handle, std::span<std::uint8_t> buffer);
-void write_file(Context& ctx, std::uint16_t handle, std::span<const std::uint8_t> bytes);
+std::uint16_t read_file(Context& ctx, std::uint16_t handle, Buffer buffer);
+void write_file(Context& ctx, std::uint16_t handle, ConstBuffer bytes);
 void close_file(Context& ctx, std::uint16_t handle);
 
 }  // namespace install

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     const auto data = std::make_unique<install::DataArea>();
     const install::Layout layout = install::lay_out(*data);
     const auto buffers = std::make_unique<install::LargeBuffers>();
-    install::Context ctx{*machine, *data, layout, *buffers};
+    const auto unpacker = std::make_unique<unpack::Unpacker>();
+    install::Context ctx{*machine, *data, layout, *buffers, *unpacker};
     install::run_install(ctx);
 }

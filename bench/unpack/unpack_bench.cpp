@@ -54,9 +54,9 @@ const char* const KIND_NAMES[] = {"text", "runs", "pairs"};
 class CountingSink final : public unpack::OutputSink {
   public:
     std::size_t total = 0;
-    void write(std::span<const std::uint8_t> bytes) override {
+    void write(install::ConstBuffer bytes) override {
         total += bytes.size();
-        benchmark::DoNotOptimize(bytes.data());
+        benchmark::DoNotOptimize(bytes.host_bytes().data());
     }
 };
 

@@ -1,5 +1,6 @@
-// Byte moves for the decoder. The compiler builtins need no library, so a
-// freestanding build keeps them.
+// Byte moves for the host decoder's fast path, inside its own arrays and
+// the window's host bytes. The DOS build has no fast path and moves
+// nothing through these.
 #pragma once
 
 #include <cstddef>
@@ -9,10 +10,6 @@ namespace unpack {
 
 inline void copy_bytes(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
     __builtin_memcpy(to, from, count);
-}
-
-inline void fill_bytes(std::uint8_t* to, std::uint8_t value, std::size_t count) {
-    __builtin_memset(to, value, count);
 }
 
 inline constexpr std::size_t STRIDE = 16;

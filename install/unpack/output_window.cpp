@@ -1,27 +1,26 @@
 #include "install/unpack/output_window.h"
 
-#include "install/unpack/byte_copy.h"
-
 namespace unpack {
 
-void OutputWindow::put(const std::uint8_t* bytes, std::size_t count) {
-    while (count > 0) {
+void OutputWindow::put(ConstBuffer bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
         if (used_ == buffer_.size()) write_out();
-        std::size_t room = buffer_.size() - used_;
-        std::size_t part = count < room ? count : room;
-        copy_bytes(buffer_.data() + used_, bytes, part);
+        const std::size_t room = buffer_.size() - used_;
+        const std::size_t rest = bytes.size() - done;
+        const std::size_t part = rest < room ? rest : room;
+        buffer_.copy_in(used_, bytes.subspan(done, part));
         used_ += part;
-        bytes += part;
-        count -= part;
+        done += part;
     }
 }
 
 void OutputWindow::fill(std::uint8_t value, std::size_t count) {
     while (count > 0) {
         if (used_ == buffer_.size()) write_out();
-        std::size_t room = buffer_.size() - used_;
-        std::size_t part = count < room ? count : room;
-        fill_bytes(buffer_.data() + used_, value, part);
+        const std::size_t room = buffer_.size() - used_;
+        const std::size_t part = count < room ? count : room;
+        buffer_.fill(used_, value, part);
         used_ += part;
         count -= part;
     }
@@ -38,7 +37,7 @@ void OutputWindow::end_chunk() {
 
 void OutputWindow::write_out() {
     for (std::size_t start = 0; start < used_; start += WRITE_SIZE) {
-        std::size_t rest = used_ - start;
+        const std::size_t rest = used_ - start;
         sink_.write(buffer_.subspan(start, rest < WRITE_SIZE ? rest : WRITE_SIZE));
     }
     used_ = 0;

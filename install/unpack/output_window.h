@@ -4,16 +4,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
+
+#include "install/buffer_span.h"
 
 namespace unpack {
+
+using install::Buffer;
+using install::ConstBuffer;
 
 inline constexpr std::size_t WRITE_SIZE = 32768;
 
 // Where the output goes, one write of at most WRITE_SIZE bytes at a time.
 class OutputSink {
   public:
-    virtual void write(std::span<const std::uint8_t> bytes) = 0;
+    virtual void write(ConstBuffer bytes) = 0;
 
   protected:
     OutputSink() = default;
@@ -25,9 +29,9 @@ class OutputSink {
 class OutputWindow {
   public:
     // The buffer's size is a non-zero multiple of WRITE_SIZE.
-    OutputWindow(std::span<std::uint8_t> buffer, OutputSink& sink) : buffer_(buffer), sink_(sink) {}
+    OutputWindow(Buffer buffer, OutputSink& sink) : buffer_(buffer), sink_(sink) {}
 
-    void put(const std::uint8_t* bytes, std::size_t count);
+    void put(ConstBuffer bytes);
     void fill(std::uint8_t value, std::size_t count);
 
     // The end of one chunk of input: what it yielded goes out in writes of
@@ -35,16 +39,20 @@ class OutputWindow {
     // write of 0 bytes.
     void end_chunk();
 
-    // Direct access for the decoder's fast path: bytes may be placed from
-    // cursor() up to end() and then taken with advance().
-    [[nodiscard]] std::uint8_t* cursor() { return buffer_.data() + used_; }
-    [[nodiscard]] std::uint8_t* end() { return buffer_.data() + buffer_.size(); }
-    void advance_to(std::uint8_t* position) { used_ = static_cast<std::size_t>(position - buffer_.data()); }
+#if !KT_DOS_BUILD
+    // The host decoder's fast path places bytes from cursor() up to end()
+    // itself and then takes them with advance_to().
+    [[nodiscard]] std::uint8_t* cursor() { return buffer_.host_bytes().data() + used_; }
+    [[nodiscard]] std::uint8_t* end() { return buffer_.host_bytes().data() + buffer_.size(); }
+    void advance_to(std::uint8_t* position) {
+        used_ = static_cast<std::size_t>(position - buffer_.host_bytes().data());
+    }
+#endif
 
   private:
     void write_out();
 
-    std::span<std::uint8_t> buffer_;
+    Buffer buffer_;
     OutputSink& sink_;
     std::size_t used_ = 0;
     bool wrote_in_chunk_ = false;

@@ -2,14 +2,13 @@
 
 namespace unpack {
 
-std::size_t RunLayer::take(std::span<const std::uint8_t> bytes, OutputWindow& out, RunSignal& signal) {
-    const std::uint8_t* p = bytes.data();
+std::size_t RunLayer::take(ConstBuffer bytes, OutputWindow& out, RunSignal& signal) {
     const std::size_t size = bytes.size();
     std::size_t i = 0;
     while (i < size) {
         switch (state_) {
             case RunState::COMMAND: {
-                const std::uint8_t y = p[i++];
+                const std::uint8_t y = bytes[i++];
                 if (y == 0x00) {
                     state_ = RunState::IGNORE;
                     signal = RunSignal::STOP;
@@ -35,7 +34,7 @@ std::size_t RunLayer::take(std::span<const std::uint8_t> bytes, OutputWindow& ou
                 break;
             }
             case RunState::LITERAL_LENGTH:
-                n_ = static_cast<std::uint16_t>(n_ + p[i++]);
+                n_ = static_cast<std::uint16_t>(n_ + bytes[i++]);
                 // A long literal of length 0 has no bytes: back to a command
                 // rather than copying 65,536 bytes of whatever follows.
                 if (n_ == 0) ++idle_commands_;
@@ -44,19 +43,19 @@ std::size_t RunLayer::take(std::span<const std::uint8_t> bytes, OutputWindow& ou
             case RunState::LITERAL: {
                 const std::size_t due = n_;
                 const std::size_t part = due < size - i ? due : size - i;
-                out.put(p + i, part);
+                out.put(bytes.subspan(i, part));
                 i += part;
                 n_ = static_cast<std::uint16_t>(n_ - part);
                 if (n_ == 0) state_ = RunState::COMMAND;
                 break;
             }
             case RunState::REPEAT_LENGTH:
-                n_ = static_cast<std::uint16_t>(n_ + p[i++]);
+                n_ = static_cast<std::uint16_t>(n_ + bytes[i++]);
                 state_ = RunState::REPEAT_VALUE;
                 break;
             case RunState::REPEAT_VALUE:
                 if (n_ == 0) ++idle_commands_;
-                out.fill(p[i++], n_);
+                out.fill(bytes[i++], n_);
                 state_ = RunState::COMMAND;
                 break;
             case RunState::IGNORE:

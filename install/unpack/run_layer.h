@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 #include "install/unpack/output_window.h"
 
@@ -25,7 +24,7 @@ class RunLayer {
   public:
     // Decodes bytes until they are used up or a command signals the pair
     // layer; returns how many were taken. In IGNORE everything is taken.
-    std::size_t take(std::span<const std::uint8_t> bytes, OutputWindow& out, RunSignal& signal);
+    std::size_t take(ConstBuffer bytes, OutputWindow& out, RunSignal& signal);
 
     [[nodiscard]] RunState state() const { return state_; }
 

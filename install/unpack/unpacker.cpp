@@ -2,14 +2,13 @@
 
 namespace unpack {
 
-FeedResult Unpacker::feed(std::span<const std::uint8_t> chunk, OutputWindow& out) {
-    const std::uint8_t* p = chunk.data();
+FeedResult Unpacker::feed(ConstBuffer chunk, OutputWindow& out) {
     const std::size_t size = chunk.size();
     std::size_t i = 0;
     while (i < size) {
         switch (state_) {
             case PairState::COUNT:
-                definitions_left_ = p[i++];
+                definitions_left_ = chunk[i++];
                 ++blocks_;
                 state_ = PairState::ESCAPE;
                 break;
@@ -17,35 +16,37 @@ FeedResult Unpacker::feed(std::span<const std::uint8_t> chunk, OutputWindow& out
                 if (definitions_left_ == 0) {
                     state_ = PairState::PASS_THROUGH;
                 } else {
-                    escape_ = p[i];
+                    escape_ = chunk[i];
                     table_.reset();
                     state_ = PairState::CODE;
                 }
                 ++i;
                 break;
             case PairState::CODE:
-                code_ = p[i++];
+                code_ = chunk[i++];
                 state_ = PairState::LEFT;
                 break;
             case PairState::LEFT:
-                left_ = p[i++];
+                left_ = chunk[i++];
                 state_ = PairState::RIGHT;
                 break;
             case PairState::RIGHT:
-                table_.define(code_, left_, p[i++]);
+                table_.define(code_, left_, chunk[i++]);
                 ++definitions_;
                 --definitions_left_;
                 if (definitions_left_ == 0) {
+#if !KT_DOS_BUILD
                     cache_.build(table_);
+#endif
                     state_ = PairState::BODY;
                 } else {
                     state_ = PairState::CODE;
                 }
                 break;
             case PairState::BODY: {
-                i += copy_literals(p + i, size - i, out);
+                i += take_fast(chunk.subspan(i), out);
                 if (i == size) break;
-                const std::uint8_t x = p[i++];
+                const std::uint8_t x = chunk[i++];
                 if (x == escape_) {
                     state_ = PairState::ESCAPED;
                 } else {
@@ -58,7 +59,7 @@ FeedResult Unpacker::feed(std::span<const std::uint8_t> chunk, OutputWindow& out
                 break;
             }
             case PairState::ESCAPED:
-                hand_on(p + i, 1, out);
+                hand_on(chunk.subspan(i, 1), out);
                 ++i;
                 enter_state(PairState::BODY);
                 break;
@@ -77,16 +78,19 @@ FeedResult Unpacker::feed(std::span<const std::uint8_t> chunk, OutputWindow& out
     return FeedResult::MORE;
 }
 
-bool Unpacker::ends_cleanly() const {
-    switch (state_) {
-        case PairState::COUNT:
-        case PairState::BODY:
-        case PairState::PASS_THROUGH:
-        case PairState::STOPPED:
-            return run_.at_rest();
-        default:
-            return false;
-    }
+void Unpacker::reset() {
+    state_ = PairState::COUNT;
+    signal_ = RunSignal::NONE;
+    definitions_left_ = 0;
+    escape_ = 0;
+    code_ = 0;
+    left_ = 0;
+    blocks_ = 0;
+    definitions_ = 0;
+    stream_bytes_ = 0;
+    run_ = RunLayer{};
+    // The table and the cache need nothing: a block that uses them resets
+    // and rebuilds them first.
 }
 
 // A command of the run layer replaces the state the pair layer's own row
@@ -105,12 +109,11 @@ void Unpacker::enter_state(PairState next) {
 // The bytes of one expansion, in order. After the end code the rest of
 // the expansion is ignored, so it is not produced at all; after a block
 // break it is still decoded, with the old table.
-void Unpacker::hand_on(const std::uint8_t* bytes, std::size_t count, OutputWindow& out) {
-    while (count > 0) {
+void Unpacker::hand_on(ConstBuffer bytes, OutputWindow& out) {
+    while (bytes.size() > 0) {
         RunSignal signal = RunSignal::NONE;
-        const std::size_t taken = run_.take(std::span(bytes, count), out, signal);
-        bytes += taken;
-        count -= taken;
+        const std::size_t taken = run_.take(bytes, out, signal);
+        bytes = bytes.subspan(taken);
         if (signal == RunSignal::STOP) {
             signal_ = RunSignal::STOP;
             return;
@@ -129,11 +132,11 @@ bool Unpacker::expand(std::uint8_t code, OutputWindow& out) {
     const std::uint32_t idle_before = run_.idle_commands();
     for (;;) {
         if (half.kind != HalfKind::REFERENCE) {
-            hand_on(&half.value, 1, out);
-        } else if (const std::uint16_t length = cache_.length(half.value); length != 0) {
-            hand_on(cache_.bytes(half.value), length, out);
+            hand_on(std::span(&half.value, 1), out);
+        } else if (const ConstBuffer held = held_expansion(half.value); held.size() != 0) {
+            hand_on(held, out);
         } else if (!table_.is_pair(half.value)) {
-            hand_on(&half.value, 1, out);
+            hand_on(std::span(&half.value, 1), out);
         } else {
             if (chain == MAX_CHAIN) return false;
             ++chain;
@@ -150,12 +153,26 @@ bool Unpacker::expand(std::uint8_t code, OutputWindow& out) {
     }
 }
 
+#if KT_DOS_BUILD
+
+std::size_t Unpacker::take_fast(ConstBuffer, OutputWindow&) { return 0; }
+
+ConstBuffer Unpacker::held_expansion(std::uint8_t) const { return {}; }
+
+#else
+
+ConstBuffer Unpacker::held_expansion(std::uint8_t code) const {
+    return std::span(cache_.bytes(code), cache_.length(code));
+}
+
 // The fast path of a body inside a literal run: body bytes whose whole
 // expansion is literal data are copied straight into the window. Returns
 // how many raw bytes it took; the byte it stops at goes the usual way.
-std::size_t Unpacker::copy_literals(const std::uint8_t* raw, std::size_t count, OutputWindow& out) {
+std::size_t Unpacker::take_fast(ConstBuffer raw_bytes, OutputWindow& out) {
     std::uint16_t left = run_.literal_left();
     if (left == 0) return 0;
+    const std::uint8_t* raw = raw_bytes.host_bytes().data();
+    const std::size_t count = raw_bytes.size();
     // Room for the longest expansion held plus a stride of overrun.
     constexpr std::ptrdiff_t ROOM = ExpansionCache::MAX_LENGTH + STRIDE;
     std::uint8_t* to = out.cursor();
@@ -174,5 +191,7 @@ std::size_t Unpacker::copy_literals(const std::uint8_t* raw, std::size_t count, 
     run_.set_literal_left(left);
     return i;
 }
+
+#endif
 
 }  // namespace unpack

@@ -1,14 +1,17 @@
 // The packed-stream decoder: the pair layer over the run layer, fed one
 // chunk of raw bytes at a time with every state carried between chunks.
 // It reads only the chunk it is given and writes only its output window.
+// The host build adds a fast path (the expansion cache and the literal
+// copies); the DOS build decodes by the plain walk alone.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
+#if !KT_DOS_BUILD
 #include "install/unpack/expansion_cache.h"
+#endif
 #include "install/unpack/output_window.h"
 #include "install/unpack/pair_table.h"
 #include "install/unpack/run_layer.h"
@@ -44,11 +47,11 @@ class Unpacker {
     // without output. A packer writes at most a few of those per byte.
     static constexpr std::uint32_t MAX_IDLE_COMMANDS = 256;
 
-    FeedResult feed(std::span<const std::uint8_t> chunk, OutputWindow& out);
+    FeedResult feed(ConstBuffer chunk, OutputWindow& out);
 
-    // True when the input may end here: not inside a block header, an
-    // escape or a run with bytes still due.
-    [[nodiscard]] bool ends_cleanly() const;
+    // Back to the start of a stream, in place: the object may be too large
+    // for a temporary on a small stack.
+    void reset();
 
     [[nodiscard]] PairState state() const { return state_; }
     [[nodiscard]] std::uint32_t blocks() const { return blocks_; }
@@ -64,9 +67,12 @@ class Unpacker {
     };
 
     bool expand(std::uint8_t code, OutputWindow& out);
-    void hand_on(const std::uint8_t* bytes, std::size_t count, OutputWindow& out);
-    std::size_t copy_literals(const std::uint8_t* raw, std::size_t count, OutputWindow& out);
+    void hand_on(ConstBuffer bytes, OutputWindow& out);
     void enter_state(PairState next);
+    // Body bytes the fast path took itself (none in the DOS build).
+    std::size_t take_fast(ConstBuffer raw, OutputWindow& out);
+    // The expansion of a pair held flat, empty when it must be walked.
+    [[nodiscard]] ConstBuffer held_expansion(std::uint8_t code) const;
 
     PairState state_ = PairState::COUNT;
     // What the run layer asked for while the current raw byte was handled.
@@ -80,8 +86,10 @@ class Unpacker {
     std::uint32_t stream_bytes_ = 0;
     RunLayer run_;
     PairTable table_;
-    ExpansionCache cache_;
     std::array<Pending, MAX_CHAIN> stack_{};
+#if !KT_DOS_BUILD
+    ExpansionCache cache_;
+#endif
 };
 
 }  // namespace unpack

@@ -52,7 +52,7 @@ std::string pattern(std::size_t size, int seed) {
 class CopyTest : public testing::InstallTest {
   protected:
     RecordingMachine recorder{machine};
-    Context rec{recorder, data, layout, buffers};
+    Context rec{recorder, data, layout, buffers, unpacker};
 
     void SetUp() override {
         enter_file_stage();

@@ -73,7 +73,7 @@ Bytes literal_stream(const Bytes& data) {
 class ExtractionTest : public InstallTest {
   protected:
     WriteLog log{machine};
-    Context stage{log, data, layout, buffers};
+    Context stage{log, data, layout, buffers, unpacker};
 
     void SetUp() override {
         machine.add_drive('C');
@@ -113,7 +113,7 @@ TEST_F(ExtractionTest, FindsTheStreamThroughTheLocatorWord) {
         sim.add_drive('C');
         sim.set_current('C');
         sim.add_file("C:\\KORVAL.DAT", korval_dat(c.w, c.p, stream));
-        Context local{sim, data, layout, buffers};
+        Context local{sim, data, layout, buffers, unpacker};
         const std::uint16_t packed = open_file(local, layout.name_dat);
         locate_packed_stream(local, packed);
         const std::uint16_t output = create_file(local, layout.name_lff);
@@ -160,28 +160,6 @@ TEST_F(ExtractionTest, AChunkThatYieldsNothingWritesZeroBytes) {
     EXPECT_EQ(marks(), mark_times(3));
 }
 
-TEST_F(ExtractionTest, AnEmptyStreamLeavesAnEmptyFile) {
-    for (std::uint32_t p : {12u, 13u, 100000u}) {
-        dos::SimMachine sim;
-        sim.add_drive('C');
-        sim.set_current('C');
-        sim.add_file("C:\\KORVAL.DAT", korval_dat(0, p, {}, 12));
-        Context local{sim, data, layout, buffers};
-        const std::uint16_t packed = open_file(local, layout.name_dat);
-        locate_packed_stream(local, packed);
-        const std::uint16_t output = create_file(local, layout.name_lff);
-        extract_packed_file(local, packed, output);
-        close_file(local, output);
-        EXPECT_EQ(sim.file("C:\\KORVAL.LFF"), Bytes{}) << p;
-        EXPECT_EQ(sim.console(), "\xFE") << p;
-    }
-}
-
-TEST_F(ExtractionTest, AStreamWithoutEndCodeEndsWithTheFile) {
-    ASSERT_EQ(unpack(korval_dat(0, 12, {0x00, 0x00, 0x02, 0x61, 0x62})), std::nullopt);
-    EXPECT_EQ(lff(), (Bytes{0x61, 0x62}));
-}
-
 const std::string BAD_PACKED = "\r\n\nERROR: Bad packed data in file KORVAL.DAT\r\n\a";
 
 TEST_F(ExtractionTest, DamageEndsWithTheBadPackedDataError) {
@@ -193,6 +171,11 @@ TEST_F(ExtractionTest, DamageEndsWithTheBadPackedDataError) {
     const Case cases[] = {
         {"header of 3 bytes", {0x00, 0x00, 0x00}, {}},
         {"stream offset field cut short", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x00}, {}},
+        // Without its end code a stream may be cut anywhere.
+        {"stream offset at the end of the file", korval_dat(0, 12, {}, 12), {}},
+        {"stream offset past the end of the file", korval_dat(0, 100000, {}, 12), {}},
+        {"stream cut between two constructs", korval_dat(0, 12, {0x00, 0x00, 0x02, 0x61, 0x62}), {0x61, 0x62}},
+        {"stream cut after a block break", korval_dat(0, 12, {0x00, 0x00, 0x01, 0x61, 0x80}), {0x61}},
         {"stream ends inside a block header", korval_dat(0, 12, {0x02, 0xFF, 0x90, 0x61}), {}},
         {"stream ends after an escape byte",
          korval_dat(0, 12, {0x01, 0xFF, 0x90, 0x61, 0x62, 0x03, 0x90, 0xFF}),
@@ -208,7 +191,7 @@ TEST_F(ExtractionTest, DamageEndsWithTheBadPackedDataError) {
         sim.add_drive('C');
         sim.set_current('C');
         sim.add_file("C:\\KORVAL.DAT", c.dat);
-        Context local{sim, data, layout, buffers};
+        Context local{sim, data, layout, buffers, unpacker};
         const auto code = exit_code_of([&] {
             const std::uint16_t packed = open_file(local, layout.name_dat);
             locate_packed_stream(local, packed);

@@ -78,7 +78,7 @@ TEST_F(FatalExitTest, OnlyCodeTwoIsFramed) {
     for (const Case& c : {Case{0, {"last words"}}, Case{1, {"last words"}},
                           Case{2, {"\r\n\nERROR: ", "last words", "\r\n\a"}}, Case{3, {"last words"}}}) {
         dos::SimMachine fresh;
-        Context local{fresh, data, layout, buffers};
+        Context local{fresh, data, layout, buffers, unpacker};
         data.set_byte(layout.exit_code, c.code);
         EXPECT_EQ(exit_code_of([&] { fatal_exit(local, MESSAGE); }), c.code);
         EXPECT_EQ(fresh.console_writes(), c.writes) << int{c.code};
@@ -88,7 +88,7 @@ TEST_F(FatalExitTest, OnlyCodeTwoIsFramed) {
 
 TEST_F(FatalExitTest, VideoModeIsRestoredBeforeAnythingIsPrinted) {
     OrderLog log(machine);
-    Context logged{log, data, layout, buffers};
+    Context logged{log, data, layout, buffers, unpacker};
     enter_file_stage();
     data.set_byte(layout.saved_video_mode, 0x13);
     data.set_byte(layout.mode_changed, FLAG_TRUE);

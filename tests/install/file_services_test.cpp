@@ -73,7 +73,7 @@ TEST_F(FileServicesTest, FailuresNameTheFileTheyConcern) {
         sim.add_drive('C');
         sim.set_current('C');
         sim.add_file("C:\\A.TXT", "alpha");
-        Context local{sim, data, layout, buffers};
+        Context local{sim, data, layout, buffers, unpacker};
         std::uint16_t a = 0;
         sim.fail_nth(c.op, c.nth);
         const auto code = exit_code_of([&] {

@@ -43,7 +43,9 @@ class InstallTest : public ::testing::Test {
     Layout layout = lay_out(data);
     std::unique_ptr<LargeBuffers> buffers_storage = std::make_unique<LargeBuffers>();
     LargeBuffers& buffers = *buffers_storage;
-    Context ctx{machine, data, layout, buffers};
+    std::unique_ptr<unpack::Unpacker> unpacker_storage = std::make_unique<unpack::Unpacker>();
+    unpack::Unpacker& unpacker = *unpacker_storage;
+    Context ctx{machine, data, layout, buffers, unpacker};
 
     // The stage after the system checks, where file failures are framed.
     void enter_file_stage() { data.set_byte(layout.exit_code, 2); }

@@ -30,7 +30,7 @@ TEST_F(KeyboardTest, AskYesNoWaitsForAnAnswerAndShowsIt) {
                           Case{"n", false}, Case{std::string("\x1b\tq5\0Kn", 7), false}}) {
         dos::SimMachine sim;
         sim.push_keys(c.keys);
-        Context local{sim, data, layout, buffers};
+        Context local{sim, data, layout, buffers, unpacker};
         EXPECT_EQ(ask_yes_no(local), c.yes);
         const std::string answer = c.yes ? "\b\b\b\b\bYes  \r\n\n" : "\b\b\b\b\bNo   \r\n\n";
         EXPECT_EQ(sim.console_writes(), (std::vector<std::string>{"  (Y/N)", answer}));
@@ -60,7 +60,7 @@ TEST_F(KeyboardTest, EditLineCases) {
     for (const Case& c : cases) {
         dos::SimMachine sim;
         sim.push_keys(c.keys);
-        Context local{sim, data, layout, buffers};
+        Context local{sim, data, layout, buffers, unpacker};
         for (Ref i = 0; i <= 41; ++i) data.set_byte(layout.dir_text + i, 0);
         put_text(layout.dir_text, c.before);
         data.set_word(layout.dest_dir, 0xBEEF);  // the byte after the line's room

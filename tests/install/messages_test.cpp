@@ -38,7 +38,7 @@ TEST_F(MessagesTest, LiteralTextIsWrittenInPiecesOfEighty) {
     for (const Case& c : {Case{0, {}}, Case{1, {1}}, Case{79, {79}}, Case{80, {80}}, Case{81, {80, 1}},
                           Case{100, {80, 20}}, Case{160, {80, 80}}}) {
         dos::SimMachine fresh;
-        Context local{fresh, data, layout, buffers};
+        Context local{fresh, data, layout, buffers, unpacker};
         std::string text;
         for (std::size_t i = 0; i < c.length; ++i) text += static_cast<char>('A' + i % 26);
         put_text(SCRATCH, text);
@@ -84,7 +84,7 @@ TEST_F(MessagesTest, NumbersInDecimalAndHexadecimal) {
     };
     for (const Case& c : cases) {
         dos::SimMachine fresh;
-        Context local{fresh, data, layout, buffers};
+        Context local{fresh, data, layout, buffers, unpacker};
         data.set_word(VALUE, c.value);
         put_text(SCRATCH, "[" + code(c.code, VALUE) + "]");
         print_message(local, SCRATCH);

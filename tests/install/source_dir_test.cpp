@@ -42,7 +42,7 @@ TEST_F(SourceDirTest, DirectoryOfTheProgramPath) {
     for (const Case& c : cases) {
         dos::SimMachine sim;
         sim.set_environment(c.strings, c.path);
-        Context local{sim, data, layout, buffers};
+        Context local{sim, data, layout, buffers, unpacker};
         enter_file_stage();
         for (Ref i = 0; i <= 80; ++i) data.set_byte(layout.source_dir + i, 0);
         const auto code = exit_code_of([&] { find_source_dir(local); });
@@ -69,7 +69,7 @@ TEST_F(SourceDirTest, BlockEndingBeforeAnyPathIsRefused) {
     for (const auto& block : blocks) {
         dos::SimMachine sim;
         sim.set_environment_block(block);
-        Context local{sim, data, layout, buffers};
+        Context local{sim, data, layout, buffers, unpacker};
         enter_file_stage();
         EXPECT_EQ(exit_code_of([&] { find_source_dir(local); }), 2) << block.size();
         EXPECT_EQ(sim.console(), REFUSED);

@@ -41,7 +41,7 @@ TEST_F(SystemChecksTest, FirstShortcomingEndsTheRunWithItsBareMessage) {
         sim.set_initial_video_mode(7);
         auto fresh = std::make_unique<DataArea>();
         const Layout l = lay_out(*fresh);
-        Context local{sim, *fresh, l, buffers};
+        Context local{sim, *fresh, l, buffers, unpacker};
         const auto code = exit_code_of([&] {
             check_processor(local);
             check_dos_version(local);

@@ -26,7 +26,7 @@ TEST_F(VideoTest, OnlyAModeOtherThanEightyColumnTextIsSwitchedAndPutBack) {
         sim.set_initial_video_mode(c.start);
         auto fresh = std::make_unique<DataArea>();
         const Layout l = lay_out(*fresh);
-        Context local{sim, *fresh, l, buffers};
+        Context local{sim, *fresh, l, buffers, unpacker};
         save_video_mode(local);
         set_text_mode(local);
         const std::uint8_t during = sim.video_mode();

@@ -1,4 +1,4 @@
-// Runs the decoder library over a stream the way the installer does:
+// Runs the installer's driver and decoder over a stream held in memory:
 // chunk by chunk, one window flush per chunk, recording every write.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "install/unpack/output_window.h"
+#include "install/unpack/packed_stream.h"
 #include "install/unpack/unpacker.h"
 
 namespace unpack::testing {
@@ -21,16 +22,16 @@ struct Decoded {
     Bytes output;
     std::vector<std::size_t> writes;
     std::size_t reads = 0;  // including the one that finds nothing
-    FeedResult result = FeedResult::MORE;
-    bool clean_end = true;  // meaningful when the input ran out
+    StreamEnd end = StreamEnd::CUT_SHORT;
 };
 
 class RecordingSink final : public OutputSink {
   public:
     explicit RecordingSink(Decoded& into) : into_(into) {}
-    void write(std::span<const std::uint8_t> bytes) override {
-        into_.writes.push_back(bytes.size());
-        into_.output.insert(into_.output.end(), bytes.begin(), bytes.end());
+    void write(ConstBuffer bytes) override {
+        const std::span<const std::uint8_t> b = bytes.host_bytes();
+        into_.writes.push_back(b.size());
+        into_.output.insert(into_.output.end(), b.begin(), b.end());
     }
 
   private:
@@ -38,26 +39,40 @@ class RecordingSink final : public OutputSink {
 };
 
 // next_chunk_size(offset) gives the size of the read at that offset.
+class MemoryInput final : public PackedInput {
+  public:
+    MemoryInput(std::span<const std::uint8_t> stream, const std::function<std::size_t(std::size_t)>& next_chunk_size,
+                std::size_t& reads)
+        : stream_(stream), next_chunk_size_(next_chunk_size), reads_(reads) {}
+
+    std::uint16_t read(Buffer into) override {
+        ++reads_;
+        const std::size_t rest = at_ < stream_.size() ? stream_.size() - at_ : 0;
+        const std::size_t count = std::min({next_chunk_size_(at_), rest, into.size()});
+        std::copy_n(stream_.begin() + static_cast<std::ptrdiff_t>(at_), count, into.host_bytes().begin());
+        at_ += count;
+        return static_cast<std::uint16_t>(count);
+    }
+    void seek(std::uint32_t position) override { at_ = position; }
+
+  private:
+    std::span<const std::uint8_t> stream_;
+    const std::function<std::size_t(std::size_t)>& next_chunk_size_;
+    std::size_t& reads_;
+    std::size_t at_ = 0;
+};
+
 inline Decoded decode_in_chunks(std::span<const std::uint8_t> stream,
                                 const std::function<std::size_t(std::size_t)>& next_chunk_size) {
     Decoded d;
     RecordingSink sink(d);
     std::vector<std::uint8_t> window_bytes(65536);
+    std::vector<std::uint8_t> read_buffer(65535);
     OutputWindow window(window_bytes, sink);
     auto unpacker = std::make_unique<Unpacker>();
-    std::size_t at = 0;
-    for (;;) {
-        ++d.reads;
-        const std::size_t count = std::min(next_chunk_size(at), stream.size() - at);
-        if (count == 0) {
-            d.clean_end = unpacker->ends_cleanly();
-            return d;
-        }
-        d.result = unpacker->feed(stream.subspan(at, count), window);
-        at += count;
-        window.end_chunk();
-        if (d.result != FeedResult::MORE) return d;
-    }
+    MemoryInput input(stream, next_chunk_size, d.reads);
+    d.end = unpack_stream(input, read_buffer, *unpacker, window);
+    return d;
 }
 
 inline Decoded decode_in_chunks_of(std::span<const std::uint8_t> stream, std::size_t chunk = 32768) {

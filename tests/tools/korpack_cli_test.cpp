@@ -79,7 +79,8 @@ TEST_F(KorpackCli, DamageIsReportedWithAFailingStatus) {
     };
     const Case cases[] = {
         {"short header", {0, 0}, "too short"},
-        {"cut inside a run", with_stream({0x00, 0x00, 0x05, 0x61}), "middle of a construct"},
+        {"cut inside a run", with_stream({0x00, 0x00, 0x05, 0x61}), "before its end code"},
+        {"cut between two runs", with_stream({0x00, 0x00, 0x01, 0x61}), "before its end code"},
         {"looping table", with_stream({0x02, 0xFF, 0x90, 0x61, 0x62, 0x90, 0x90, 0x63, 0x02, 0x90}), "loops"},
     };
     for (const Case& c : cases) {

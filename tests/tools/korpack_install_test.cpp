@@ -44,7 +44,7 @@ TEST_F(KorpackInstallTest, TheUnpackingStageRestoresWhatWasPacked) {
         sim.set_current('C');
         const Bytes dat = korpack::make_korval_dat(sample);
         sim.add_file("C:\\KORVAL.DAT", dat);
-        Context local{sim, data, layout, buffers};
+        Context local{sim, data, layout, buffers, unpacker};
         enter_file_stage();
         const auto code = exit_code_of([&] {
             const std::uint16_t packed = open_file(local, layout.name_dat);

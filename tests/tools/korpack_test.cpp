@@ -63,7 +63,7 @@ TEST(KorpackRoundTrip, UnpacksToTheDataPacked) {
         const Bytes stream = pack_stream(s.data, {}, &stats);
         const auto d = decode_in_chunks_of(stream);
         EXPECT_EQ(d.output, s.data) << s.name;
-        EXPECT_EQ(d.result == unpack::FeedResult::ENDED || d.clean_end, true) << s.name;
+        EXPECT_EQ(d.end, unpack::StreamEnd::END_CODE) << s.name;
         EXPECT_LE(static_cast<double>(stream.size()), s.at_most * static_cast<double>(s.data.size()) + 3)
             << s.name;
     }

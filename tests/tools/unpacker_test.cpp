@@ -63,8 +63,6 @@ std::vector<StreamCase> stream_cases() {
          bytes({0x01, 0xFF, 0x90, 0x00, 0x01, 0x02, 0x61, 0x62, 0x90, 0x05, 0x61}), bytes({0x61, 0x62})},
         {"bytes after the end code are not decoded", bytes({0x00, 0x00, 0x01, 0x61, 0x00, 0x01, 0x62, 0x03}),
          bytes({0x61})},
-        {"no end code: the stream ends with the input", bytes({0x00, 0x00, 0x02, 0x61, 0x62}),
-         bytes({0x61, 0x62})},
         {"escaped block break starts a block",
          bytes({0x01, 0xFF, 0x90, 0x41, 0x42, 0x02, 0x90, 0xFF, 0x80, 0x00, 0x00, 0x01, 0x90, 0x00}),
          bytes({0x41, 0x42, 0x90})},
@@ -84,8 +82,7 @@ TEST(UnpackerStream, WorkedCases) {
     for (const StreamCase& c : stream_cases()) {
         const Decoded d = decode_in_chunks_of(c.stream);
         EXPECT_EQ(d.output, c.output) << c.name;
-        EXPECT_NE(d.result, FeedResult::LOOPING) << c.name;
-        EXPECT_TRUE(d.result == FeedResult::ENDED || d.clean_end) << c.name;
+        EXPECT_EQ(d.end, StreamEnd::END_CODE) << c.name;
     }
 }
 
@@ -128,8 +125,7 @@ TEST(UnpackerStream, DeepestChainOfPairs) {
     ASSERT_EQ(expected.size(), 0x1F7u);
     stream.insert(stream.end(), {0x00, 0x41, 0x00, 0xF7, 0xFF, 0x00, 0x00});
     const Decoded d = decode_in_chunks_of(stream);
-    EXPECT_EQ(d.result, FeedResult::MORE);
-    EXPECT_TRUE(d.clean_end);
+    EXPECT_EQ(d.end, StreamEnd::END_CODE);
     EXPECT_EQ(d.output, expected);
 }
 
@@ -151,7 +147,7 @@ TEST(UnpackerStream, LoopingTablesAreCaught) {
     };
     for (const LoopCase& c : cases) {
         const Decoded d = decode_in_chunks_of(c.stream);
-        EXPECT_EQ(d.result, FeedResult::LOOPING) << c.name;
+        EXPECT_EQ(d.end, StreamEnd::LOOPING) << c.name;
     }
 }
 
@@ -211,32 +207,29 @@ TEST(UnpackerStream, LoopsThatAreNeverExpandedOrComeAfterTheEndDoNoHarm) {
     const Bytes after_end =
         bytes({0x03, 0xFF, 0x90, 0x61, 0x62, 0x90, 0x90, 0x63, 0x91, 0x00, 0x90, 0x01, 0x61, 0x91, 0x41});
     const Decoded d = decode_in_chunks_of(after_end);
-    EXPECT_EQ(d.result, FeedResult::ENDED);
+    EXPECT_EQ(d.end, StreamEnd::END_CODE);
     EXPECT_EQ(d.output, bytes({0x61}));
 }
 
-TEST(UnpackerStream, WhereTheInputMayEnd) {
-    const std::vector<std::pair<Bytes, bool>> cases = {
-        {bytes({}), true},
-        {bytes({0x00}), false},                                // escape byte due
-        {bytes({0x01, 0xFF}), false},                          // definition due
-        {bytes({0x01, 0xFF, 0x90}), false},                    // left byte due
-        {bytes({0x01, 0xFF, 0x90, 0x41}), false},              // right byte due
-        {bytes({0x01, 0xFF, 0x90, 0x41, 0x42}), true},         // body
-        {bytes({0x01, 0xFF, 0x90, 0x41, 0x42, 0xFF}), false},  // escaped byte due
-        {bytes({0x00, 0x00, 0x05, 0x41}), false},              // literal bytes due
-        {bytes({0x00, 0x00, 0x45}), false},                    // literal length due
-        {bytes({0x00, 0x00, 0xC5}), false},                    // repeat length due
-        {bytes({0x00, 0x00, 0xC5, 0x01}), false},              // repeat value due
-        {bytes({0x00, 0x00, 0x85}), false},                    // repeat value due
-        {bytes({0x00, 0x00, 0x80}), true},                     // between blocks
-        {bytes({0x01, 0xFF, 0x90, 0x80, 0x01, 0x90}), false},  // run due from the next block
-        {bytes({0x00, 0x00, 0x00}), true},                     // after the end code
+// The end code is the only sign that a stream is whole: an input that
+// ends before it is cut short, also between two constructs.
+TEST(UnpackerStream, OnlyTheEndCodeEndsAStream) {
+    const std::vector<std::pair<Bytes, StreamEnd>> cases = {
+        {bytes({}), StreamEnd::CUT_SHORT},
+        {bytes({0x00}), StreamEnd::CUT_SHORT},                                // escape byte due
+        {bytes({0x01, 0xFF, 0x90}), StreamEnd::CUT_SHORT},                    // left byte due
+        {bytes({0x01, 0xFF, 0x90, 0x41, 0x42}), StreamEnd::CUT_SHORT},        // in a body
+        {bytes({0x01, 0xFF, 0x90, 0x41, 0x42, 0xFF}), StreamEnd::CUT_SHORT},  // escaped byte due
+        {bytes({0x00, 0x00, 0x05, 0x41}), StreamEnd::CUT_SHORT},              // literal bytes due
+        {bytes({0x00, 0x00, 0xC5, 0x01}), StreamEnd::CUT_SHORT},              // repeat value due
+        {bytes({0x00, 0x00, 0x01, 0x41}), StreamEnd::CUT_SHORT},              // between commands
+        {bytes({0x00, 0x00, 0x80}), StreamEnd::CUT_SHORT},                    // between blocks
+        {bytes({0x00, 0x00, 0x00}), StreamEnd::END_CODE},                     // the end code last
+        {bytes({0x01, 0xFF, 0x90, 0x00, 0x41, 0x90}), StreamEnd::END_CODE},   // end code from a pair
     };
-    for (const auto& [stream, clean] : cases) {
-        const Decoded d = decode_in_chunks_of(stream);
-        EXPECT_EQ(d.result, FeedResult::MORE);
-        EXPECT_EQ(d.clean_end, clean) << ::testing::PrintToString(stream);
+    for (const auto& [stream, end] : cases) {
+        EXPECT_EQ(decode_in_chunks_of(stream).end, end) << ::testing::PrintToString(stream);
+        EXPECT_EQ(decode_in_chunks_of(stream, 1).end, end) << ::testing::PrintToString(stream);
     }
 }
 
@@ -249,7 +242,7 @@ TEST(UnpackerStream, EndCodeAtTheEndOfAChunkTakesOneMoreRead) {
     const Bytes last = bytes({0x00, 0x00, 0x01, 0x61, 0x00});
     const Decoded d = decode_in_chunks_of(last, 5);
     EXPECT_EQ(d.reads, 2u);
-    EXPECT_TRUE(d.clean_end);
+    EXPECT_EQ(d.end, StreamEnd::END_CODE);
     EXPECT_EQ(d.output, bytes({0x61}));
 }
 

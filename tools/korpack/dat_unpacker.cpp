@@ -1,10 +1,12 @@
 #include "tools/korpack/dat_unpacker.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
 
 #include "install/unpack/output_window.h"
+#include "install/unpack/packed_stream.h"
 #include "install/unpack/unpacker.h"
 
 namespace korpack {
@@ -17,9 +19,9 @@ constexpr std::size_t WINDOW_SIZE = 65536;
 class CallbackSink final : public unpack::OutputSink {
   public:
     CallbackSink(const WriteOutput& write, std::uint64_t& total) : write_(write), total_(total) {}
-    void write(std::span<const std::uint8_t> bytes) override {
+    void write(install::ConstBuffer bytes) override {
         total_ += bytes.size();
-        if (!bytes.empty()) write_(bytes);
+        if (bytes.size() != 0) write_(bytes.host_bytes());
     }
 
   private:
@@ -27,58 +29,64 @@ class CallbackSink final : public unpack::OutputSink {
     std::uint64_t& total_;
 };
 
-// Fewer than 4 bytes read is a field cut short.
-bool read_field(std::istream& dat, std::array<std::uint8_t, 4>& field) {
-    dat.read(reinterpret_cast<char*>(field.data()), field.size());
-    return dat.gcount() == static_cast<std::streamsize>(field.size());
-}
+// The host file as the installer reads KORVAL.DAT: a position past the end
+// reads nothing, and a failed read ends the stream and is remembered.
+class StreamInput final : public unpack::PackedInput {
+  public:
+    explicit StreamInput(std::istream& dat) : dat_(dat) {}
+
+    std::uint16_t read(install::Buffer into) override {
+        if (!dat_.good()) return 0;
+        const std::span<std::uint8_t> bytes = into.host_bytes();
+        dat_.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (dat_.bad()) {
+            failed_ = true;
+            return 0;
+        }
+        return static_cast<std::uint16_t>(dat_.gcount());
+    }
+    void seek(std::uint32_t position) override {
+        dat_.clear();
+        dat_.seekg(position);
+        if (!dat_) dat_.clear(std::ios::eofbit);
+    }
+    [[nodiscard]] bool failed() const { return failed_; }
+
+  private:
+    std::istream& dat_;
+    bool failed_ = false;
+};
 
 }  // namespace
 
 UnpackReport unpack_dat(std::istream& dat, const WriteOutput& write) {
     UnpackReport report;
-    std::array<std::uint8_t, 4> field{};
-    if (!read_field(dat, field)) {
-        report.outcome = UnpackOutcome::SHORT_HEADER;
+    StreamInput input(dat);
+    std::array<std::uint8_t, unpack::HEADER_FIELD_SIZE> field{};
+    unpack::StreamPosition where;
+    const bool located = unpack::locate_packed_stream(input, field, where);
+    report.locator = where.locator;
+    report.stream_offset = where.offset;
+    if (!located) {
+        report.outcome = input.failed() ? UnpackOutcome::READ_FAILED : UnpackOutcome::SHORT_HEADER;
         return report;
     }
-    report.locator = static_cast<std::uint16_t>(field[0] | field[1] << 8);
-    dat.clear();
-    dat.seekg(static_cast<std::uint16_t>(report.locator * 16u + 8u));
-    if (!read_field(dat, field)) {
-        report.outcome = UnpackOutcome::SHORT_HEADER;
-        return report;
-    }
-    report.stream_offset = static_cast<std::uint32_t>(field[0]) | static_cast<std::uint32_t>(field[1]) << 8 |
-                           static_cast<std::uint32_t>(field[2]) << 16 |
-                           static_cast<std::uint32_t>(field[3]) << 24;
-    dat.seekg(report.stream_offset);
-    // A stream offset past the end reads nothing, as DOS does.
-    if (!dat) dat.clear(std::ios::eofbit);
 
     CallbackSink sink(write, report.output_bytes);
     std::vector<std::uint8_t> window_bytes(WINDOW_SIZE);
     std::vector<std::uint8_t> chunk(CHUNK_SIZE);
     unpack::OutputWindow window(window_bytes, sink);
     const auto unpacker = std::make_unique<unpack::Unpacker>();
-    for (;;) {
-        std::size_t count = 0;
-        if (dat.good()) {
-            dat.read(reinterpret_cast<char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
-            count = static_cast<std::size_t>(dat.gcount());
-            if (dat.bad()) {
-                report.outcome = UnpackOutcome::READ_FAILED;
-                break;
-            }
-        }
-        if (count == 0) {
-            if (!unpacker->ends_cleanly()) report.outcome = UnpackOutcome::CUT_SHORT;
+    switch (unpack::unpack_stream(input, chunk, *unpacker, window)) {
+        case unpack::StreamEnd::END_CODE:
+            report.outcome = UnpackOutcome::DONE;
             break;
-        }
-        const unpack::FeedResult result = unpacker->feed(std::span(chunk).first(count), window);
-        window.end_chunk();
-        if (result == unpack::FeedResult::LOOPING) report.outcome = UnpackOutcome::LOOPING;
-        if (result != unpack::FeedResult::MORE) break;
+        case unpack::StreamEnd::CUT_SHORT:
+            report.outcome = input.failed() ? UnpackOutcome::READ_FAILED : UnpackOutcome::CUT_SHORT;
+            break;
+        case unpack::StreamEnd::LOOPING:
+            report.outcome = UnpackOutcome::LOOPING;
+            break;
     }
     report.end_code = unpacker->state() == unpack::PairState::STOPPED;
     report.stream_bytes = unpacker->stream_bytes();
@@ -94,7 +102,7 @@ const char* describe(UnpackOutcome outcome) {
         case UnpackOutcome::SHORT_HEADER:
             return "the file is too short for its header fields";
         case UnpackOutcome::CUT_SHORT:
-            return "the packed stream ends in the middle of a construct";
+            return "the packed stream ends before its end code";
         case UnpackOutcome::LOOPING:
             return "a block's pair table loops, or expands to commands without output";
         case UnpackOutcome::READ_FAILED:

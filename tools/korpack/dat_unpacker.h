@@ -1,5 +1,5 @@
-// Unpacks a KORVAL.DAT on the host with the installer's own decoder, in
-// the installer's chunks and window, without its dialogue.
+// Unpacks a KORVAL.DAT on the host with the installer's own driver and
+// decoder, in the installer's chunks and window, without its dialogue.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,9 @@
 namespace korpack {
 
 enum class UnpackOutcome {
-    DONE,          // ended by the end code or, between constructs, by the file
+    DONE,          // ended by the end code
     SHORT_HEADER,  // the file is too short for W or P
-    CUT_SHORT,     // the file ends inside a construct
+    CUT_SHORT,     // the file ends before the end code
     LOOPING,       // the table of a block loops, or expands to idle commands
     READ_FAILED,
 };
