@@ -12,37 +12,51 @@ namespace install {
 
 using Ref = std::uint16_t;
 
+// The DOS build keeps the area in the near segment beside the code, the
+// constants and the stack, so there it is only as large as the layout needs
+// (lay_out reports when it outgrows it); the host keeps the whole 64 KiB a
+// reference can reach.
+inline constexpr std::size_t NEAR_DATA_AREA_SIZE = 2048;
+
 class DataArea {
   public:
+#if KT_DOS_BUILD
+    static constexpr std::size_t SIZE = NEAR_DATA_AREA_SIZE;
+#else
     static constexpr std::size_t SIZE = 65536;
+#endif
+    static_assert((SIZE & (SIZE - 1)) == 0 && SIZE <= 65536);
 
-    [[nodiscard]] std::uint8_t byte(Ref at) const { return bytes_[at]; }
-    void set_byte(Ref at, std::uint8_t value) { bytes_[at] = value; }
+    [[nodiscard]] std::uint8_t byte(Ref at) const { return bytes_[index(at)]; }
+    void set_byte(Ref at, std::uint8_t value) { bytes_[index(at)] = value; }
 
     [[nodiscard]] std::uint16_t word(Ref at) const {
-        return static_cast<std::uint16_t>(bytes_[at] | bytes_[static_cast<Ref>(at + 1)] << 8);
+        return static_cast<std::uint16_t>(byte(at) | byte(static_cast<Ref>(at + 1)) << 8);
     }
     void set_word(Ref at, std::uint16_t value) {
-        bytes_[at] = static_cast<std::uint8_t>(value);
-        bytes_[static_cast<Ref>(at + 1)] = static_cast<std::uint8_t>(value >> 8);
+        set_byte(at, static_cast<std::uint8_t>(value));
+        set_byte(static_cast<Ref>(at + 1), static_cast<std::uint8_t>(value >> 8));
     }
 
-    // The bytes from `at` to the end of the segment; callers take what they
-    // need with first(). A 16-bit reference never leaves the segment.
-    [[nodiscard]] std::span<std::uint8_t> from(Ref at) { return std::span(bytes_).subspan(at); }
-    [[nodiscard]] std::span<const std::uint8_t> from(Ref at) const { return std::span(bytes_).subspan(at); }
+    // The bytes from `at` to the end of the area; callers take what they
+    // need with first(). A reference never leaves the area.
+    [[nodiscard]] std::span<std::uint8_t> from(Ref at) { return std::span(bytes_).subspan(index(at)); }
+    [[nodiscard]] std::span<const std::uint8_t> from(Ref at) const { return std::span(bytes_).subspan(index(at)); }
 
     // A NUL-terminated text in the area, for handing to DOS.
-    [[nodiscard]] const char* text(Ref at) const { return reinterpret_cast<const char*>(&bytes_[at]); }
+    [[nodiscard]] const char* text(Ref at) const { return reinterpret_cast<const char*>(&bytes_[index(at)]); }
 
-    // Length of the NUL-terminated text at `at` (stops at the segment's end).
+    // Length of the NUL-terminated text at `at` (stops at the area's end).
     [[nodiscard]] std::size_t text_length(Ref at) const {
         std::size_t n = 0;
-        while (at + n < SIZE && bytes_[at + n] != 0) ++n;
+        while (index(at) + n < SIZE && bytes_[index(at) + n] != 0) ++n;
         return n;
     }
 
   private:
+    // A smaller area wraps as the segment would.
+    static constexpr std::size_t index(Ref at) { return at & (SIZE - 1); }
+
     std::array<std::uint8_t, SIZE> bytes_{};
 };
 

@@ -16,6 +16,8 @@ class DataAreaBuilder {
 
     // Where the next byte goes.
     [[nodiscard]] Ref here() const { return static_cast<Ref>(next_); }
+    // How many bytes were laid out.
+    [[nodiscard]] std::size_t used() const { return next_; }
     // True once something did not fit in the segment; nothing is written
     // past its end.
     [[nodiscard]] bool overflowed() const { return overflowed_; }

@@ -85,7 +85,7 @@ Layout lay_out(DataArea& data) {
     l.erase_char = b.text("\b \b");
     l.line_end = b.text("\r\n");
 
-    l.msg_needs_386 = b.text("Requires an 80386 processor or later.");
+    l.msg_needs_386 = b.text(TEXT_NEEDS_386);
     l.msg_needs_dos3 = b.text("Requires DOS version 3.00 or above.");
     l.msg_needs_vga = b.text("Requires a VGA video card.");
     l.msg_bad_source_dir = b.text("Can't tell the directory the installer was started from");
@@ -126,6 +126,9 @@ Layout lay_out(DataArea& data) {
     b.put("\r").put_repeated(' ', 32).put("\r").put_end();
 
     l.header_buffer = b.reserve(HEADER_SIZE);
+
+    l.size = b.used();
+    l.overflowed = b.overflowed();
     return l;
 }
 

@@ -17,6 +17,9 @@ enum : std::uint8_t {
     MSG_WORD_HEX = 5,
 };
 
+// Also printed by the DOS start-up, before any 386 instruction runs.
+inline constexpr char TEXT_NEEDS_386[] = "Requires an 80386 processor or later.";
+
 inline constexpr std::uint8_t FLAG_TRUE = 255;
 inline constexpr std::uint8_t FLAG_FALSE = 0;
 
@@ -95,6 +98,10 @@ struct Layout {
 
     // Packed data extraction.
     Ref header_buffer;  // 4 bytes
+
+    // Bytes laid out, and whether they all fitted in the area.
+    std::size_t size;
+    bool overflowed;
 };
 
 // Writes every message and initial value into `data` and returns where

@@ -132,11 +132,11 @@ bool Unpacker::expand(std::uint8_t code, OutputWindow& out) {
     const std::uint32_t idle_before = run_.idle_commands();
     for (;;) {
         if (half.kind != HalfKind::REFERENCE) {
-            hand_on(std::span(&half.value, 1), out);
+            hand_on(std::span<const std::uint8_t>(&half.value, 1), out);
         } else if (const ConstBuffer held = held_expansion(half.value); held.size() != 0) {
             hand_on(held, out);
         } else if (!table_.is_pair(half.value)) {
-            hand_on(std::span(&half.value, 1), out);
+            hand_on(std::span<const std::uint8_t>(&half.value, 1), out);
         } else {
             if (chain == MAX_CHAIN) return false;
             ++chain;

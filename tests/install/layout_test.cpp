@@ -107,6 +107,14 @@ TEST_F(LayoutTest, VariablesStartWithTheirLoadValues) {
     for (Ref i = 0; i <= 80; ++i) EXPECT_EQ(data.byte(layout.source_dir + i), 0);
 }
 
+// The DOS build's area holds only what the layout needs.
+TEST(LayoutSize, FitsTheNearDataAreaOfTheDosBuild) {
+    auto data = std::make_unique<DataArea>();
+    const Layout layout = lay_out(*data);
+    EXPECT_FALSE(layout.overflowed);
+    EXPECT_LE(layout.size, NEAR_DATA_AREA_SIZE);
+}
+
 TEST(DataAreaBuilderTest, StopsAtTheEndOfTheSegment) {
     auto data = std::make_unique<DataArea>();
     DataAreaBuilder b(*data);
