@@ -2,6 +2,7 @@
 // behind the load image that the MZ header declares, so DATABASE_OFFSET
 // is that image's length, which the linker script computes (__exe_len).
 #include <cstdint>
+#include <new>
 
 #include "diskcheck/checker.h"
 #include "dos/msdos/dos_machine.h"
@@ -10,7 +11,9 @@ namespace {
 
 constexpr char NEEDS_386[] = "Requires an 80386 processor or later.";
 
-constinit dos::DosMachine machine;
+// Placed in uninitialised storage: as a constant-initialised object its
+// vtable pointer would put all of it into the file.
+alignas(dos::DosMachine) std::uint8_t machine_storage[sizeof(dos::DosMachine)];
 
 }  // namespace
 
@@ -22,7 +25,7 @@ extern "C" const char* const dos_needs_386 = NEEDS_386;
 extern "C" const std::uint16_t dos_needs_386_length = sizeof NEEDS_386 - 1;
 
 extern "C" std::uint8_t dos_main() {
-    machine.start();
+    dos::DosMachine& machine = *new (machine_storage) dos::DosMachine;
     const auto database_offset = static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(__exe_len));
     return diskcheck::run_checker(machine, database_offset);
 }

@@ -73,7 +73,7 @@ void to_find_data(const std::uint8_t* raw, dos::FindData& out) {
 
 namespace dos {
 
-void DosMachine::start() {
+DosMachine::DosMachine() {
     // Strings up to an empty one, the count word, then the program's path.
     const std::uint16_t segment =
         static_cast<std::uint16_t>(far_byte(near_segment(), PSP_ENVIRONMENT) |

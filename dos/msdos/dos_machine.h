@@ -14,10 +14,9 @@ class DosMachine final : public Machine {
   public:
     static constexpr std::size_t ENVIRONMENT_ROOM = 4096;
 
-    // Constant-initialised, so that it can live in static storage; start()
-    // then reads what DOS handed the program.
-    constexpr DosMachine() = default;
-    void start();
+    // Reads what DOS handed the program. Too large for the stack: a
+    // program keeps it in static storage of its own.
+    DosMachine();
 
     std::uint8_t read_char_no_echo() override;
     std::uint8_t select_disk(std::uint8_t drive) override;
@@ -53,10 +52,10 @@ class DosMachine final : public Machine {
 
     // The environment block is in a segment of its own; the program path
     // at its end is read from this near copy.
-    std::uint8_t environment_[ENVIRONMENT_ROOM]{};
+    std::uint8_t environment_[ENVIRONMENT_ROOM];
     std::uint16_t environment_length_ = 0;
     // The DTA as DOS lays it out, packed: the file size is at offset 26.
-    std::uint8_t dta_[DTA_SIZE]{};
+    std::uint8_t dta_[DTA_SIZE];
 };
 
 }  // namespace dos

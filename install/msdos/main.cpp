@@ -3,6 +3,7 @@
 // in the near segment, copy_buffer and the read buffer each in a segment of
 // its own (section .farbss, reached only through Buffer views).
 #include <cstdint>
+#include <new>
 
 #include "dos/msdos/dos_machine.h"
 #include "install/context.h"
@@ -17,7 +18,9 @@ namespace {
 constexpr char LAYOUT_TOO_LARGE[] = "INSTALL: data area too small for its layout\r\n";
 constexpr std::uint8_t EXIT_BUILD_FAULT = 255;
 
-constinit dos::DosMachine machine;
+// Placed in uninitialised storage: as a constant-initialised object its
+// vtable pointer would put all of it into the file.
+alignas(dos::DosMachine) std::uint8_t machine_storage[sizeof(dos::DosMachine)];
 constinit install::DataArea data_area;
 constinit unpack::Unpacker unpacker;
 [[gnu::section(".farbss")]] alignas(16) std::uint8_t copy_buffer[install::COPY_BUFFER_SIZE];
@@ -35,7 +38,7 @@ extern "C" const char* const dos_needs_386 = install::TEXT_NEEDS_386;
 extern "C" const std::uint16_t dos_needs_386_length = sizeof install::TEXT_NEEDS_386 - 1;
 
 extern "C" std::uint8_t dos_main() {
-    machine.start();
+    dos::DosMachine& machine = *new (machine_storage) dos::DosMachine;
     const install::Layout layout = install::lay_out(data_area);
     if (layout.overflowed) {
         static_cast<void>(machine.write(dos::HANDLE_STDOUT,
