@@ -4,7 +4,7 @@
 
 #include "tests/e2e/kit_support.h"
 
-#if defined(KT_MKDISKS_BIN) && defined(KT_KORPACK_BIN) && defined(KT_FLOPPY_INSTALL_BIN)
+#if defined(KT_MKDISKS_BIN) && defined(KT_KORPACK_BIN) && defined(KT_DOS_INSTALL_EXE) && defined(KT_DOS_DISKCHEK_EXE)
 
 namespace kit_test {
 namespace {
@@ -56,6 +56,18 @@ class GameFolder {
     TempDir root_;
 };
 
+// The checker's checksum: the byte sum with the last byte counted twice.
+std::uint16_t file_sum(const std::string& bytes) {
+    std::uint16_t sum = 0;
+    for (const char c : bytes) sum = static_cast<std::uint16_t>(sum + static_cast<std::uint8_t>(c));
+    if (!bytes.empty()) sum = static_cast<std::uint16_t>(sum + static_cast<std::uint8_t>(bytes.back()));
+    return sum;
+}
+
+std::uint32_t word(const std::string& bytes, std::size_t at) {
+    return static_cast<std::uint8_t>(bytes.at(at)) | static_cast<std::uint8_t>(bytes.at(at + 1)) << 8;
+}
+
 std::uintmax_t clusters(const fs::path& dir) {
     std::uintmax_t total = 0;
     for (const auto& entry : fs::directory_iterator(dir)) total += (entry.file_size() + 511) / 512;
@@ -63,7 +75,7 @@ std::uintmax_t clusters(const fs::path& dir) {
 }
 
 TEST(KitMkdisks, FillsDisk1WithKorval1AndShipsACheckerThatPassesIt) {
-    const GameFolder folder(1'000'000, 300'000);
+    const GameFolder folder(1'200'000, 300'000);
     const kt_test::ProcessResult result = folder.run_mkdisks();
     ASSERT_EQ(result.status, 0) << result.out << result.err;
 
@@ -73,7 +85,7 @@ TEST(KitMkdisks, FillsDisk1WithKorval1AndShipsACheckerThatPassesIt) {
                                                            "KORVAL.1", "README.TXT"}));
     EXPECT_EQ(file_names(disk2), std::vector<std::string>{"KORVAL.2"});
     EXPECT_TRUE(read_file(disk1 / "KORVAL.1") + read_file(disk2 / "KORVAL.2") == folder.packed_data());
-    EXPECT_TRUE(read_file(disk1 / "INSTALL.EXE") == read_file(KT_FLOPPY_INSTALL_BIN));
+    EXPECT_TRUE(read_file(disk1 / "INSTALL.EXE") == read_file(KT_DOS_INSTALL_EXE));
     EXPECT_TRUE(read_file(disk1 / "KORVAL.0") == read_file(folder.game()));
     EXPECT_TRUE(read_file(disk1 / "README.TXT") == read_file(folder.readme()));
     // Every cluster of the floppy is taken, KORVAL.1 to a whole number of them.
@@ -81,16 +93,28 @@ TEST(KitMkdisks, FillsDisk1WithKorval1AndShipsACheckerThatPassesIt) {
     EXPECT_EQ(fs::file_size(disk1 / "KORVAL.1") % 512, 0u);
     EXPECT_GT(fs::file_size(disk2 / "KORVAL.2"), 0u);
 
-    const kt_test::ProcessResult check = run_checker(disk1);
-    EXPECT_EQ(check.status, 0);
-    const std::map<std::string, std::string> all_ok{
-        {"A:\\INSTALL.EXE", "OK"}, {"A:\\KORVAL.0", "OK"}, {"A:\\KORVAL.1", "OK"}, {"A:\\README.TXT", "OK"}};
-    EXPECT_EQ(verdicts(check.out), all_ok) << check.out;
+    // The DOS checker, and its table right behind the load image that its
+    // MZ header declares: disk 1's files in the order they were written.
+    const std::string built = read_file(KT_DOS_DISKCHEK_EXE);
+    const std::string shipped = read_file(disk1 / "DISKCHEK.EXE");
+    const std::size_t image = (word(built, 4) - 1) * 512 + word(built, 2);
+    ASSERT_EQ(built.size(), image);
+    ASSERT_EQ(shipped.size(), image + 34 + 4 * 130);
+    EXPECT_TRUE(shipped.substr(0, image) == built);
+    EXPECT_EQ(word(shipped, image), 4u);
+    EXPECT_EQ(shipped.substr(image + 2, 32), "kordisk1" + std::string(24, '\0'));
+    const char* names[] = {"KORVAL.0", "KORVAL.1", "INSTALL.EXE", "README.TXT"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t record = image + 34 + 130 * i;
+        const std::string path = std::string("A:\\") + names[i];
+        EXPECT_EQ(shipped.substr(record, 128), path + std::string(128 - path.size(), '\0')) << i;
+        EXPECT_EQ(word(shipped, record + 128), file_sum(read_file(disk1 / names[i]))) << names[i];
+    }
 }
 
 // Disk 2 overflowing is refused the same way (see the split's unit tests).
 TEST(KitMkdisks, RefusesASetThatDoesNotFitAndWritesNothing) {
-    const GameFolder folder(1'300'000, 1000);
+    const GameFolder folder(1'440'000, 1000);
     const kt_test::ProcessResult result = folder.run_mkdisks();
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("mkdisks: disk 1 overflows: INSTALL.EXE ("), std::string::npos) << result.err;
@@ -101,7 +125,7 @@ TEST(KitMkdisks, RefusesASetThatDoesNotFitAndWritesNothing) {
 TEST(KitMkdisks, WritesFloppyImagesHoldingTheDiskFiles) {
     const fs::path mcopy = find_in_path("mcopy");
     if (mcopy.empty() || find_in_path("mformat").empty()) GTEST_SKIP() << "mtools is not installed";
-    const GameFolder folder(1'000'000, 300'000);
+    const GameFolder folder(1'200'000, 300'000);
     const kt_test::ProcessResult result = folder.run_mkdisks({"--images"});
     ASSERT_EQ(result.status, 0) << result.out << result.err;
 

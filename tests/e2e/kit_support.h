@@ -94,15 +94,6 @@ inline std::map<std::string, std::string> verdicts(const std::string& output) {
     return result;
 }
 
-// The checker of a disk folder, run there in verify mode with the folder as A:.
-inline kt_test::ProcessResult run_checker(const fs::path& disk) {
-    kt_test::ProcessRun run;
-    run.program = (disk / "DISKCHEK.EXE").string();
-    run.env["DOSDRIVES"] = "A=" + disk.string();
-    run.working_dir = disk;
-    return kt_test::run_process(run);
-}
-
 // A program of PATH, or empty.
 inline fs::path find_in_path(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -142,12 +133,15 @@ class DemoDrives {
     TempDir root_;
 };
 
-// The disk's own INSTALL.EXE, started at the root of drive A: as a user
-// would start it there.
+#ifdef KT_INSTALL_PROGRAM_BIN
+
+// The disk's INSTALL.EXE is for DOS; on the host the built installer is
+// started in drive A:'s folder, which makes A:\ its own directory, as if a
+// user had typed INSTALL at that prompt.
 inline kt_test::ProcessRun install_run(const DemoDrives& drives, const std::string& keys,
                                        const std::string& dosdrives) {
     kt_test::ProcessRun run;
-    run.program = (drives.a() / "INSTALL.EXE").string();
+    run.program = KT_INSTALL_PROGRAM_BIN;
     run.env["DOSDRIVES"] = dosdrives;
     run.working_dir = drives.a();
     run.input = keys;
@@ -158,6 +152,8 @@ inline kt_test::ProcessResult run_install(const DemoDrives& drives, const std::s
                                           const std::string& dosdrives) {
     return kt_test::run_process(install_run(drives, keys, dosdrives));
 }
+
+#endif
 
 #endif
 

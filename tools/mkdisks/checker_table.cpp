@@ -1,18 +1,17 @@
 #include "tools/mkdisks/checker_table.h"
 
-#include <unistd.h>
-
-#include <fstream>
-
+#include "diskcheck/checker.h"
+#include "diskcheck/checksum_table.h"
+#include "dos/sim/sim_machine.h"
 #include "tools/mkdisks/error.h"
-#include "tools/mkdisks/file_io.h"
-#include "tools/mkdisks/run_program.h"
 
 namespace mkdisks {
 
-namespace fs = std::filesystem;
-
 namespace {
+
+std::uint16_t word_at(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
 
 std::size_t count_added(const std::string& output) {
     std::size_t count = 0;
@@ -21,48 +20,45 @@ std::size_t count_added(const std::string& output) {
     return count;
 }
 
-// Removes the scratch folder however the trial ends.
-class ScratchDir {
-  public:
-    ScratchDir() {
-        path_ = fs::temp_directory_path() / ("mkdisks-trial-" + std::to_string(::getpid()));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
 }  // namespace
 
-void build_checker_table(const fs::path& disk_dir, const std::string& checker_name,
-                         std::size_t expected_files) {
-    const fs::path root = fs::canonical(disk_dir);
-    const ProgramRun run = run_program(root / checker_name, {"build", CHECKER_LABEL}, root,
-                                       {{"DOSDRIVES", "A=" + root.string()}});
-    if (run.status != 0 || count_added(run.output) != expected_files) {
-        throw Error("the checker's build mode in " + root.string() + " did not add the " +
-                    std::to_string(expected_files) + " files of the disk (status " +
-                    std::to_string(run.status) + "); it said:\n" + run.output);
+std::uint32_t load_image_length(std::span<const std::uint8_t> executable) {
+    constexpr std::size_t HEADER_FIELDS = 6;
+    if (executable.size() < HEADER_FIELDS || executable[0] != 'M' || executable[1] != 'Z') {
+        throw Error("the checker is not a DOS executable (no MZ header): build DISKCHEK.EXE for DOS.");
     }
+    const std::uint16_t last_page = word_at(executable, 2);
+    const std::uint16_t pages = word_at(executable, 4);
+    const std::uint32_t length = pages == 0 ? 0 : (pages - 1u) * 512u + (last_page == 0 ? 512u : last_page);
+    if (length == 0 || length > executable.size()) {
+        throw Error("the checker's MZ header declares a load image of " + std::to_string(length) +
+                    " bytes in a file of " + std::to_string(executable.size()) + ".");
+    }
+    return length;
 }
 
-std::uint64_t checker_size_with_table(const fs::path& checker, const std::string& checker_name,
-                                      const std::vector<std::string>& listed_names) {
-    const ScratchDir scratch;
-    copy_program(checker, scratch.path() / checker_name);
-    for (const std::string& name : listed_names)
-        std::ofstream(scratch.path() / name, std::ios::binary) << 'x';
-    build_checker_table(scratch.path(), checker_name, listed_names.size());
-    return fs::file_size(scratch.path() / checker_name);
+std::vector<std::uint8_t> checker_with_table(std::span<const std::uint8_t> checker, const std::string& checker_name,
+                                             const std::vector<ListedFile>& files) {
+    const std::uint32_t image = load_image_length(checker);
+    dos::SimMachine pc;
+    pc.add_drive('A');
+    pc.set_current('A');
+    for (const ListedFile& file : files) pc.add_file("A:\\" + file.name, file.bytes);
+    const std::string checker_path = "A:\\" + checker_name;
+    pc.add_file(checker_path, checker.first(image));
+    pc.set_environment({}, checker_path);
+    pc.set_command_tail(std::string(" build ") + CHECKER_LABEL);
+    const std::uint8_t status = diskcheck::run_checker(pc, static_cast<std::int32_t>(image));
+    const std::string said = pc.console();
+    if (status != diskcheck::EXIT_COMPLETED || count_added(said) != files.size()) {
+        throw Error("the checker's build mode did not list the " + std::to_string(files.size()) +
+                    " files of disk 1 (status " + std::to_string(status) + "); it said:\n" + said);
+    }
+    return pc.file(checker_path).value_or(std::vector<std::uint8_t>{});
+}
+
+std::uint64_t checker_size_with_table(std::span<const std::uint8_t> checker, std::size_t file_count) {
+    return load_image_length(checker) + diskcheck::ChecksumTable::size_for(static_cast<std::uint16_t>(file_count));
 }
 
 }  // namespace mkdisks

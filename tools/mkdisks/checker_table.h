@@ -1,9 +1,12 @@
-// The checker on disk 1 carries disk 1's table, made by the checker's own
-// build mode run at the root of the disk folder mapped as drive A:.
+// The checker on disk 1 carries disk 1's table directly behind its MZ load
+// image. The table is written by the checker's own build mode (diskcheck's
+// code, run on the host) on a simulated PC whose drive A: holds disk 1's
+// files in the order a fresh disk receives them, so it lists them as DOS
+// lists them on the disk.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,15 +14,21 @@ namespace mkdisks {
 
 inline constexpr const char* CHECKER_LABEL = "kordisk1";
 
-// Runs disk_dir/checker_name build LABEL; throws Error unless it ends well
-// and adds exactly expected_files records.
-void build_checker_table(const std::filesystem::path& disk_dir, const std::string& checker_name,
-                         std::size_t expected_files);
+// The length of a DOS executable's load image, as its MZ header declares
+// it: where the checker's table begins. Throws Error for anything else.
+std::uint32_t load_image_length(std::span<const std::uint8_t> executable);
 
-// The checker's length once its table lists the named files. A table
-// record has a fixed size, so a trial build over one-byte files of the same
-// names, in a scratch folder, gives the exact figure.
-std::uint64_t checker_size_with_table(const std::filesystem::path& checker, const std::string& checker_name,
-                                      const std::vector<std::string>& listed_names);
+struct ListedFile {
+    std::string name;
+    std::span<const std::uint8_t> bytes;
+};
+
+// The checker cut to its load image with the table of `files` behind it,
+// labelled CHECKER_LABEL. Throws Error unless the build lists every file.
+std::vector<std::uint8_t> checker_with_table(std::span<const std::uint8_t> checker, const std::string& checker_name,
+                                             const std::vector<ListedFile>& files);
+
+// Its size, known before the files are: a record has a fixed size.
+std::uint64_t checker_size_with_table(std::span<const std::uint8_t> checker, std::size_t file_count);
 
 }  // namespace mkdisks

@@ -35,9 +35,12 @@ DistributionSet write_distribution_set(const SetInputs& inputs, const fs::path& 
     require_empty_or_absent(set.disk1);
     require_empty_or_absent(set.disk2);
 
-    // The order of the shipped table: KORVAL.0, KORVAL.1, INSTALL.EXE, README.TXT.
-    const std::uint64_t checker_size = checker_size_with_table(
-        inputs.checker_program, CHECKER_NAME, {"KORVAL.0", "KORVAL.1", INSTALL_NAME, "README.TXT"});
+    if (!fs::is_regular_file(inputs.checker_program)) {
+        throw Error("cannot find the checker " + inputs.checker_program.string() + ".");
+    }
+    const std::vector<std::uint8_t> checker = read_whole_file(inputs.checker_program);
+    const std::vector<std::uint8_t> installer = read_whole_file(inputs.install_program);
+    const std::uint64_t checker_size = checker_size_with_table(checker, 4);
     const std::vector<DiskFile> fixed{{INSTALL_NAME, fs::file_size(inputs.install_program)},
                                       {"README.TXT", inputs.readme.size()},
                                       {"KORVAL.0", inputs.game_executable.size()},
@@ -47,13 +50,20 @@ DistributionSet write_distribution_set(const SetInputs& inputs, const fs::path& 
     fs::create_directories(set.disk1);
     fs::create_directories(set.disk2);
     const std::span<const std::uint8_t> dat(inputs.korval_dat);
+    const std::span<const std::uint8_t> korval1 = dat.first(set.plan.korval1_size);
+    // The order of the shipped table: KORVAL.0, KORVAL.1, INSTALL.EXE, README.TXT.
+    const std::vector<std::uint8_t> checker_on_disk =
+        checker_with_table(checker, CHECKER_NAME,
+                           {{"KORVAL.0", inputs.game_executable},
+                            {"KORVAL.1", korval1},
+                            {INSTALL_NAME, installer},
+                            {"README.TXT", inputs.readme}});
     write_whole_file(set.disk1 / "KORVAL.0", inputs.game_executable);
-    write_whole_file(set.disk1 / "KORVAL.1", dat.first(set.plan.korval1_size));
-    copy_program(inputs.install_program, set.disk1 / INSTALL_NAME);
+    write_whole_file(set.disk1 / "KORVAL.1", korval1);
+    write_whole_file(set.disk1 / INSTALL_NAME, installer);
     write_whole_file(set.disk1 / "README.TXT", inputs.readme);
-    copy_program(inputs.checker_program, set.disk1 / CHECKER_NAME);
+    write_whole_file(set.disk1 / CHECKER_NAME, checker_on_disk);
     write_whole_file(set.disk2 / "KORVAL.2", dat.subspan(set.plan.korval1_size));
-    build_checker_table(set.disk1, CHECKER_NAME, 4);
 
     for (const char* name : {"KORVAL.0", "KORVAL.1", INSTALL_NAME, "README.TXT", CHECKER_NAME}) {
         set.disk1_files.push_back({name, fs::file_size(set.disk1 / name)});

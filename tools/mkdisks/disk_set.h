@@ -1,6 +1,7 @@
 // A complete distribution set: OUT/disk1 with the installer, README.TXT,
 // KORVAL.0, KORVAL.1 and the checker carrying disk 1's table, and
-// OUT/disk2 with KORVAL.2.
+// OUT/disk2 with KORVAL.2. The installer and the checker are the DOS
+// programs (INSTALL.EXE and DISKCHEK.EXE of the DOS build).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,96 @@
+// DISKCHEK.EXE of the demo set, run in DOSBox: disk 1's image mounted as
+// A: checks out whole, damage shows on its file's line, and the checker's
+// own build mode there writes the very table mkdisks wrote on the host.
+#include <gtest/gtest.h>
+
+#include "tests/dosbox/dosbox_harness.h"
+#include "tests/e2e/kit_support.h"
+
+#ifdef KT_DEMO_DIR
+
+namespace dosbox_test {
+namespace {
+
+using kit_test::DemoDrives;
+
+const std::string RUN_CHECKER = "DISKCHEK.EXE > Y:\\OUT.TXT";
+
+std::map<std::string, std::string> all(const std::string& verdict) {
+    std::map<std::string, std::string> verdicts;
+    for (const char* path : {"A:\\INSTALL.EXE", "A:\\KORVAL.0", "A:\\KORVAL.1", "A:\\README.TXT"})
+        verdicts[path] = verdict;
+    return verdicts;
+}
+
+// A copy of disk 1's image, which a run may write.
+class Disk1Image {
+  public:
+    Disk1Image() : dir_("dosbox_image") { fs::copy_file(DemoDrives::demo() / "disk1.img", path()); }
+    fs::path path() const { return dir_.path() / "disk1.img"; }
+
+  private:
+    kit_test::TempDir dir_;
+};
+
+DosRun checker_run(const Mount& a, std::vector<std::string> commands) {
+    DosRun run;
+    run.mounts = {a};
+    run.start_drive = 'A';
+    run.commands = std::move(commands);
+    return run;
+}
+
+TEST(DosboxDiskcheck, FindsDisk1OfTheImageIntact) {
+    KT_REQUIRE_DOSBOX();
+    if (!fs::exists(DemoDrives::demo() / "disk1.img")) GTEST_SKIP() << "the demo set has no images (mtools)";
+    const Disk1Image image;
+    const DosResult result = run_in_dosbox(checker_run({'A', image.path(), "-t floppy", true}, {RUN_CHECKER}));
+    ASSERT_TRUE(result.finished) << result.log;
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_NE(result.output.find("Checking CheckSums for \"kordisk1\"."), std::string::npos) << result.output;
+    EXPECT_EQ(kit_test::verdicts(result.output), all("OK")) << result.output;
+}
+
+TEST(DosboxDiskcheck, ReportsAChangedByteAndAMissingFile) {
+    KT_REQUIRE_DOSBOX();
+    const DemoDrives drives(false);
+    std::string korval1 = kit_test::read_file(drives.a() / "KORVAL.1");
+    korval1[korval1.size() / 2] ^= 0x01;
+    kit_test::write_file(drives.a() / "KORVAL.1", korval1);
+    fs::remove(drives.a() / "README.TXT");
+
+    const DosResult result = run_in_dosbox(checker_run({'A', drives.a(), "-t floppy"}, {RUN_CHECKER}));
+    ASSERT_TRUE(result.finished) << result.log;
+    EXPECT_EQ(result.exit_code, 0);
+    std::map<std::string, std::string> expected = all("OK");
+    expected["A:\\KORVAL.1"] = "FAIL (Checksums dont match)";
+    expected["A:\\README.TXT"] = "FAIL (Cant Open)";
+    EXPECT_EQ(kit_test::verdicts(result.output), expected) << result.output;
+}
+
+TEST(DosboxDiskcheck, BuildsOnTheImageTheTableMkdisksWrote) {
+    KT_REQUIRE_DOSBOX();
+    const fs::path mcopy = kit_test::find_in_path("mcopy");
+    if (mcopy.empty() || !fs::exists(DemoDrives::demo() / "disk1.img"))
+        GTEST_SKIP() << "needs the demo set's images and mcopy (mtools)";
+    const Disk1Image image;
+    const DosResult result = run_in_dosbox(checker_run(
+        {'A', image.path(), "-t floppy", true}, {"DISKCHEK.EXE build kordisk1 > Y:\\BUILD.TXT", RUN_CHECKER}));
+    ASSERT_TRUE(result.finished) << result.log;
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(kit_test::verdicts(result.output), all("OK")) << result.y_files.at("BUILD.TXT") << result.output;
+
+    kt_test::ProcessRun read_back;
+    read_back.program = mcopy.string();
+    read_back.args = {"-i", image.path().string(), "::DISKCHEK.EXE", "-"};
+    read_back.env["MTOOLS_SKIP_CHECK"] = "1";
+    const kt_test::ProcessResult rebuilt = kt_test::run_process(read_back);
+    ASSERT_EQ(rebuilt.status, 0) << rebuilt.err;
+    EXPECT_TRUE(rebuilt.out == kit_test::read_file(DemoDrives::demo() / "disk1" / "DISKCHEK.EXE"))
+        << "the table DISKCHEK.EXE built differs from the one mkdisks wrote";
+}
+
+}  // namespace
+}  // namespace dosbox_test
+
+#endif

@@ -1,0 +1,116 @@
+// INSTALL.EXE of the demo set, run in DOSBox: the host's end-to-end cases
+// again, with the same expected bytes and files.
+#include <gtest/gtest.h>
+
+#include "tests/dosbox/dosbox_harness.h"
+#include "tests/e2e/install_transcript.h"
+
+#ifdef KT_DEMO_DIR
+
+namespace dosbox_test {
+namespace {
+
+using kit_test::DemoDrives;
+
+const std::string RUN_INSTALL = "INSTALL.EXE < Y:\\KEYS.TXT > Y:\\OUT.TXT";
+
+// Disk 1 (with KORVAL.2 when disk 2 is "inserted") as floppy drive A:,
+// an empty hard disk C:, the installer started at A:\.
+DosRun install_run(const DemoDrives& drives, const std::string& keys) {
+    DosRun run;
+    run.mounts = {{'A', drives.a(), "-t floppy"}, {'C', drives.c(), ""}};
+    run.start_drive = 'A';
+    run.commands = {RUN_INSTALL};
+    run.keys = keys;
+    return run;
+}
+
+std::string tail(const std::string& text) { return text.substr(text.size() - std::min<std::size_t>(200, text.size())); }
+
+TEST(DosboxInstall, InstallsTheDemoSetWithTheHostsDialogue) {
+    KT_REQUIRE_DOSBOX();
+    const DemoDrives drives(true);
+    // From a file DOS hands Enter over as a carriage return alone.
+    const DosResult result = run_in_dosbox(install_run(drives, "c\r\r"));
+    ASSERT_TRUE(result.finished) << result.log;
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_TRUE(result.output == kit_test::expected_transcript(drives)) << "got:\n" << result.output;
+    kit_test::expect_installed_game(drives.c() / "KORVAL", drives);
+}
+
+TEST(DosboxInstall, Disk2StillMissingEndsWithExitCode2) {
+    KT_REQUIRE_DOSBOX();
+    const DemoDrives drives(false);
+    const DosResult result = run_in_dosbox(install_run(drives, "c\r\r"));
+    ASSERT_TRUE(result.finished) << result.log;
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_TRUE(result.output.ends_with("\r\n\nERROR: Can't open file A:\\KORVAL.2  \r\n\a")) << tail(result.output);
+    EXPECT_TRUE(kit_test::read_file(drives.c() / "KORVAL" / "KORVAL.DAT") ==
+                kit_test::read_file(drives.a() / "KORVAL.1"));
+    EXPECT_FALSE(fs::exists(drives.c() / "KORVAL" / "KORVAL.LFF"));
+}
+
+TEST(DosboxInstall, AsksAgainAfterAnUnknownDriveAndMakesATypedDirectory) {
+    KT_REQUIRE_DOSBOX();
+    const DemoDrives drives(true);
+    const fs::path e = drives.root() / "E";
+    fs::create_directories(e);
+    DosRun run = install_run(drives, "dengames\r\r");
+    run.mounts.push_back({'E', e, ""});
+    const DosResult result = run_in_dosbox(run);
+    ASSERT_TRUE(result.finished) << result.log;
+    EXPECT_EQ(result.exit_code, 0) << tail(result.output);
+    const std::string prompt = "\xFE Which drive do you want Korval Thrane installed on? (C,D,E etc) ";
+    EXPECT_NE(result.output.find(prompt + "D:\r\n\n  ERROR: Invalid drive.\r\n\n\a" + prompt + "E:\r\n\n"),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("Copying A:\\README.TXT to E:\\GAMES\\README.TXT "), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(drives.c()));
+    kit_test::expect_installed_game(e / "GAMES", drives);
+}
+
+TEST(DosboxInstall, LessThan4MiBFreeEndsWithExitCode3) {
+    KT_REQUIRE_DOSBOX();
+    const DemoDrives drives(true);
+    const fs::path d = drives.root() / "D";
+    fs::create_directories(d);
+    DosRun run = install_run(drives, "d");
+    run.mounts.push_back({'D', d, "-freesize 1"});
+    const DosResult result = run_in_dosbox(run);
+    ASSERT_TRUE(result.finished) << result.log;
+    EXPECT_EQ(result.exit_code, 3);
+    EXPECT_TRUE(result.output.ends_with("D:\r\n\n  ERROR: Not enough space on drive. Korval Thrane needs 4Mb\r\n\a"))
+        << tail(result.output);
+    EXPECT_TRUE(fs::is_empty(d));
+}
+
+// A failing system check prints its message alone, and nothing else runs.
+TEST(DosboxInstall, MissingSystemRequirementsEndWithExitCode1) {
+    KT_REQUIRE_DOSBOX();
+    struct Case {
+        const char* name;
+        std::vector<std::string> config;
+        std::vector<std::string> setup;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"DOS 2.11", {}, {"ver set 2 11"}, "Requires DOS version 3.00 or above."},
+        {"an EGA", {"[dosbox]", "machine=ega"}, {}, "Requires a VGA video card."},
+    };
+    for (const Case& c : cases) {
+        const DemoDrives drives(true);
+        DosRun run = install_run(drives, "c\r\r");
+        run.config = c.config;
+        run.setup = c.setup;
+        const DosResult result = run_in_dosbox(run);
+        ASSERT_TRUE(result.finished) << c.name << ": " << result.log;
+        EXPECT_EQ(result.exit_code, 1) << c.name;
+        EXPECT_EQ(result.output, c.message) << c.name;
+        EXPECT_TRUE(fs::is_empty(drives.c())) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace dosbox_test
+
+#endif
