@@ -14,16 +14,14 @@ namespace install {
 
 namespace {
 
-constexpr std::size_t PATH_BUFFER_SIZE = 128;
 // The most one DOS read or write moves.
 constexpr std::size_t BLOCK_SIZE = 65535;
-constexpr std::uint8_t KEY_ENTER = 13;
 
 // dir, a backslash, then the name with its trailing blanks. source_dir (80)
 // and dest_dir (44) leave room for any 10-character name, so the bound only
 // guards the buffer.
 void build_path(Context& ctx, Ref buffer, Ref dir, Ref name) {
-    std::span<std::uint8_t> out = ctx.data.from(buffer).first(PATH_BUFFER_SIZE);
+    std::span<std::uint8_t> out = ctx.data.from(buffer).first(PATH_SIZE);
     std::size_t at = 0;
     auto append = [&](Ref text) {
         for (Ref from = text; ctx.data.byte(from) != 0 && at + 1 < out.size(); ++from) {

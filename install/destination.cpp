@@ -15,9 +15,6 @@ namespace install {
 
 namespace {
 
-constexpr std::uint8_t EXIT_NO_SPACE = 3;
-constexpr std::size_t PATH_BUFFER_SIZE = 128;  // source_path, dest_path
-
 // A directory as DOS resolves it: drive number (0 = A) and the path that 47h
 // reports, so that two spellings of one directory compare equal.
 struct ResolvedDir {
@@ -75,7 +72,7 @@ bool shares_files_with_source(Context& ctx, Ref dest) {
     const Layout& l = ctx.layout;
     join_path(ctx, l.dest_path, dest, "");
     const std::size_t dir_length = ctx.data.text_length(l.dest_path);
-    const std::span<std::uint8_t> buffer = ctx.data.from(l.dest_path).first(PATH_BUFFER_SIZE);
+    const std::span<std::uint8_t> buffer = ctx.data.from(l.dest_path).first(PATH_SIZE);
     const dos::Result made =
         ctx.machine.create_unique(std::span<char>(reinterpret_cast<char*>(buffer.data()), buffer.size()), 0);
     if (!made.ok()) return false;  // nothing can be cut where nothing can be made

@@ -6,7 +6,6 @@
 namespace install {
 
 namespace {
-constexpr std::uint8_t EXIT_FILE_ERROR = 2;
 }
 
 void fatal_exit(Context& ctx, Ref message) {

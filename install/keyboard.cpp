@@ -6,8 +6,6 @@ namespace install {
 
 namespace {
 
-constexpr std::uint8_t KEY_BACKSPACE = 8;
-constexpr std::uint8_t KEY_ENTER = 13;
 constexpr std::uint8_t FIRST_PRINTABLE = 32;
 
 }  // namespace

@@ -6,6 +6,10 @@
 
 namespace install {
 
+// Key codes as 08h delivers them.
+inline constexpr std::uint8_t KEY_BACKSPACE = 8;
+inline constexpr std::uint8_t KEY_ENTER = 13;
+
 // LineBuffer: three words in the data area.
 inline constexpr Ref LINE_CURSOR = 0;
 inline constexpr Ref LINE_START = 2;

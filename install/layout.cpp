@@ -5,20 +5,16 @@
 
 #include "install/data_area_builder.h"
 #include "install/keyboard.h"
+#include "install/unpack/packed_stream.h"
 
 namespace install {
 
 namespace {
 
 constexpr std::size_t SCREEN_WIDTH = 80;
-constexpr std::size_t OUTPUT_BUFFER_SIZE = 80;
 constexpr std::size_t NUMBER_BUFFER_SIZE = 6;
-constexpr std::size_t SOURCE_DIR_SIZE = 81;
 constexpr std::size_t DIR_ROOM = 3;
 constexpr std::size_t DIR_TEXT_CHARS = 41;
-constexpr std::size_t PATH_SIZE = 128;
-constexpr std::size_t HEADER_SIZE = 4;
-constexpr std::uint8_t INITIAL_EXIT_CODE = 1;
 
 constexpr std::string_view TITLE = "Korval Thrane Installation Program";
 
@@ -53,7 +49,7 @@ Layout lay_out(DataArea& data) {
     l.output_buffer = b.reserve(OUTPUT_BUFFER_SIZE);
     l.number_buffer = b.reserve(NUMBER_BUFFER_SIZE);
 
-    l.exit_code = b.byte(INITIAL_EXIT_CODE);
+    l.exit_code = b.byte(EXIT_NO_SYSTEM);
     l.current_file_name = b.word(0);
     l.error_frame_start = b.text("\r\n\nERROR: ");
     l.error_frame_end = b.text("\r\n\a");
@@ -89,11 +85,11 @@ Layout lay_out(DataArea& data) {
     l.msg_needs_dos3 = b.text("Requires DOS version 3.00 or above.");
     l.msg_needs_vga = b.text("Requires a VGA video card.");
     l.msg_bad_source_dir = b.text("Can't tell the directory the installer was started from");
-    l.source_dir = b.reserve(SOURCE_DIR_SIZE);
+    l.source_dir = b.reserve(SOURCE_DIR_CHARS + 1);
     l.saved_video_mode = b.byte(0);
     l.mode_changed = b.byte(FLAG_FALSE);
     l.dac_probe = b.here();
-    b.put_byte(0x78).put_byte(0x56).put_byte(0x00);
+    b.put_byte(DAC_PROBE_RED).put_byte(DAC_PROBE_GREEN).put_byte(0x00);
 
     l.drive_prompt = b.text("\xFE Which drive do you want Korval Thrane installed on? (C,D,E etc) ");
     l.drive_echo = b.text("C:\r\n\n");
@@ -125,7 +121,7 @@ Layout lay_out(DataArea& data) {
     l.disk2_blank = b.here();
     b.put("\r").put_repeated(' ', 32).put("\r").put_end();
 
-    l.header_buffer = b.reserve(HEADER_SIZE);
+    l.header_buffer = b.reserve(unpack::HEADER_FIELD_SIZE);
 
     l.size = b.used();
     l.overflowed = b.overflowed();

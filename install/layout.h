@@ -3,6 +3,9 @@
 // references; nothing else computes offsets.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "install/data_area.h"
 
 namespace install {
@@ -16,6 +19,22 @@ enum : std::uint8_t {
     MSG_STRING_PTR = 4,
     MSG_WORD_HEX = 5,
 };
+
+// The sizes of the area's buffers, for the layout and the stages that fill
+// them.
+inline constexpr std::size_t OUTPUT_BUFFER_SIZE = 80;
+inline constexpr std::size_t SOURCE_DIR_CHARS = 80;  // and its NUL
+inline constexpr std::size_t PATH_SIZE = 128;        // source_path, dest_path
+
+// dac_probe's first bytes at load; a VGA's DAC read overwrites them.
+inline constexpr std::uint8_t DAC_PROBE_RED = 0x78;
+inline constexpr std::uint8_t DAC_PROBE_GREEN = 0x56;
+
+// The program's exit codes; exit_code holds EXIT_NO_SYSTEM at load.
+inline constexpr std::uint8_t EXIT_INSTALLED = 0;
+inline constexpr std::uint8_t EXIT_NO_SYSTEM = 1;
+inline constexpr std::uint8_t EXIT_FILE_ERROR = 2;
+inline constexpr std::uint8_t EXIT_NO_SPACE = 3;
 
 // Also printed by the DOS start-up, before any 386 instruction runs.
 inline constexpr char TEXT_NEEDS_386[] = "Requires an 80386 processor or later.";
@@ -97,7 +116,7 @@ struct Layout {
     Ref disk2_blank;    // "\r", 32 blanks, "\r"
 
     // Packed data extraction.
-    Ref header_buffer;  // 4 bytes
+    Ref header_buffer;  // unpack::HEADER_FIELD_SIZE bytes
 
     // Bytes laid out, and whether they all fitted in the area.
     std::size_t size;

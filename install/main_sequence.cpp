@@ -14,8 +14,6 @@ namespace install {
 
 namespace {
 
-constexpr std::uint8_t EXIT_INSTALLED = 0;
-constexpr std::uint8_t EXIT_FILE_ERROR = 2;
 
 void start_up(Context& ctx) {
     // exit_code is still 1 here, so a failing check prints its text bare.

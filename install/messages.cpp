@@ -7,7 +7,6 @@ namespace install {
 
 namespace {
 
-constexpr std::uint8_t OUTPUT_BUFFER_SIZE = 80;
 constexpr Ref DECIMAL_DIGITS = 5;
 constexpr Ref HEX_DIGITS = 4;
 // The shipped messages nest one level (a number counts as one). The bound

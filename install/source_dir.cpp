@@ -10,7 +10,6 @@ namespace install {
 
 namespace {
 
-constexpr std::size_t SOURCE_DIR_CHARS = 80;
 constexpr std::uint8_t BACKSLASH = '\\';
 constexpr std::uint8_t BLANK = ' ';
 

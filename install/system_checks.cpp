@@ -14,8 +14,6 @@ constexpr std::uint16_t HIGH_FLAG_BITS = 0xF000;
 // FLAGS as a program starts with them: interrupts on, reserved bit 1 set.
 constexpr std::uint16_t START_FLAGS = 0x0202;
 constexpr std::uint8_t LOWEST_DOS_MAJOR = 3;
-constexpr std::uint8_t DAC_PROBE_RED = 0x78;
-constexpr std::uint8_t DAC_PROBE_GREEN = 0x56;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "dos/msdos/dos_machine.h"
 
 #include "dos/msdos/far_memory.h"
+#include "dos/unique_name.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ Result DosMachine::create_unique(std::span<char> path, std::uint8_t attributes) 
     // without room for it rather than let DOS write past its end.
     std::size_t end = 0;
     while (end < path.size() && path[end] != '\0') ++end;
-    if (end >= path.size() || path.size() - end < 13) return {true, ERROR_INVALID_ACCESS};
+    if (end >= path.size() || path.size() - end < UNIQUE_NAME_ROOM) return {true, ERROR_INVALID_ACCESS};
     DosRegisters r = with_dx(0x5A00, path.data());
     r.cx = attributes;
     return result(call(r));
