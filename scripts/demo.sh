@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Installs the demo disk set as a user would, with you at the keyboard:
-# drive A: holds the floppy's files, drive C: is an empty hard disk. Then
-# checks the floppy with its own checker.
+# drive A: holds the floppy's files, drive C: is an empty hard disk. The
+# floppy's INSTALL.EXE and DISKCHEK.EXE are DOS programs: the host's built
+# installer stands in for INSTALL.EXE, started in A:'s folder, and the
+# floppy's own checker then checks it in DOSBox, where DOSBox is installed.
 #
 #   scripts/demo.sh [BUILD_DIR]     (default: build)
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
+root=$PWD
 build=${1:-build}
+case $build in /*) ;; *) build="$root/$build" ;; esac
 demo="$build/demo"
 
-if [ ! -f "$demo/disk1/INSTALL.EXE" ] || [ ! -f "$demo/disk2/KORVAL.2" ]; then
-  cmake --build "$build" --target demo_set || exit 1
+if [ ! -f "$demo/disk1/INSTALL.EXE" ] || [ ! -f "$demo/disk2/KORVAL.2" ] || [ ! -x "$build/install/install" ]; then
+  cmake --build "$build" --target demo_set install_program || exit 1
 fi
 
 rm -rf demo-run
@@ -32,10 +36,10 @@ another directory). Ctrl-C ends the installer.
 TEXT
 
 cd demo-run/A || exit 1
-DOSDRIVES='A=.;C=../C' ./INSTALL.EXE
+DOSDRIVES='A=.;C=../C' "$build/install/install"
 status=$?
 echo
-echo "INSTALL.EXE ended with exit code $status."
+echo "The installer ended with exit code $status."
 [ "$status" -eq 130 ] && exit 130
 
 if [ "$status" -eq 0 ]; then
@@ -44,6 +48,16 @@ if [ "$status" -eq 0 ]; then
 fi
 
 echo
-echo "Checking disk 1 with its checker: DISKCHEK.EXE on drive A:"
+echo "Checking disk 1 with its checker: DISKCHEK.EXE on drive A:, in DOSBox"
 echo "------------------------------------------------------------------------"
-DOSDRIVES='A=.' ./DISKCHEK.EXE
+if ! command -v dosbox >/dev/null; then
+  echo "DOSBox is not installed, and DISKCHEK.EXE is a DOS program: not checked."
+  exit 0
+fi
+y=$(mktemp -d)
+printf '[autoexec]\nmount a "%s" -t floppy\nmount y "%s"\na:\nDISKCHEK.EXE > Y:\\CHECK.TXT\nexit\n' \
+  "$PWD" "$y" > "$y/run.conf"
+HOME=$y SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 \
+  dosbox -conf "$root/tests/dosbox/dosbox.conf" -conf "$y/run.conf" > /dev/null 2>&1
+tr -d '\r' < "$y/CHECK.TXT"
+rm -rf "$y"
