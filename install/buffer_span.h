@@ -37,17 +37,13 @@ class BufferSpan {
         return view;
     }
     // A read-only view of the same bytes.
-    operator BufferSpan<const std::uint8_t>() const
-        requires(!std::is_const_v<Byte>)
-    {
+    operator BufferSpan<const std::uint8_t>() const requires(!std::is_const_v<Byte>) {
         return BufferSpan<const std::uint8_t>::at_address(address_, size_);
     }
 
     [[nodiscard]] std::size_t size() const { return size_; }
     [[nodiscard]] std::uint8_t operator[](std::size_t at) const { return dos::far_get(address_ + at); }
-    void set(std::size_t at, std::uint8_t value) const
-        requires(!std::is_const_v<Byte>)
-    {
+    void set(std::size_t at, std::uint8_t value) const requires(!std::is_const_v<Byte>) {
         dos::far_set(address_ + at, value);
     }
     [[nodiscard]] BufferSpan subspan(std::size_t at, std::size_t count) const {
@@ -57,14 +53,10 @@ class BufferSpan {
     [[nodiscard]] BufferSpan first(std::size_t count) const { return subspan(0, count); }
 
     // Copies `from`'s bytes to position `at`.
-    void copy_in(std::size_t at, BufferSpan<const std::uint8_t> from) const
-        requires(!std::is_const_v<Byte>)
-    {
+    void copy_in(std::size_t at, BufferSpan<const std::uint8_t> from) const requires(!std::is_const_v<Byte>) {
         dos::far_copy(address_ + at, from.address(), from.size());
     }
-    void fill(std::size_t at, std::uint8_t value, std::size_t count) const
-        requires(!std::is_const_v<Byte>)
-    {
+    void fill(std::size_t at, std::uint8_t value, std::size_t count) const requires(!std::is_const_v<Byte>) {
         dos::far_fill(address_ + at, value, count);
     }
 
@@ -82,36 +74,32 @@ class BufferSpan {
     constexpr BufferSpan(std::span<Byte> bytes) : bytes_(bytes) {}
     // Containers and spans of other extents, as std::span takes them.
     template <typename Range>
-        requires(!std::is_same_v<std::remove_cvref_t<Range>, BufferSpan> &&
-                 std::is_convertible_v<Range &&, std::span<Byte>>)
-    constexpr BufferSpan(Range&& range) : bytes_(static_cast<Range&&>(range)) {}
-    constexpr operator BufferSpan<const std::uint8_t>() const
-        requires(!std::is_const_v<Byte>)
-    {
+    requires(!std::is_same_v<std::remove_cvref_t<Range>, BufferSpan> &&
+             std::is_convertible_v<Range&&, std::span<Byte> >) constexpr BufferSpan(Range&& range)
+        : bytes_(static_cast<Range&&>(range)) {}
+    constexpr operator BufferSpan<const std::uint8_t>() const requires(!std::is_const_v<Byte>) {
         return BufferSpan<const std::uint8_t>(std::span<const std::uint8_t>(bytes_));
     }
 
     [[nodiscard]] constexpr std::size_t size() const { return bytes_.size(); }
     [[nodiscard]] constexpr std::uint8_t operator[](std::size_t at) const { return bytes_[at]; }
-    constexpr void set(std::size_t at, std::uint8_t value) const
-        requires(!std::is_const_v<Byte>)
-    {
+    constexpr void set(std::size_t at, std::uint8_t value) const requires(!std::is_const_v<Byte>) {
         bytes_[at] = value;
     }
     [[nodiscard]] constexpr BufferSpan subspan(std::size_t at, std::size_t count) const {
         return BufferSpan(bytes_.subspan(at, count));
     }
-    [[nodiscard]] constexpr BufferSpan subspan(std::size_t at) const { return BufferSpan(bytes_.subspan(at)); }
-    [[nodiscard]] constexpr BufferSpan first(std::size_t count) const { return BufferSpan(bytes_.first(count)); }
+    [[nodiscard]] constexpr BufferSpan subspan(std::size_t at) const {
+        return BufferSpan(bytes_.subspan(at));
+    }
+    [[nodiscard]] constexpr BufferSpan first(std::size_t count) const {
+        return BufferSpan(bytes_.first(count));
+    }
 
-    void copy_in(std::size_t at, BufferSpan<const std::uint8_t> from) const
-        requires(!std::is_const_v<Byte>)
-    {
+    void copy_in(std::size_t at, BufferSpan<const std::uint8_t> from) const requires(!std::is_const_v<Byte>) {
         if (from.size() != 0) __builtin_memcpy(bytes_.data() + at, from.host_bytes().data(), from.size());
     }
-    void fill(std::size_t at, std::uint8_t value, std::size_t count) const
-        requires(!std::is_const_v<Byte>)
-    {
+    void fill(std::size_t at, std::uint8_t value, std::size_t count) const requires(!std::is_const_v<Byte>) {
         if (count != 0) __builtin_memset(bytes_.data() + at, value, count);
     }
 

@@ -41,7 +41,9 @@ class DataArea {
     // The bytes from `at` to the end of the area; callers take what they
     // need with first(). A reference never leaves the area.
     [[nodiscard]] std::span<std::uint8_t> from(Ref at) { return std::span(bytes_).subspan(index(at)); }
-    [[nodiscard]] std::span<const std::uint8_t> from(Ref at) const { return std::span(bytes_).subspan(index(at)); }
+    [[nodiscard]] std::span<const std::uint8_t> from(Ref at) const {
+        return std::span(bytes_).subspan(index(at));
+    }
 
     // A NUL-terminated text in the area, for handing to DOS.
     [[nodiscard]] const char* text(Ref at) const { return reinterpret_cast<const char*>(&bytes_[index(at)]); }

@@ -17,7 +17,8 @@ class PackedFile final : public unpack::PackedInput {
     PackedFile(Context& ctx, std::uint16_t handle) : ctx_(ctx), handle_(handle) {}
     std::uint16_t read(Buffer into) override { return read_file(ctx_, handle_, into); }
     void seek(std::uint32_t position) override {
-        static_cast<void>(ctx_.machine.seek(handle_, dos::SEEK_FROM_START, static_cast<std::int32_t>(position)));
+        static_cast<void>(
+            ctx_.machine.seek(handle_, dos::SEEK_FROM_START, static_cast<std::int32_t>(position)));
     }
     void before_chunk() override { print_message(ctx_, ctx_.layout.progress_mark); }
 
@@ -60,7 +61,8 @@ void extract_packed_file(Context& ctx, std::uint16_t packed, std::uint16_t outpu
     FileSink sink(ctx, output);
     unpack::OutputWindow window(ctx.buffers.copy_buffer(), sink);
     // What was decoded before the damage showed stays in KORVAL.LFF.
-    if (unpack::unpack_stream(input, ctx.buffers.read_buffer(), ctx.unpacker, window) != unpack::StreamEnd::END_CODE)
+    if (unpack::unpack_stream(input, ctx.buffers.read_buffer(), ctx.unpacker, window) !=
+        unpack::StreamEnd::END_CODE)
         bad_packed_data(ctx, packed);
 }
 

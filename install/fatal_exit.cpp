@@ -5,9 +5,6 @@
 
 namespace install {
 
-namespace {
-}
-
 void fatal_exit(Context& ctx, Ref message) {
     // The message has to stand on the screen the user started with.
     restore_video_mode(ctx);

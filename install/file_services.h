@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+
 #include "install/buffer_span.h"
 #include "install/context.h"
 

@@ -81,13 +81,13 @@ struct Layout {
     Ref dir_line;       // LineBuffer over dir_text: cursor, start, limit (3 words)
 
     // Start-up checks.
-    Ref msg_needs_386;     // "Requires an 80386 processor or later."
-    Ref msg_needs_dos3;    // "Requires DOS version 3.00 or above."
-    Ref msg_needs_vga;     // "Requires a VGA video card."
-    Ref source_dir;        // 81 bytes
-    Ref saved_video_mode;  // byte
-    Ref mode_changed;      // byte flag
-    Ref dac_probe;         // 3 bytes, 78h 56h 00h at load
+    Ref msg_needs_386;       // "Requires an 80386 processor or later."
+    Ref msg_needs_dos3;      // "Requires DOS version 3.00 or above."
+    Ref msg_needs_vga;       // "Requires a VGA video card."
+    Ref source_dir;          // 81 bytes
+    Ref saved_video_mode;    // byte
+    Ref mode_changed;        // byte flag
+    Ref dac_probe;           // 3 bytes, 78h 56h 00h at load
     Ref msg_bad_source_dir;  // the installer's own directory cannot be told from its path
 
     // Destination selection.

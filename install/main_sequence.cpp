@@ -14,7 +14,6 @@ namespace install {
 
 namespace {
 
-
 void start_up(Context& ctx) {
     // exit_code is still 1 here, so a failing check prints its text bare.
     check_processor(ctx);

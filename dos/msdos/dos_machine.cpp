@@ -76,9 +76,8 @@ namespace dos {
 
 DosMachine::DosMachine() {
     // Strings up to an empty one, the count word, then the program's path.
-    const std::uint16_t segment =
-        static_cast<std::uint16_t>(far_byte(near_segment(), PSP_ENVIRONMENT) |
-                                   far_byte(near_segment(), PSP_ENVIRONMENT + 1) << 8);
+    const std::uint16_t segment = static_cast<std::uint16_t>(
+        far_byte(near_segment(), PSP_ENVIRONMENT) | far_byte(near_segment(), PSP_ENVIRONMENT + 1) << 8);
     std::uint16_t at = 0;
     const std::uint16_t room = static_cast<std::uint16_t>(ENVIRONMENT_ROOM);
     auto copy = [&] {
@@ -225,7 +224,9 @@ std::span<const std::uint8_t> DosMachine::command_tail() {
     return {reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(PSP_TAIL)), length};
 }
 
-std::uint8_t DosMachine::get_video_mode() { return static_cast<std::uint8_t>(call(registers(0x0F00, 0x10)).ax); }
+std::uint8_t DosMachine::get_video_mode() {
+    return static_cast<std::uint8_t>(call(registers(0x0F00, 0x10)).ax);
+}
 
 void DosMachine::set_video_mode(std::uint8_t mode) { static_cast<void>(call(registers(mode, 0x10))); }
 

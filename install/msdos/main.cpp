@@ -27,7 +27,8 @@ constinit unpack::Unpacker unpacker;
 [[gnu::section(".farbss")]] alignas(16) std::uint8_t read_buffer[install::READ_BUFFER_SIZE];
 
 install::Buffer far_buffer(const std::uint8_t* start, std::size_t size) {
-    return install::Buffer::at_address(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(start)), size);
+    return install::Buffer::at_address(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(start)),
+                                       size);
 }
 
 }  // namespace
@@ -41,9 +42,9 @@ extern "C" std::uint8_t dos_main() {
     dos::DosMachine& machine = *new (machine_storage) dos::DosMachine;
     const install::Layout layout = install::lay_out(data_area);
     if (layout.overflowed) {
-        static_cast<void>(machine.write(dos::HANDLE_STDOUT,
-                                        {reinterpret_cast<const std::uint8_t*>(LAYOUT_TOO_LARGE),
-                                         sizeof LAYOUT_TOO_LARGE - 1}));
+        static_cast<void>(machine.write(
+            dos::HANDLE_STDOUT,
+            {reinterpret_cast<const std::uint8_t*>(LAYOUT_TOO_LARGE), sizeof LAYOUT_TOO_LARGE - 1}));
         machine.terminate(EXIT_BUILD_FAULT);
     }
     install::LargeBuffers buffers(far_buffer(copy_buffer, sizeof copy_buffer),

@@ -33,7 +33,8 @@ StreamEnd unpack_stream(PackedInput& input, Buffer read_buffer, Unpacker& unpack
         const std::uint16_t count = input.read(read_buffer);
         // Only the end code tells that the stream is whole; it may be the
         // last byte of the file, which leaves the decoder stopped.
-        if (count == 0) return unpacker.state() == PairState::STOPPED ? StreamEnd::END_CODE : StreamEnd::CUT_SHORT;
+        if (count == 0)
+            return unpacker.state() == PairState::STOPPED ? StreamEnd::END_CODE : StreamEnd::CUT_SHORT;
         const FeedResult result = unpacker.feed(read_buffer.first(count), out);
         // What was decoded before a loop showed up is written all the same.
         out.end_chunk();

@@ -44,7 +44,8 @@ TEST(DosboxDiskcheck, FindsDisk1OfTheImageIntact) {
     KT_REQUIRE_DOSBOX();
     if (!fs::exists(DemoDrives::demo() / "disk1.img")) GTEST_SKIP() << "the demo set has no images (mtools)";
     const Disk1Image image;
-    const DosResult result = run_in_dosbox(checker_run({'A', image.path(), "-t floppy", true}, {RUN_CHECKER}));
+    const DosResult result =
+        run_in_dosbox(checker_run({'A', image.path(), "-t floppy", true}, {RUN_CHECKER}));
     ASSERT_TRUE(result.finished) << result.log;
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_NE(result.output.find("Checking CheckSums for \"kordisk1\"."), std::string::npos) << result.output;
@@ -74,11 +75,13 @@ TEST(DosboxDiskcheck, BuildsOnTheImageTheTableMkdisksWrote) {
     if (mcopy.empty() || !fs::exists(DemoDrives::demo() / "disk1.img"))
         GTEST_SKIP() << "needs the demo set's images and mcopy (mtools)";
     const Disk1Image image;
-    const DosResult result = run_in_dosbox(checker_run(
-        {'A', image.path(), "-t floppy", true}, {"DISKCHEK.EXE build kordisk1 > Y:\\BUILD.TXT", RUN_CHECKER}));
+    const DosResult result =
+        run_in_dosbox(checker_run({'A', image.path(), "-t floppy", true},
+                                  {"DISKCHEK.EXE build kordisk1 > Y:\\BUILD.TXT", RUN_CHECKER}));
     ASSERT_TRUE(result.finished) << result.log;
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(kit_test::verdicts(result.output), all("OK")) << result.y_files.at("BUILD.TXT") << result.output;
+    EXPECT_EQ(kit_test::verdicts(result.output), all("OK"))
+        << result.y_files.at("BUILD.TXT") << result.output;
 
     kt_test::ProcessRun read_back;
     read_back.program = mcopy.string();

@@ -29,29 +29,29 @@ struct Mount {
 
 struct DosRun {
     std::vector<Mount> mounts;
-    std::vector<std::string> config;     // extra configuration lines, e.g. "[dosbox]", "machine=ega"
-    std::vector<std::string> setup;      // autoexec lines before the drive change, e.g. "ver set 2 11"
+    std::vector<std::string> config;  // extra configuration lines, e.g. "[dosbox]", "machine=ega"
+    std::vector<std::string> setup;   // autoexec lines before the drive change, e.g. "ver set 2 11"
     char start_drive = 'C';
-    std::vector<std::string> commands;   // the batch file; the exit code is the last one's
-    std::string keys;                    // Y:\KEYS.TXT, for "< Y:\KEYS.TXT"
+    std::vector<std::string> commands;  // the batch file; the exit code is the last one's
+    std::string keys;                   // Y:\KEYS.TXT, for "< Y:\KEYS.TXT"
     std::chrono::seconds time_limit{60};
 };
 
 struct DosResult {
     bool finished = false;  // DOSBox ran the batch file to its end in time
     int exit_code = -1;
-    std::string output;     // Y:\OUT.TXT, for "> Y:\OUT.TXT"
+    std::string output;                          // Y:\OUT.TXT, for "> Y:\OUT.TXT"
     std::map<std::string, std::string> y_files;  // every file left on Y:, by name
-    std::string log;        // what DOSBox itself said
+    std::string log;                             // what DOSBox itself said
 };
 
 inline fs::path dosbox_program() { return kit_test::find_in_path("dosbox"); }
 
 // Skips the calling test where DOSBox is not installed.
-#define KT_REQUIRE_DOSBOX()                                                                   \
-    do {                                                                                      \
-        if (::dosbox_test::dosbox_program().empty())                                          \
-            GTEST_SKIP() << "DOSBox is not installed: the DOS programs are not run";          \
+#define KT_REQUIRE_DOSBOX()                                                          \
+    do {                                                                             \
+        if (::dosbox_test::dosbox_program().empty())                                 \
+            GTEST_SKIP() << "DOSBox is not installed: the DOS programs are not run"; \
     } while (false)
 
 inline std::string dos_lines(const std::vector<std::string>& lines) {
@@ -67,7 +67,8 @@ inline DosResult run_in_dosbox(const DosRun& run) {
     // exit code alone.
     std::vector<std::string> batch = {"@echo off"};
     batch.insert(batch.end(), run.commands.begin(), run.commands.end());
-    for (int n = 255; n >= 1; --n) batch.push_back("if errorlevel " + std::to_string(n) + " goto e" + std::to_string(n));
+    for (int n = 255; n >= 1; --n)
+        batch.push_back("if errorlevel " + std::to_string(n) + " goto e" + std::to_string(n));
     batch.push_back("echo 0>Y:\\RC.TXT");
     batch.push_back("goto end");
     for (int n = 255; n >= 1; --n) {
@@ -82,8 +83,8 @@ inline DosResult run_in_dosbox(const DosRun& run) {
     std::vector<std::string> conf = run.config;
     conf.push_back("[autoexec]");
     for (const Mount& m : run.mounts) {
-        conf.push_back(std::string(m.image ? "imgmount " : "mount ") + m.letter + " \"" + m.host.string() + "\" " +
-                       m.options);
+        conf.push_back(std::string(m.image ? "imgmount " : "mount ") + m.letter + " \"" + m.host.string() +
+                       "\" " + m.options);
     }
     conf.push_back("mount y \"" + y.path().string() + "\"");
     conf.insert(conf.end(), run.setup.begin(), run.setup.end());

@@ -25,7 +25,9 @@ DosRun install_run(const DemoDrives& drives, const std::string& keys) {
     return run;
 }
 
-std::string tail(const std::string& text) { return text.substr(text.size() - std::min<std::size_t>(200, text.size())); }
+std::string tail(const std::string& text) {
+    return text.substr(text.size() - std::min<std::size_t>(200, text.size()));
+}
 
 TEST(DosboxInstall, InstallsTheDemoSetWithTheHostsDialogue) {
     KT_REQUIRE_DOSBOX();
@@ -44,7 +46,8 @@ TEST(DosboxInstall, Disk2StillMissingEndsWithExitCode2) {
     const DosResult result = run_in_dosbox(install_run(drives, "c\r\r"));
     ASSERT_TRUE(result.finished) << result.log;
     EXPECT_EQ(result.exit_code, 2);
-    EXPECT_TRUE(result.output.ends_with("\r\n\nERROR: Can't open file A:\\KORVAL.2  \r\n\a")) << tail(result.output);
+    EXPECT_TRUE(result.output.ends_with("\r\n\nERROR: Can't open file A:\\KORVAL.2  \r\n\a"))
+        << tail(result.output);
     EXPECT_TRUE(kit_test::read_file(drives.c() / "KORVAL" / "KORVAL.DAT") ==
                 kit_test::read_file(drives.a() / "KORVAL.1"));
     EXPECT_FALSE(fs::exists(drives.c() / "KORVAL" / "KORVAL.LFF"));
@@ -79,7 +82,8 @@ TEST(DosboxInstall, LessThan4MiBFreeEndsWithExitCode3) {
     const DosResult result = run_in_dosbox(run);
     ASSERT_TRUE(result.finished) << result.log;
     EXPECT_EQ(result.exit_code, 3);
-    EXPECT_TRUE(result.output.ends_with("D:\r\n\n  ERROR: Not enough space on drive. Korval Thrane needs 4Mb\r\n\a"))
+    EXPECT_TRUE(
+        result.output.ends_with("D:\r\n\n  ERROR: Not enough space on drive. Korval Thrane needs 4Mb\r\n\a"))
         << tail(result.output);
     EXPECT_TRUE(fs::is_empty(d));
 }

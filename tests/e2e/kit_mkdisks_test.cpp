@@ -4,7 +4,8 @@
 
 #include "tests/e2e/kit_support.h"
 
-#if defined(KT_MKDISKS_BIN) && defined(KT_KORPACK_BIN) && defined(KT_DOS_INSTALL_EXE) && defined(KT_DOS_DISKCHEK_EXE)
+#if defined(KT_MKDISKS_BIN) && defined(KT_KORPACK_BIN) && defined(KT_DOS_INSTALL_EXE) && \
+    defined(KT_DOS_DISKCHEK_EXE)
 
 namespace kit_test {
 namespace {

@@ -174,7 +174,9 @@ TEST_F(ExtractionTest, DamageEndsWithTheBadPackedDataError) {
         // Without its end code a stream may be cut anywhere.
         {"stream offset at the end of the file", korval_dat(0, 12, {}, 12), {}},
         {"stream offset past the end of the file", korval_dat(0, 100000, {}, 12), {}},
-        {"stream cut between two constructs", korval_dat(0, 12, {0x00, 0x00, 0x02, 0x61, 0x62}), {0x61, 0x62}},
+        {"stream cut between two constructs",
+         korval_dat(0, 12, {0x00, 0x00, 0x02, 0x61, 0x62}),
+         {0x61, 0x62}},
         {"stream cut after a block break", korval_dat(0, 12, {0x00, 0x00, 0x01, 0x61, 0x80}), {0x61}},
         {"stream ends inside a block header", korval_dat(0, 12, {0x02, 0xFF, 0x90, 0x61}), {}},
         {"stream ends after an escape byte",

@@ -41,8 +41,8 @@ class RecordingSink final : public OutputSink {
 // next_chunk_size(offset) gives the size of the read at that offset.
 class MemoryInput final : public PackedInput {
   public:
-    MemoryInput(std::span<const std::uint8_t> stream, const std::function<std::size_t(std::size_t)>& next_chunk_size,
-                std::size_t& reads)
+    MemoryInput(std::span<const std::uint8_t> stream,
+                const std::function<std::size_t(std::size_t)>& next_chunk_size, std::size_t& reads)
         : stream_(stream), next_chunk_size_(next_chunk_size), reads_(reads) {}
 
     std::uint16_t read(Buffer into) override {

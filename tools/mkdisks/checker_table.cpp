@@ -37,7 +37,8 @@ std::uint32_t load_image_length(std::span<const std::uint8_t> executable) {
     return length;
 }
 
-std::vector<std::uint8_t> checker_with_table(std::span<const std::uint8_t> checker, const std::string& checker_name,
+std::vector<std::uint8_t> checker_with_table(std::span<const std::uint8_t> checker,
+                                             const std::string& checker_name,
                                              const std::vector<ListedFile>& files) {
     const std::uint32_t image = load_image_length(checker);
     dos::SimMachine pc;
@@ -58,7 +59,8 @@ std::vector<std::uint8_t> checker_with_table(std::span<const std::uint8_t> check
 }
 
 std::uint64_t checker_size_with_table(std::span<const std::uint8_t> checker, std::size_t file_count) {
-    return load_image_length(checker) + diskcheck::ChecksumTable::size_for(static_cast<std::uint16_t>(file_count));
+    return load_image_length(checker) +
+           diskcheck::ChecksumTable::size_for(static_cast<std::uint16_t>(file_count));
 }
 
 }  // namespace mkdisks

@@ -25,7 +25,8 @@ struct ListedFile {
 
 // The checker cut to its load image with the table of `files` behind it,
 // labelled CHECKER_LABEL. Throws Error unless the build lists every file.
-std::vector<std::uint8_t> checker_with_table(std::span<const std::uint8_t> checker, const std::string& checker_name,
+std::vector<std::uint8_t> checker_with_table(std::span<const std::uint8_t> checker,
+                                             const std::string& checker_name,
                                              const std::vector<ListedFile>& files);
 
 // Its size, known before the files are: a record has a fixed size.

@@ -258,7 +258,8 @@ int main(int argc, char** argv) {
     std::cout << "deepest call chain: " << bytes << " bytes of " << options.limit << " reserved\n";
     for (const std::string& name : chain) std::cout << "  " << name << "\n";
     if (bytes > options.limit) {
-        std::cerr << "stack_depth: the stack needs " << bytes << " bytes, " << options.limit << " are reserved\n";
+        std::cerr << "stack_depth: the stack needs " << bytes << " bytes, " << options.limit
+                  << " are reserved\n";
         return 1;
     }
     return 0;
