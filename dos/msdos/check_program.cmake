@@ -1,6 +1,7 @@
 # Checks a linked DOS program (run by kt_dos_program after each link):
-# the MZ file is exactly the load image its header declares, and the stack
-# it reserves holds the deepest call chain. dos.ld's asserts have already
+# the MZ file is exactly the load image its header declares, its code runs
+# in virtual-8086 mode as in real mode, and the stack it reserves holds the
+# deepest call chain. dos.ld's asserts have already
 # checked the near segment; ld has refused any symbol left undefined.
 # Writes REPORT: the sizes, the runtime routines used and the stack chain.
 foreach(var NM OBJDUMP STACK_TOOL ELF EXE STACK REPORT OBJECTS RUNTIME ENTRY FRAMES RECURSION)
@@ -33,6 +34,21 @@ endforeach()
 file(SIZE ${EXE} exe_size)
 if(NOT exe_size EQUAL __exe_len)
   message(FATAL_ERROR "${EXE} is ${exe_size} bytes, its header declares a load image of ${__exe_len}")
+endif()
+
+# Nothing that only real mode allows: no descriptor tables, control or
+# debug registers, machine status word loads or the like. A memory manager runs
+# DOS programs in virtual-8086 mode, where those fault; flat real mode needs
+# them.
+execute_process(COMMAND ${OBJDUMP} -d -M i8086 -j .text ${ELF} OUTPUT_VARIABLE code RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "objdump failed on ${ELF}")
+endif()
+string(REGEX MATCHALL "[^\n]*\t(lgdt|lidt|lldt|ltr|lmsw|clts|hlt|invd|wbinvd|rdmsr|wrmsr)[lw]? [^\n]*|[^\n]*%(cr|dr|tr)[0-7][^\n]*"
+  privileged "${code}")
+if(privileged)
+  string(REPLACE ";" "\n" privileged "${privileged}")
+  message(FATAL_ERROR "${EXE} uses instructions a program under a memory manager may not:\n${privileged}")
 endif()
 
 # What the kit's code takes from the runtime.
