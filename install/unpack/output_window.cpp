@@ -3,6 +3,14 @@
 namespace unpack {
 
 void OutputWindow::put(ConstBuffer bytes) {
+    // Most runs of the run layer hand on a byte or two: those go without
+    // the block copy's set-up.
+    constexpr std::size_t SHORT_RUN = 4;
+    if (bytes.size() <= SHORT_RUN && buffer_.size() - used_ >= bytes.size()) {
+        for (std::size_t i = 0; i < bytes.size(); ++i) buffer_.set(used_ + i, bytes[i]);
+        used_ += bytes.size();
+        return;
+    }
     std::size_t done = 0;
     while (done < bytes.size()) {
         if (used_ == buffer_.size()) write_out();
