@@ -75,23 +75,30 @@ void to_find_data(const std::uint8_t* raw, dos::FindData& out) {
 namespace dos {
 
 DosMachine::DosMachine() {
-    // Strings up to an empty one, the count word, then the program's path.
+    // DOS's block: strings up to an empty one, a count word, then the
+    // program's path. The programs read only the path, so the near copy
+    // keeps the count and the path behind an empty string list, whatever
+    // the size of the environment (up to 32 KiB).
     const std::uint16_t segment = static_cast<std::uint16_t>(
         far_byte(near_segment(), PSP_ENVIRONMENT) | far_byte(near_segment(), PSP_ENVIRONMENT + 1) << 8);
+    constexpr std::uint16_t ENVIRONMENT_LIMIT = 0x8000;
     std::uint16_t at = 0;
-    const std::uint16_t room = static_cast<std::uint16_t>(ENVIRONMENT_ROOM);
-    auto copy = [&] {
-        environment_[at] = far_byte(segment, at);
-        return environment_[at++];
-    };
-    while (at < room && copy() != 0) {
-        while (at < room && copy() != 0) {
-        }
+    while (at < ENVIRONMENT_LIMIT && far_byte(segment, at) != 0) {
+        while (at < ENVIRONMENT_LIMIT && far_byte(segment, at) != 0) ++at;
+        ++at;
     }
-    for (int i = 0; i < 2 && at < room; ++i) copy();
-    while (at < room && copy() != 0) {
+    ++at;
+    std::size_t length = 0;
+    environment_[length++] = 0;
+    for (int i = 0; i < 2; ++i) environment_[length++] = far_byte(segment, static_cast<std::uint16_t>(at++));
+    const std::size_t path_start = length;
+    while (length < ENVIRONMENT_ROOM - 1 && at < ENVIRONMENT_LIMIT && far_byte(segment, at) != 0) {
+        environment_[length++] = far_byte(segment, at++);
     }
-    environment_length_ = at;
+    // A path too long for the copy is no path: the program says so.
+    if (far_byte(segment, at) != 0) length = path_start;
+    environment_[length++] = 0;
+    environment_length_ = static_cast<std::uint16_t>(length);
 }
 
 std::uint8_t DosMachine::read_char_no_echo() { return static_cast<std::uint8_t>(call(registers(0x0800)).ax); }

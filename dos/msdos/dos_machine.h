@@ -12,8 +12,6 @@ namespace dos {
 
 class DosMachine final : public Machine {
   public:
-    static constexpr std::size_t ENVIRONMENT_ROOM = 4096;
-
     // Reads what DOS handed the program. Too large for the stack: a
     // program keeps it in static storage of its own.
     DosMachine();
@@ -47,11 +45,14 @@ class DosMachine final : public Machine {
 
   private:
     static constexpr std::size_t DTA_SIZE = 43;
+    // An empty string list, the count word and a path of up to 127
+    // characters with its zero byte.
+    static constexpr std::size_t ENVIRONMENT_ROOM = 1 + 2 + 128;
 
     void set_dta();
 
     // The environment block is in a segment of its own; the program path
-    // at its end is read from this near copy.
+    // at its end is read from this near copy of the block's tail.
     std::uint8_t environment_[ENVIRONMENT_ROOM];
     std::uint16_t environment_length_ = 0;
     // The DTA as DOS lays it out, packed: the file size is at offset 26.
