@@ -7,7 +7,7 @@
 
 #include "tests/e2e/kit_support.h"
 
-#ifdef KT_DEMO_DIR
+#if defined(KT_DEMO_DIR) && defined(KT_INSTALL_PROGRAM_BIN)
 
 namespace kit_test {
 namespace {
@@ -43,7 +43,8 @@ TEST(InstallFromAReadOnlyMount, InstallsAsFromAWriteProtectedFloppy) {
     if (!mount.ready()) GTEST_SKIP() << "no bind mount here";
 
     kt_test::ProcessRun run;
-    run.program = (view / "INSTALL.EXE").string();
+    // The disk's INSTALL.EXE is for DOS: the built installer, started there.
+    run.program = KT_INSTALL_PROGRAM_BIN;
     run.env["DOSDRIVES"] = "A=" + view.string() + ";C=" + drives.c().string();
     run.working_dir = view;
     run.input = "c\n\n";
