@@ -33,7 +33,8 @@ class CheckingSink final : public unpack::OutputSink {
   public:
     explicit CheckingSink(std::span<const std::uint8_t> window) : window_(window) {}
 
-    void write(std::span<const std::uint8_t> bytes) override {
+    void write(install::ConstBuffer buffer) override {
+        const std::span<const std::uint8_t> bytes = buffer.host_bytes();
         if (bytes.size() > unpack::WRITE_SIZE) std::abort();
         if (!bytes.empty() && (bytes.data() < window_.data() ||
                                bytes.data() + bytes.size() > window_.data() + window_.size())) {

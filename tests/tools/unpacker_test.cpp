@@ -180,8 +180,8 @@ TEST(UnpackerStream, ExpansionsOfCommandsWithoutOutputAreCaught) {
         {"long repeats of length 0", bytes({0x01, 0xC0, 0x00, 0x02, 0x01, 0x41}), 0x02, 1},
     };
     for (const IdleUnit& unit : units) {
-        EXPECT_EQ(decode_in_chunks_of(doubling_block(unit.definitions, unit.code, 40)).result,
-                  FeedResult::LOOPING)
+        EXPECT_EQ(decode_in_chunks_of(doubling_block(unit.definitions, unit.code, 40)).end,
+                  StreamEnd::LOOPING)
             << unit.name;
         // 128 commands; then the end code, also where a block break made
         // the next raw byte a block header.
@@ -189,7 +189,7 @@ TEST(UnpackerStream, ExpansionsOfCommandsWithoutOutputAreCaught) {
         const Bytes few =
             concat({doubling_block(unit.definitions, unit.code, doublings), bytes({0, 0, 0, 0})});
         const Decoded d = decode_in_chunks_of(few, 3);
-        EXPECT_EQ(d.result, FeedResult::ENDED) << unit.name;
+        EXPECT_EQ(d.end, StreamEnd::END_CODE) << unit.name;
         EXPECT_TRUE(d.output.empty()) << unit.name;
     }
     // From raw bytes, with no pairs, they cost one byte each: any number passes.
