@@ -40,6 +40,29 @@ TEST(DosboxInstall, InstallsTheDemoSetWithTheHostsDialogue) {
     kit_test::expect_installed_game(drives.c() / "KORVAL", drives);
 }
 
+// The installer finds its files beside itself, from the program path at the
+// end of the environment, however many strings stand before it.
+TEST(DosboxInstall, InstallsFromItsOwnDirectoryBehindALongEnvironment) {
+    KT_REQUIRE_DOSBOX();
+    const DemoDrives drives(true);
+    const fs::path sub = drives.a() / "SET";
+    fs::create_directories(sub);
+    for (const std::string& name : kit_test::file_names(drives.a())) {
+        if (name != "SET") fs::rename(drives.a() / name, sub / name);
+    }
+    DosRun run = install_run(drives, "c\r\r");
+    for (int i = 0; i < 12; ++i)
+        run.setup.push_back("set PAD" + std::to_string(i) + "=" + std::string(60, 'x'));
+    run.commands = {"A:\\SET\\INSTALL.EXE < Y:\\KEYS.TXT > Y:\\OUT.TXT"};
+    const DosResult result = run_in_dosbox(run);
+    ASSERT_TRUE(result.finished) << result.log;
+    EXPECT_EQ(result.exit_code, 0) << tail(result.output);
+    EXPECT_NE(result.output.find("Copying A:\\SET\\README.TXT to C:\\KORVAL\\README.TXT "), std::string::npos)
+        << result.output;
+    EXPECT_TRUE(kit_test::read_file(drives.c() / "KORVAL" / "KORVAL.LFF") ==
+                kit_test::read_file(DemoDrives::demo() / "KORVAL.LFF"));
+}
+
 TEST(DosboxInstall, Disk2StillMissingEndsWithExitCode2) {
     KT_REQUIRE_DOSBOX();
     const DemoDrives drives(false);
