@@ -1,0 +1,77 @@
+// The bytes a FAT volume lives on: a host image file, or memory for tests
+// and the fuzzer. Every access is checked against the device's size here,
+// so nothing above can read or write outside the image.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace dos::fat {
+
+class BlockDevice {
+  public:
+    virtual ~BlockDevice() = default;
+    BlockDevice(const BlockDevice&) = delete;
+    BlockDevice& operator=(const BlockDevice&) = delete;
+
+    [[nodiscard]] virtual std::uint64_t size() const = 0;
+    // False for a write-protected disk: every write then fails.
+    [[nodiscard]] virtual bool writable() const = 0;
+
+    // False when the range leaves the device or the host fails.
+    [[nodiscard]] bool read(std::uint64_t offset, std::span<std::uint8_t> bytes);
+    [[nodiscard]] bool write(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+
+  protected:
+    BlockDevice() = default;
+
+  private:
+    [[nodiscard]] bool inside(std::uint64_t offset, std::size_t count) const;
+    virtual bool do_read(std::uint64_t offset, std::span<std::uint8_t> bytes) = 0;
+    virtual bool do_write(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
+};
+
+class MemoryDevice final : public BlockDevice {
+  public:
+    explicit MemoryDevice(std::vector<std::uint8_t> bytes, bool writable = true)
+        : bytes_(std::move(bytes)), writable_(writable) {}
+
+    [[nodiscard]] std::uint64_t size() const override { return bytes_.size(); }
+    [[nodiscard]] bool writable() const override { return writable_; }
+    [[nodiscard]] const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+
+  private:
+    bool do_read(std::uint64_t offset, std::span<std::uint8_t> bytes) override;
+    bool do_write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
+
+    std::vector<std::uint8_t> bytes_;
+    bool writable_;
+};
+
+class FileDevice final : public BlockDevice {
+  public:
+    // Opens an image file for reading and writing, or for reading only
+    // when the host refuses writes or the file lacks its owner's write bit
+    // (a write-protected disk, as a read-only file is for every user).
+    // Nothing, and a line in error, when it cannot be opened at all.
+    static std::unique_ptr<FileDevice> open(const std::filesystem::path& path, std::string& error);
+    ~FileDevice() override;
+
+    [[nodiscard]] std::uint64_t size() const override { return size_; }
+    [[nodiscard]] bool writable() const override { return writable_; }
+
+  private:
+    FileDevice(int fd, std::uint64_t size, bool writable) : fd_(fd), size_(size), writable_(writable) {}
+    bool do_read(std::uint64_t offset, std::span<std::uint8_t> bytes) override;
+    bool do_write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
+
+    int fd_;
+    std::uint64_t size_;
+    bool writable_;
+};
+
+}  // namespace dos::fat

@@ -1,0 +1,89 @@
+#include "dos/host/fat/fat_table.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+
+namespace dos::fat {
+
+std::optional<FatTable> FatTable::load(BlockDevice& device, const Geometry& g) {
+    const std::uint64_t entries = std::uint64_t{g.cluster_count} + 2;
+    std::vector<std::uint8_t> bytes((entries * g.fat_bits + 7) / 8);
+    if (!device.read(g.fat_offset(0), bytes)) return std::nullopt;
+    return FatTable(g, std::move(bytes));
+}
+
+std::uint32_t FatTable::get(std::uint32_t c) const {
+    if (g_.fat_bits == 16) return bytes_[2 * c] | (std::uint32_t{bytes_[2 * c + 1]} << 8);
+    const std::size_t at = c + c / 2;
+    const std::uint32_t pair = bytes_[at] | (std::uint32_t{bytes_[at + 1]} << 8);
+    return (c & 1) != 0 ? pair >> 4 : pair & 0xFFF;
+}
+
+void FatTable::set(std::uint32_t c, std::uint32_t value) {
+    if (g_.fat_bits == 16) {
+        bytes_[2 * c] = static_cast<std::uint8_t>(value);
+        bytes_[2 * c + 1] = static_cast<std::uint8_t>(value >> 8);
+        touch(2 * c, 2 * c + 1);
+        return;
+    }
+    const std::size_t at = c + c / 2;
+    value &= 0xFFF;
+    if ((c & 1) != 0) {
+        bytes_[at] = static_cast<std::uint8_t>((bytes_[at] & 0x0F) | (value << 4));
+        bytes_[at + 1] = static_cast<std::uint8_t>(value >> 4);
+    } else {
+        bytes_[at] = static_cast<std::uint8_t>(value);
+        bytes_[at + 1] = static_cast<std::uint8_t>((bytes_[at + 1] & 0xF0) | (value >> 8));
+    }
+    touch(at, at + 1);
+}
+
+void FatTable::touch(std::size_t first, std::size_t last) {
+    dirty_first_ = std::min(dirty_first_, first);
+    dirty_last_ = std::max(dirty_last_, last);
+}
+
+std::optional<std::vector<std::uint32_t>> FatTable::chain(std::uint32_t first) const {
+    std::vector<std::uint32_t> clusters;
+    if (first == 0) return clusters;
+    std::uint32_t c = first;
+    while (true) {
+        // A chain longer than the disk has clusters comes back on itself.
+        if (!is_data_cluster(c) || clusters.size() >= g_.cluster_count) return std::nullopt;
+        clusters.push_back(c);
+        const std::uint32_t next = get(c);
+        if (is_end(next)) return clusters;
+        c = next;
+    }
+}
+
+std::uint32_t FatTable::free_count() const {
+    std::uint32_t n = 0;
+    for (std::uint32_t c = 2; c < 2 + g_.cluster_count; ++c) n += get(c) == 0 ? 1 : 0;
+    return n;
+}
+
+std::uint32_t FatTable::find_free() {
+    for (std::uint32_t i = 0; i < g_.cluster_count; ++i) {
+        const std::uint32_t c = 2 + (next_free_ - 2 + i) % g_.cluster_count;
+        if (get(c) == 0) {
+            next_free_ = c;
+            return c;
+        }
+    }
+    return 0;
+}
+
+bool FatTable::flush(BlockDevice& device) {
+    if (dirty_first_ > dirty_last_) return true;
+    const std::span<const std::uint8_t> part(bytes_.data() + dirty_first_, dirty_last_ - dirty_first_ + 1);
+    for (std::uint32_t copy = 0; copy < g_.fat_count; ++copy) {
+        if (!device.write(g_.fat_offset(copy) + dirty_first_, part)) return false;
+    }
+    dirty_first_ = SIZE_MAX;
+    dirty_last_ = 0;
+    return true;
+}
+
+}  // namespace dos::fat

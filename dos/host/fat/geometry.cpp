@@ -1,0 +1,134 @@
+#include "dos/host/fat/geometry.h"
+
+#include <array>
+#include <span>
+
+namespace dos::fat {
+namespace {
+
+constexpr std::uint32_t SECTOR = 512;
+// Below these counts of data clusters a volume is FAT12, then FAT16; more
+// would be FAT32, which no DOS of this kit's time reads.
+constexpr std::uint32_t FAT12_LIMIT = 4085;
+constexpr std::uint32_t FAT16_LIMIT = 65525;
+
+std::uint32_t le16(const std::uint8_t* p) { return p[0] | (std::uint32_t{p[1]} << 8); }
+std::uint32_t le32(const std::uint8_t* p) { return le16(p) | (le16(p + 2) << 16); }
+
+bool power_of_two(std::uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
+
+// Checks and completes g; the empty text when it describes a usable volume
+// inside a device of device_size bytes.
+std::string complete(Geometry& g, std::uint64_t device_size) {
+    if (g.bytes_per_sector < 512 || g.bytes_per_sector > 4096 || !power_of_two(g.bytes_per_sector)) {
+        return "bad sector size in the boot sector";
+    }
+    if (!power_of_two(g.sectors_per_cluster) || g.sectors_per_cluster > 128 || g.cluster_bytes() > 65536) {
+        return "bad cluster size in the boot sector";
+    }
+    if (g.reserved_sectors == 0 || g.fat_count == 0 || g.fat_count > 4 || g.root_entries == 0) {
+        return "bad layout in the boot sector";
+    }
+    if (g.sectors_per_fat == 0) return "not a FAT12 or FAT16 disk";
+    if (g.media < 0xF0) return "bad media byte in the boot sector";
+    if (g.total_sectors <= g.first_data_sector()) return "no data area on the disk";
+    const std::uint64_t volume_bytes = std::uint64_t{g.total_sectors} * g.bytes_per_sector;
+    if (g.volume_offset > device_size || volume_bytes > device_size - g.volume_offset) {
+        return "the image is shorter than the disk it holds";
+    }
+    std::uint32_t clusters = (g.total_sectors - g.first_data_sector()) / g.sectors_per_cluster;
+    if (clusters == 0) return "no data area on the disk";
+    if (clusters >= FAT16_LIMIT) return "not a FAT12 or FAT16 disk (too many clusters)";
+    g.fat_bits = clusters < FAT12_LIMIT ? 12 : 16;
+    // A FAT too small for the data area: clusters it has no entry for are
+    // never used.
+    const std::uint64_t entries = std::uint64_t{g.sectors_per_fat} * g.bytes_per_sector * 8 / g.fat_bits;
+    if (entries < 3) return "the FAT is too small";
+    if (clusters > entries - 2) clusters = static_cast<std::uint32_t>(entries - 2);
+    g.cluster_count = clusters;
+    return {};
+}
+
+// The BPB of a boot sector at offset, or why it is none.
+std::string from_bpb(const std::array<std::uint8_t, SECTOR>& s, std::uint64_t offset,
+                     std::uint64_t device_size, Geometry& g) {
+    g = Geometry{};
+    g.volume_offset = offset;
+    g.bytes_per_sector = le16(&s[11]);
+    g.sectors_per_cluster = s[13];
+    g.reserved_sectors = le16(&s[14]);
+    g.fat_count = s[16];
+    g.root_entries = le16(&s[17]);
+    g.total_sectors = le16(&s[19]) != 0 ? le16(&s[19]) : le32(&s[32]);
+    g.media = s[21];
+    g.sectors_per_fat = le16(&s[22]);
+    return complete(g, device_size);
+}
+
+// Disks of DOS 1 carry no BPB: their kind is the FAT's first byte, and the
+// image size tells 720 KB from 1.2 MB and 1.44 MB from 2.88 MB.
+struct OldDisk {
+    std::uint8_t media;
+    std::uint32_t sectors, sectors_per_cluster, sectors_per_fat, root_entries;
+};
+constexpr std::array<OldDisk, 8> OLD_DISKS{{
+    {0xFE, 320, 1, 1, 64},    // 160 KB
+    {0xFC, 360, 1, 2, 64},    // 180 KB
+    {0xFF, 640, 2, 1, 112},   // 320 KB
+    {0xFD, 720, 2, 2, 112},   // 360 KB
+    {0xF9, 1440, 2, 3, 112},  // 720 KB
+    {0xF9, 2400, 1, 7, 224},  // 1.2 MB
+    {0xF0, 2880, 1, 9, 224},  // 1.44 MB
+    {0xF0, 5760, 2, 9, 240},  // 2.88 MB
+}};
+
+bool from_media_byte(BlockDevice& device, Geometry& g) {
+    std::array<std::uint8_t, 3> fat{};
+    if (!device.read(SECTOR, fat) || fat[1] != 0xFF || fat[2] != 0xFF) return false;
+    for (const OldDisk& d : OLD_DISKS) {
+        if (d.media != fat[0] || device.size() != std::uint64_t{d.sectors} * SECTOR) continue;
+        g = Geometry{};
+        g.bytes_per_sector = SECTOR;
+        g.sectors_per_cluster = d.sectors_per_cluster;
+        g.reserved_sectors = 1;
+        g.fat_count = 2;
+        g.sectors_per_fat = d.sectors_per_fat;
+        g.root_entries = d.root_entries;
+        g.total_sectors = d.sectors;
+        g.media = d.media;
+        return complete(g, device.size()).empty();
+    }
+    return false;
+}
+
+bool fat_partition_type(std::uint8_t type) {
+    return type == 0x01 || type == 0x04 || type == 0x06 || type == 0x0E;
+}
+
+}  // namespace
+
+GeometryResult read_geometry(BlockDevice& device) {
+    std::array<std::uint8_t, SECTOR> sector{};
+    if (!device.read(0, sector)) return {std::nullopt, "the image is too short to be a disk"};
+    Geometry g;
+    const std::string bpb_error = from_bpb(sector, 0, device.size(), g);
+    if (bpb_error.empty()) return {g, {}};
+
+    if (sector[510] == 0x55 && sector[511] == 0xAA) {
+        // A hard disk: the first FAT partition of the table is the drive.
+        for (int i = 0; i < 4; ++i) {
+            const std::uint8_t* entry = &sector[446 + 16 * i];
+            if (!fat_partition_type(entry[4])) continue;
+            const std::uint64_t start = std::uint64_t{le32(entry + 8)} * SECTOR;
+            std::array<std::uint8_t, SECTOR> boot{};
+            if (!device.read(start, boot)) return {std::nullopt, "the FAT partition lies outside the image"};
+            const std::string error = from_bpb(boot, start, device.size(), g);
+            if (!error.empty()) return {std::nullopt, "FAT partition: " + error};
+            return {g, {}};
+        }
+    }
+    if (from_media_byte(device, g)) return {g, {}};
+    return {std::nullopt, bpb_error};
+}
+
+}  // namespace dos::fat

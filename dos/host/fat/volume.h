@@ -1,0 +1,136 @@
+// A FAT12/FAT16 volume on a block device: directories, files and free
+// space as DOS keeps them. A damaged disk gives DOS errors: a chain that
+// loops, leaves the data area or crosses another file's chain is a read
+// (or write) fault on that file, never a hang, and is never freed into
+// another file's clusters.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/host/fat/block_device.h"
+#include "dos/host/fat/dir_entry.h"
+#include "dos/host/fat/fat_table.h"
+#include "dos/host/fat/geometry.h"
+#include "dos/machine.h"
+
+namespace dos::fat {
+
+// DOS errors a disk gives beside those of dos/machine.h (what 59h reports
+// after the critical-error handler chose Fail).
+enum : std::uint16_t {
+    ERROR_WRITE_PROTECT = 19,
+    ERROR_WRITE_FAULT = 29,
+    ERROR_READ_FAULT = 30,
+};
+
+// A directory of the volume: 0 is the root.
+struct Dir {
+    std::uint32_t cluster = 0;
+    friend bool operator==(Dir, Dir) = default;
+};
+
+// A live directory entry and where it is kept.
+struct Entry {
+    DirEntry entry;
+    Dir parent;
+    std::uint64_t slot = 0;  // image offset of its 32 bytes
+};
+
+template <class T>
+struct Answer {
+    std::uint16_t error = 0;  // a DOS error code, 0 on success
+    T value{};
+    [[nodiscard]] bool ok() const { return error == 0; }
+};
+
+// An open file. Handles onto the same entry share one.
+struct File {
+    std::uint64_t slot = 0;
+    std::uint32_t size = 0;
+    std::vector<std::uint32_t> clusters;
+    bool broken = false;  // its chain cannot be trusted: reads and writes fault
+};
+
+// DOS date and time words for new and written entries.
+struct Stamp {
+    std::uint16_t time = 0;
+    std::uint16_t date = 0;
+};
+
+class Volume {
+  public:
+    struct Mounted {
+        std::unique_ptr<Volume> volume;
+        std::string error;  // why the device cannot be a FAT disk
+    };
+    static Mounted mount(std::unique_ptr<BlockDevice> device);
+
+    [[nodiscard]] const Geometry& geometry() const { return g_; }
+    [[nodiscard]] bool writable() const { return device_->writable(); }
+    [[nodiscard]] std::uint32_t free_clusters() const { return fat_.free_count(); }
+    // The stamp new and written entries get (the host's local time unless set).
+    void set_clock(std::function<Stamp()> clock) { clock_ = std::move(clock); }
+
+    // The directory that DOS names (upper case, 8.3) lead to from the root.
+    Answer<Dir> directory(std::span<const std::string> names);
+    // Every entry of dir in slot order, "." and ".." and the volume label
+    // included, the pieces of long names left out.
+    Answer<std::vector<Entry>> list(Dir dir);
+    // The file or directory called name ("NAME.EXT") in dir; never a label.
+    Answer<std::optional<Entry>> find(Dir dir, std::string_view name);
+
+    // A new empty file, or an existing one cut to length 0 (its attributes
+    // then replaced). The caller refuses read-only files first.
+    Answer<Entry> create(Dir dir, std::string_view name, std::uint8_t attributes);
+    Answer<Entry> make_dir(Dir dir, std::string_view name);
+    // Deletes a file (not a directory) and frees its clusters.
+    std::uint16_t remove(const Entry& e);
+    // Renames or moves a file or directory; the new name must be free.
+    std::uint16_t rename(const Entry& e, Dir to, std::string_view name);
+
+    std::shared_ptr<File> open(const Entry& e);
+    Answer<std::uint32_t> read(File& f, std::uint32_t position, std::span<std::uint8_t> bytes);
+    // A short count when the disk fills; a write past the end fills the gap
+    // with zero bytes.
+    Answer<std::uint32_t> write(File& f, std::uint32_t position, std::span<const std::uint8_t> bytes);
+    // Cuts the file to size or extends it with zero bytes.
+    std::uint16_t set_size(File& f, std::uint32_t size);
+
+  private:
+    Volume(std::unique_ptr<BlockDevice> device, const Geometry& g, FatTable fat);
+
+    // The image offsets of a directory's slots; claims_checked refuses a
+    // chain that crosses another.
+    Answer<std::vector<std::uint64_t>> slots(Dir dir, bool claims_checked);
+    Answer<std::vector<Entry>> read_entries(Dir dir, bool claims_checked);
+    void claim_tree(Dir dir, int depth);
+    [[nodiscard]] bool sound(const std::vector<std::uint32_t>& clusters) const;
+    Answer<std::uint64_t> free_slot(Dir dir);
+    std::uint32_t allocate(std::uint32_t after);
+    void free_chain(std::uint32_t first);
+    std::uint16_t grow(File& f, std::uint32_t bytes_needed);
+    std::uint16_t zero(File& f, std::uint32_t from, std::uint32_t to);
+    std::uint16_t store_file(File& f);
+    std::uint16_t write_entry(std::uint64_t slot, const DirEntry& e);
+    std::uint16_t finish();  // the FAT to every copy
+    [[nodiscard]] Stamp now() const;
+
+    std::unique_ptr<BlockDevice> device_;
+    Geometry g_;
+    FatTable fat_;
+    // How many chains take each cluster, at most 2: the clusters of one
+    // file that another also takes are never freed or written.
+    std::vector<std::uint8_t> claims_;
+    std::map<std::uint64_t, std::weak_ptr<File>> open_files_;
+    std::function<Stamp()> clock_;
+};
+
+}  // namespace dos::fat

@@ -1,0 +1,145 @@
+// What the FAT driver's tests share: a temporary folder, image files, the
+// outside tools that judge our images, and a mounted volume over memory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dos/host/fat/block_device.h"
+#include "dos/host/fat/volume.h"
+#include "tests/e2e/process.h"
+
+namespace fat_test {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+inline Bytes read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void write_file(const fs::path& p, const Bytes& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Bytes that differ from one position to the next, so that a misplaced
+// cluster shows.
+inline Bytes pattern(std::size_t n, std::uint32_t seed) {
+    Bytes b(n);
+    std::uint32_t x = seed * 2654435761u + 1;
+    for (auto& v : b) {
+        x = x * 1103515245u + 12345u;
+        v = static_cast<std::uint8_t>(x >> 16);
+    }
+    return b;
+}
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "kt-fat-XXXXXX").string();
+        path_ = ::mkdtemp(tmpl.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+struct Tool {
+    int status;
+    std::string out;
+};
+
+// An outside program, with a watchdog; mtools told not to check geometry
+// against physical drives.
+inline Tool run_tool(const std::string& program, std::vector<std::string> args) {
+    kt_test::ProcessRun run;
+    run.program = program;
+    run.args = std::move(args);
+    run.env["MTOOLS_SKIP_CHECK"] = "1";
+    run.give_up_after = std::chrono::seconds(60);
+    const kt_test::ProcessResult r = kt_test::run_process(run);
+    return {r.exited ? r.status : -1, r.out + r.err};
+}
+
+inline bool have(const std::string& program) {
+    for (const char* dir : {"/usr/sbin", "/usr/bin", "/sbin", "/bin"}) {
+        if (fs::exists(fs::path(dir) / program)) return true;
+    }
+    return false;
+}
+
+inline std::string tool_path(const std::string& program) {
+    for (const char* dir : {"/usr/sbin", "/usr/bin", "/sbin", "/bin"}) {
+        if (fs::exists(fs::path(dir) / program)) return (fs::path(dir) / program).string();
+    }
+    return program;
+}
+
+// Mounts a copy of bytes held in memory; the device stays reachable for
+// inspection.
+struct Mounted {
+    dos::fat::MemoryDevice* device = nullptr;
+    std::unique_ptr<dos::fat::Volume> volume;
+    std::string error;
+};
+
+inline Mounted mount_bytes(Bytes bytes, bool writable = true) {
+    auto device = std::make_unique<dos::fat::MemoryDevice>(std::move(bytes), writable);
+    Mounted m;
+    m.device = device.get();
+    dos::fat::Volume::Mounted v = dos::fat::Volume::mount(std::move(device));
+    m.volume = std::move(v.volume);
+    m.error = v.error;
+    if (!m.volume) m.device = nullptr;
+    return m;
+}
+
+// The whole content of the file at the DOS path names (directories, then
+// the file), or an error.
+inline dos::fat::Answer<Bytes> slurp(dos::fat::Volume& v, const std::vector<std::string>& dirs,
+                                     const std::string& name) {
+    const auto dir = v.directory(dirs);
+    if (!dir.ok()) return {dir.error, {}};
+    const auto found = v.find(dir.value, name);
+    if (!found.ok()) return {found.error, {}};
+    if (!found.value) return {dos::ERROR_FILE_NOT_FOUND, {}};
+    const auto file = v.open(*found.value);
+    Bytes all(file->size);
+    const auto n = v.read(*file, 0, all);
+    if (!n.ok()) return {n.error, {}};
+    all.resize(n.value);
+    return {0, all};
+}
+
+// Creates (or replaces) a file and writes bytes to it in pieces of step.
+inline std::uint16_t put(dos::fat::Volume& v, const std::vector<std::string>& dirs, const std::string& name,
+                         const Bytes& bytes, std::size_t step = 5000) {
+    const auto dir = v.directory(dirs);
+    if (!dir.ok()) return dir.error;
+    const auto e = v.create(dir.value, name, 0);
+    if (!e.ok()) return e.error;
+    const auto file = v.open(e.value);
+    for (std::size_t at = 0; at < bytes.size(); at += step) {
+        const std::size_t n = std::min(step, bytes.size() - at);
+        const auto w = v.write(*file, static_cast<std::uint32_t>(at), std::span(bytes).subspan(at, n));
+        if (!w.ok()) return w.error;
+        if (w.value != n) return dos::ERROR_ACCESS_DENIED;
+    }
+    return 0;
+}
+
+}  // namespace fat_test
