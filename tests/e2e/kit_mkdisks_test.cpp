@@ -125,7 +125,7 @@ TEST(KitMkdisks, RefusesASetThatDoesNotFitAndWritesNothing) {
 
 TEST(KitMkdisks, WritesFloppyImagesHoldingTheDiskFiles) {
     const fs::path mcopy = find_in_path("mcopy");
-    if (mcopy.empty() || find_in_path("mformat").empty()) GTEST_SKIP() << "mtools is not installed";
+    if (mcopy.empty()) GTEST_SKIP() << "mtools is not installed";
     const GameFolder folder(1'200'000, 300'000);
     const kt_test::ProcessResult result = folder.run_mkdisks({"--images"});
     ASSERT_EQ(result.status, 0) << result.out << result.err;
@@ -140,6 +140,13 @@ TEST(KitMkdisks, WritesFloppyImagesHoldingTheDiskFiles) {
         const kt_test::ProcessResult copied = kt_test::run_process(run);
         EXPECT_EQ(copied.status, 0) << copied.err;
         EXPECT_TRUE(copied.out == read_file(folder.out() / disk / name)) << name << " differs on " << image;
+        if (const fs::path fsck = find_in_path("fsck.fat"); !fsck.empty()) {
+            kt_test::ProcessRun check;
+            check.program = fsck.string();
+            check.args = {"-n", image.string()};
+            const kt_test::ProcessResult checked = kt_test::run_process(check);
+            EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+        }
     }
 }
 

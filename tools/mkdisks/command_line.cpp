@@ -17,7 +17,7 @@ std::string usage_text() {
            "  --install PATH    the installer to ship as INSTALL.EXE (default: the built one)\n"
            "  --diskcheck PATH  the checker to ship as DISKCHEK.EXE (default: the built one)\n"
            "  --images          also write OUT_DIR/disk1.img and OUT_DIR/disk2.img,\n"
-           "                    1.44 MB FAT12 images for PC emulators (needs mtools)\n"
+           "                    1.44 MB FAT12 images for PC emulators\n"
            "  --help            show this text\n";
 }
 

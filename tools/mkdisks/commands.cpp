@@ -17,9 +17,6 @@ constexpr std::uint32_t DISK1_SERIAL = 0x4B540001;
 constexpr std::uint32_t DISK2_SERIAL = 0x4B540002;
 
 void make_set(const Command& command, const GameFiles& game, const Packer& packer, std::ostream& out) {
-    if (command.images && !have_mtools()) {
-        throw Error("--images needs mformat and mcopy from mtools (on Debian: apt-get install mtools).");
-    }
     SetInputs inputs{game.executable, game.readme, packer(game.data), command.install_program,
                      command.checker_program};
     const DistributionSet set = write_distribution_set(inputs, command.out_dir, FLOPPY_1440);
