@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "dos/host/image_disk.h"
+
 namespace dos {
 
 namespace fs = std::filesystem;
@@ -29,15 +31,28 @@ DriveMapResult parse_drive_map(std::string_view text, const fs::path& working_di
             if (d.letter == letter)
                 return {std::nullopt, std::string("drive ") + letter + ": is mapped twice"};
         }
-        fs::path folder(std::string(entry.substr(2)));
-        if (folder.is_relative()) folder = working_dir / folder;
-        std::error_code ec;
-        fs::path canonical = fs::canonical(folder, ec);
         const std::string drive = std::string("drive ") + letter + ": ";
-        const std::string quoted = "\"" + folder.string() + "\"";
-        if (ec) return {std::nullopt, drive + "folder " + quoted + " does not exist"};
-        if (!fs::is_directory(canonical, ec)) return {std::nullopt, drive + quoted + " is not a folder"};
-        map.push_back({letter, std::move(canonical)});
+        std::vector<fs::path> disks;
+        for (std::string_view rest = entry.substr(2); !rest.empty() || disks.empty();) {
+            const std::size_t comma = rest.find(',');
+            fs::path disk(std::string(rest.substr(0, comma)));
+            rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+            if (disk.empty()) return {std::nullopt, drive + "an empty path in its list of disks"};
+            if (disk.is_relative()) disk = working_dir / disk;
+            std::error_code ec;
+            fs::path canonical = fs::canonical(disk, ec);
+            const std::string quoted = "\"" + disk.string() + "\"";
+            if (ec) return {std::nullopt, drive + "folder " + quoted + " does not exist"};
+            if (!fs::is_directory(canonical, ec)) {
+                const std::string why = host::image_problem(canonical);
+                if (!why.empty()) {
+                    return {std::nullopt,
+                            drive + quoted + " is not a folder or a FAT disk image (" + why + ")"};
+                }
+            }
+            disks.push_back(std::move(canonical));
+        }
+        map.push_back({letter, disks.front(), false, disks});
     }
     if (map.empty()) return {std::nullopt, "no drive is mapped"};
     return {std::move(map), {}};

@@ -1,4 +1,5 @@
-// The drive map: which host folder each DOS drive letter stands for.
+// The drive map: which host folders and disk images each DOS drive letter
+// stands for.
 #pragma once
 
 #include <filesystem>
@@ -11,10 +12,13 @@ namespace dos {
 
 struct MappedDrive {
     char letter;                 // 'A'..'Z'
-    std::filesystem::path root;  // absolute, canonical host folder
+    std::filesystem::path root;  // absolute, canonical: the disk in the drive at start
     // A disk with its write-protect tab set, whatever the host allows (a
     // drive on a read-only mount is one anyway).
     bool write_protected = false;
+    // Every disk of the drive in the order given, root first: folders and
+    // FAT image files.
+    std::vector<std::filesystem::path> disks = {root};
 };
 
 // In the order the map lists them.
@@ -25,10 +29,11 @@ struct DriveMapResult {
     std::string error;  // one line, set when map is empty
 };
 
-// Parses "X=PATH;Y=PATH" (PATH absolute or relative to working_dir). An
-// empty entry between separators is allowed; an entry without a letter,
-// '=' or path, a letter used twice, a folder that does not exist or a
-// path that is no folder is not.
+// Parses "X=PATH;Y=PATH" (PATH absolute or relative to working_dir), where
+// PATH is a folder or a FAT disk image, or a list of them separated by
+// commas ("A=disk1.img,disk2.img"). An empty entry between separators is
+// allowed; an entry without a letter, '=' or path, a letter used twice, a
+// path that does not exist or a file that is no FAT disk is not.
 DriveMapResult parse_drive_map(std::string_view text, const std::filesystem::path& working_dir);
 
 // The map a process runs with: DOSDRIVES, or "C=." when it is unset.

@@ -4,7 +4,7 @@
 
 #include "dos/host/dos_name.h"
 #include "dos/host/dos_path.h"
-#include "dos/host/write_protect.h"
+#include "dos/host/image_disk.h"
 
 namespace dos::host {
 
@@ -23,10 +23,20 @@ std::size_t depth(const fs::path& p) {
 
 }  // namespace
 
+const FolderDisk* Drive::folder() const { return dynamic_cast<const FolderDisk*>(&disk()); }
+
 DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir) {
     for (const MappedDrive& m : map) {
-        drives_[m.letter - 'A'] =
-            Drive{HostTree(m.root), {}, m.write_protected || on_read_only_mount(m.root)};
+        Drive d;
+        for (const fs::path& p : m.disks) {
+            std::error_code ec;
+            if (fs::is_directory(p, ec)) {
+                d.disks.push_back(std::make_unique<FolderDisk>(p, m.write_protected));
+            } else if (ImageDisk::Opening image = ImageDisk::open_image(p, m.write_protected); image.disk) {
+                d.disks.push_back(std::move(image.disk));
+            }
+        }
+        if (!d.disks.empty()) drives_[m.letter - 'A'] = std::move(d);
     }
     current_ = map.empty() ? 2 : map.front().letter - 'A';
 
@@ -41,8 +51,9 @@ DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir) {
         // Inside a drive under a folder DOS cannot name: that drive's root.
         std::size_t best = 0;
         for (std::size_t i = 0; i < drives_.size(); ++i) {
-            if (drives_[i] && drives_[i]->tree.holds(cwd) && depth(drives_[i]->tree.root()) > best) {
-                best = depth(drives_[i]->tree.root());
+            const FolderDisk* f = drives_[i] ? drives_[i]->folder() : nullptr;
+            if (f != nullptr && f->tree().holds(cwd) && depth(f->tree().root()) > best) {
+                best = depth(f->tree().root());
                 current_ = static_cast<int>(i);
             }
         }
@@ -70,8 +81,9 @@ std::optional<DosLocation> DriveTable::locate(const fs::path& canonical) const {
     int best = -1;
     std::size_t best_depth = 0;
     for (std::size_t i = 0; i < drives_.size(); ++i) {
-        if (!drives_[i] || !drives_[i]->tree.holds(canonical)) continue;
-        const std::size_t d = depth(drives_[i]->tree.root());
+        const FolderDisk* f = drives_[i] ? drives_[i]->folder() : nullptr;
+        if (f == nullptr || !f->tree().holds(canonical)) continue;
+        const std::size_t d = depth(f->tree().root());
         if (best < 0 || d > best_depth) {
             best = static_cast<int>(i);
             best_depth = d;

@@ -1,22 +1,29 @@
-// The DOS drives of a run: each mapped drive's folder and current
-// directory, and the current drive, kept by the layer as DOS keeps them.
+// The DOS drives of a run: each mapped drive's disks (folders or images),
+// the one in the drive and its current directory, and the current drive,
+// kept by the layer as DOS keeps them.
 #pragma once
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "dos/host/disk.h"
 #include "dos/host/drive_map.h"
-#include "dos/host/host_tree.h"
+#include "dos/host/folder_disk.h"
 
 namespace dos::host {
 
 struct Drive {
-    HostTree tree;
-    std::string current_dir;  // "SUB\\DIR", "" at the root
-    bool write_protected = false;
+    std::vector<std::unique_ptr<Disk>> disks;  // never empty
+    std::size_t in = 0;                        // the disk in the drive
+    std::string current_dir;                   // "SUB\\DIR", "" at the root
+
+    [[nodiscard]] Disk& disk() const { return *disks[in]; }
+    // The folder disk in the drive, or nothing for an image.
+    [[nodiscard]] const FolderDisk* folder() const;
 };
 
 // Where a host path lies among the drives.

@@ -1,14 +1,16 @@
-// The program's open files: DOS handles onto host descriptors, with the
-// answers DOS gives for reads, writes and seeks.
+// The program's open files: DOS handles onto open files of any disk kind,
+// each known with the access it was opened for and the drive it lies on.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <span>
 
 #include "dos/device_names.h"
 #include "dos/host/file_identity.h"
+#include "dos/host/open_file.h"
 #include "dos/machine.h"
 
 namespace dos::host {
@@ -20,15 +22,8 @@ class FileTable {
     static constexpr std::uint16_t FIRST_FILE_HANDLE = 5;
     static constexpr std::uint16_t HANDLE_COUNT = 20;
 
-    FileTable() = default;
-    ~FileTable();
-    FileTable(const FileTable&) = delete;
-    FileTable& operator=(const FileTable&) = delete;
-
-    // Takes ownership of fd; the handle, or error 4 (the descriptor is
-    // then closed). A file on a write-protected disk is open for reading
-    // on the host whatever the mode; its writes then fail.
-    Result add(int fd, std::uint8_t access_mode, bool write_protected = false);
+    // The handle, or error 4 (the file is then closed).
+    Result add(std::unique_ptr<OpenFile> file, std::uint8_t access_mode, int drive);
     // A handle on a device opened by its name; the handle, or error 4.
     Result add_device(Device device);
     // The device a handle is open on, if it is one.
@@ -36,6 +31,8 @@ class FileTable {
     [[nodiscard]] bool holds(std::uint16_t handle) const;
     // Whether a handle is open on this host file, under any name.
     [[nodiscard]] bool holds_file(const FileIdentity& file) const;
+    // Whether a handle is open on a file of this drive (0 = A).
+    [[nodiscard]] bool holds_drive(int drive) const;
 
     Result close(std::uint16_t handle);
     Result read(std::uint16_t handle, std::span<std::uint8_t> buffer);
@@ -46,15 +43,14 @@ class FileTable {
 
   private:
     struct Slot {
-        int fd = -1;
+        std::unique_ptr<OpenFile> file;
         std::uint8_t access = OPEN_READ;
-        std::optional<FileIdentity> file;
-        std::optional<Device> device;  // fd is -1 then
-        bool write_protected = false;
+        int drive = -1;
+        std::optional<Device> device;  // no file then
 
-        [[nodiscard]] bool used() const { return fd >= 0 || device; }
+        [[nodiscard]] bool used() const { return file || device; }
     };
-    Result take_free_slot(const Slot& slot);
+    Result take_free_slot(Slot slot);
     Slot* slot(std::uint16_t handle);
 
     std::array<Slot, HANDLE_COUNT> slots_{};

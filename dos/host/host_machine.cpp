@@ -18,6 +18,7 @@
 #include "dos/host/drive_table.h"
 #include "dos/host/file_table.h"
 #include "dos/host/free_space.h"
+#include "dos/host/host_file.h"
 #include "dos/host/keyboard_in.h"
 #include "dos/host/program_identity.h"
 #include "dos/host/raw_terminal.h"
@@ -30,8 +31,8 @@
 namespace dos {
 
 namespace fs = std::filesystem;
+using host::Dirs;
 using host::Drive;
-using host::HostEntry;
 using host::ParsedPath;
 using host::PathEnd;
 
@@ -45,27 +46,6 @@ constexpr int BREAK_STATUS = 130;
 
 constexpr Result ok(std::uint16_t value = 0) { return {false, value}; }
 constexpr Result fail(std::uint16_t error) { return {true, error}; }
-
-std::uint16_t error_of_errno(int e) {
-    switch (e) {
-        case EROFS:
-            return host::WRITE_PROTECTED_ERROR;
-        case ENOENT:
-            return ERROR_FILE_NOT_FOUND;
-        case ENOTDIR:
-            return ERROR_PATH_NOT_FOUND;
-        case EMFILE:
-        case ENFILE:
-            return ERROR_TOO_MANY_OPEN_FILES;
-        default:
-            return ERROR_ACCESS_DENIED;
-    }
-}
-
-bool read_only(const fs::path& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
-}
 
 bool host_exists(const fs::path& path) {
     struct stat st {};
@@ -114,33 +94,15 @@ struct HostMachine::State {
     };
     Where where(const char* text, bool wildcards);
 
-    // The folder and entry a path of PathEnd::Name names. The entry is
-    // empty for a name not there yet; then host is what it would be.
+    // The directory and name a path of PathEnd::Name names, or the
+    // program's own host file when it names that.
     struct Named {
-        std::uint16_t error = 0;
-        fs::path dir;
-        std::string name;  // cut to 8.3
-        std::optional<HostEntry> entry;
+        Dirs dirs;
+        std::string name;                      // cut to 8.3
         std::optional<fs::path> program_file;  // the program's own file or a copy beside it
         std::optional<Device> device;          // a device name: no entry is looked up
     };
-    Named named(Where& w);
-
-    // The host file of an existing file that a path names (open, delete),
-    // or the DOS error when it names none.
-    struct Existing {
-        std::uint16_t error = 0;
-        fs::path target;
-        std::optional<Device> device;  // target is empty then
-        const Drive* d = nullptr;
-    };
-    Existing existing_file(const char* text);
-
-    // Whether a change at a host path of drive d meets a write-protected
-    // disk: the whole drive, or a read-only mount inside it.
-    static bool write_protected(const Drive& d, const fs::path& path) {
-        return d.write_protected || host::on_read_only_mount(path);
-    }
+    Named named(const Where& w) const;
 
     // The console (handles 0 to 2, CON) and the devices with nothing behind
     // them (AUX, PRN, NUL and the like).
@@ -182,39 +144,20 @@ HostMachine::State::Where HostMachine::State::where(const char* text, bool wildc
     return w;
 }
 
-HostMachine::State::Named HostMachine::State::named(Where& w) {
+HostMachine::State::Named HostMachine::State::named(const Where& w) const {
     Named n;
-    std::vector<std::string>& components = w.parsed.components;
-    if (const std::optional<fs::path> own = program.host_file_of(w.drive, components)) {
-        n.program_file = own;
-        return n;
-    }
-    const std::string last = components.back();
-    components.pop_back();
-    const std::optional<fs::path> dir = w.d->tree.directory(components);
-    components.push_back(last);
-    if (!dir) {
-        n.error = ERROR_PATH_NOT_FOUND;
-        return n;
-    }
-    n.dir = *dir;
-    n.name = host::fit_83(last);
-    n.device = device_named(n.name);
-    if (!n.device) n.entry = w.d->tree.find(n.dir, n.name);
+    const std::vector<std::string>& components = w.parsed.components;
+    n.program_file = program.host_file_of(w.drive, components);
+    n.dirs.assign(components.begin(), components.end() - 1);
+    n.name = host::fit_83(components.back());
+    if (!n.program_file) n.device = device_named(n.name);
     return n;
 }
 
-HostMachine::State::Existing HostMachine::State::existing_file(const char* text) {
-    Where w = where(text, false);
-    if (w.error != 0) return {w.error, {}, {}, nullptr};
-    if (w.parsed.end != PathEnd::Name) return {no_name_error(w.parsed.end), {}, {}, nullptr};
-    const Named n = named(w);
-    if (n.error != 0) return {n.error, {}, {}, nullptr};
-    if (n.device) return {0, {}, n.device, w.d};
-    fs::path target = n.program_file ? *n.program_file : n.entry ? n.entry->path : fs::path{};
-    if (target.empty() || !host_exists(target)) return {ERROR_FILE_NOT_FOUND, {}, {}, nullptr};
-    if (host_is_dir(target)) return {ERROR_ACCESS_DENIED, {}, {}, nullptr};
-    return {0, std::move(target), {}, w.d};
+// A change to the program's own file (or a copy beside it), which lies on
+// the host, meets the drive's write-protect tab or a read-only mount.
+bool program_file_protected(const Drive& d, const fs::path& path) {
+    return d.disk().write_protected() || host::on_read_only_mount(path);
 }
 
 Result HostMachine::State::device_read(Device device, std::span<std::uint8_t> buffer) {
@@ -274,12 +217,12 @@ fs::path HostMachine::host_path_of(const char* dos_path) {
     if (w.error != 0) return {};
     if (w.parsed.end != PathEnd::Name) {
         if (w.parsed.end == PathEnd::Invalid) return {};
-        return w.d->tree.directory(w.parsed.components).value_or(fs::path{});
+        return w.d->disk().host_file(w.parsed.components, {}).value_or(fs::path{});
     }
     const State::Named n = state_->named(w);
     if (n.program_file) return *n.program_file;
-    if (n.error != 0 || n.device) return {};
-    return n.entry ? n.entry->path : n.dir / host::host_name_of(n.name);
+    if (n.device) return {};
+    return w.d->disk().host_file(n.dirs, n.name).value_or(fs::path{});
 }
 
 bool HostMachine::program_in_drive() const { return state_->program.in_drive(); }
@@ -306,7 +249,7 @@ FreeSpace HostMachine::free_space(std::uint8_t drive) {
     const int index = drive == 0 ? state_->drives.current() : drive - 1;
     const Drive* d = state_->drives.drive(index);
     if (d == nullptr) return UNKNOWN;
-    return host::host_free_space(d->tree.root()).value_or(UNKNOWN);
+    return d->disk().free_space();
 }
 
 Result HostMachine::make_dir(const char* path) {
@@ -324,13 +267,9 @@ Result HostMachine::make_dir(const char* path) {
     }
     const State::Named n = state_->named(w);
     if (n.program_file) return fail(ERROR_ACCESS_DENIED);
-    if (n.error != 0) return fail(n.error);
-    if (n.entry || n.device) return fail(ERROR_ACCESS_DENIED);
-    if (State::write_protected(*w.d, n.dir)) return fail(host::WRITE_PROTECTED_ERROR);
-    if (::mkdir((n.dir / host::host_name_of(n.name)).c_str(), 0777) != 0) {
-        return fail(errno == ENOENT ? std::uint16_t{ERROR_PATH_NOT_FOUND} : error_of_errno(errno));
-    }
-    return ok();
+    if (n.device) return fail(w.d->disk().has_directory(n.dirs) ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+    const std::uint16_t error = w.d->disk().make_dir(n.dirs, n.name);
+    return error != 0 ? fail(error) : ok();
 }
 
 Result HostMachine::change_dir(const char* path) {
@@ -343,7 +282,7 @@ Result HostMachine::change_dir(const char* path) {
     std::vector<std::string> names;
     for (const std::string& c : w.parsed.components) names.push_back(host::fit_83(c));
     const std::string dir = host::join_components(names);
-    if (dir.size() > 63 || !w.d->tree.directory(names)) return fail(ERROR_PATH_NOT_FOUND);
+    if (dir.size() > 63 || !w.d->disk().has_directory(names)) return fail(ERROR_PATH_NOT_FOUND);
     w.d->current_dir = dir;
     return ok();
 }
@@ -354,70 +293,39 @@ Result HostMachine::create(const char* path, std::uint8_t attributes) {
     if (w.error != 0) return fail(w.error);
     if (w.parsed.end != PathEnd::Name) return fail(ERROR_PATH_NOT_FOUND);
     const State::Named n = state_->named(w);
-    if (n.error != 0) return fail(n.error);
-    if (n.device) return state_->files.add_device(*n.device);
-
-    fs::path target;
-    bool existing;
-    if (n.program_file) {
-        target = *n.program_file;
-        existing = host_exists(target);
-    } else if (n.entry) {
-        target = n.entry->path;
-        existing = true;
-    } else {
-        // DOS stores names in upper case; a hidden file is a dot file here.
-        target = n.dir / (((attributes & ATTR_HIDDEN) != 0 ? "." : "") + host::host_name_of(n.name));
-        existing = false;
+    if (n.device) {
+        if (!w.d->disk().has_directory(n.dirs)) return fail(ERROR_PATH_NOT_FOUND);
+        return state_->files.add_device(*n.device);
     }
-    if (existing && (host_is_dir(target) || read_only(target))) return fail(ERROR_ACCESS_DENIED);
-    if (State::write_protected(*w.d, existing ? target : target.parent_path())) {
-        return fail(host::WRITE_PROTECTED_ERROR);
-    }
-
-    const int flags = O_RDWR | O_CLOEXEC | (existing ? 0 : O_CREAT | O_EXCL);
-    const int fd = ::open(target.c_str(), flags, 0666);
-    if (fd < 0) return fail(errno == ENOENT ? std::uint16_t{ERROR_PATH_NOT_FOUND} : error_of_errno(errno));
-    if (existing) {
-        // A file open through another handle, under whatever name (a hard
-        // link, a symbolic link, a second drive letter), is not cut under
-        // its reader: that would destroy the very bytes being copied.
-        const std::optional<host::FileIdentity> file = host::identity_of(fd);
-        if (!file || state_->files.holds_file(*file) || ::ftruncate(fd, 0) != 0) {
-            ::close(fd);
-            return fail(ERROR_ACCESS_DENIED);
-        }
-    }
-    if ((attributes & ATTR_READ_ONLY) != 0) {
-        struct stat st {};
-        if (::fstat(fd, &st) == 0) ::fchmod(fd, st.st_mode & ~static_cast<mode_t>(0222));
-    }
-    return state_->files.add(fd, OPEN_READ_WRITE);
+    host::Opened made =
+        n.program_file ? host::create_host_file(*n.program_file, host_exists(*n.program_file), attributes,
+                                                state_->files, program_file_protected(*w.d, *n.program_file))
+                       : w.d->disk().create(n.dirs, n.name, attributes, false, state_->files);
+    if (made.error != 0) return fail(made.error);
+    return state_->files.add(std::move(made.file), OPEN_READ_WRITE, w.drive);
 }
 
 Result HostMachine::open(const char* path, std::uint8_t access_mode) {
     const std::uint8_t access = access_mode & 0x07;
     if (access > OPEN_READ_WRITE) return fail(ERROR_INVALID_ACCESS);
-    const State::Existing file = state_->existing_file(path);
-    if (file.error != 0) return fail(file.error);
-    if (file.device) return state_->files.add_device(*file.device);
-    const fs::path& target = file.target;
-    // The read-only attribute holds for everyone, root included, as in DOS.
-    if (access != OPEN_READ && read_only(target)) return fail(ERROR_ACCESS_DENIED);
-
-    // A write-protected disk opens in every mode; only its writes fail.
-    const bool protect = access != OPEN_READ && State::write_protected(*file.d, target);
-    const int flags = (access == OPEN_READ || protect ? O_RDONLY
-                       : access == OPEN_WRITE         ? O_WRONLY
-                                                      : O_RDWR) |
-                      O_CLOEXEC;
-    int fd = ::open(target.c_str(), flags);
-    if (fd < 0 && !protect && access != OPEN_READ && errno == EROFS) {  // a file system that only says so now
-        fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) return state_->files.add(fd, access, true);
+    State::Where w = state_->where(path, false);
+    if (w.error != 0) return fail(w.error);
+    if (w.parsed.end != PathEnd::Name) return fail(no_name_error(w.parsed.end));
+    const State::Named n = state_->named(w);
+    if (n.device) {
+        if (!w.d->disk().has_directory(n.dirs)) return fail(ERROR_PATH_NOT_FOUND);
+        return state_->files.add_device(*n.device);
     }
-    if (fd < 0) return fail(error_of_errno(errno));
-    return state_->files.add(fd, access, protect);
+    host::Opened opened;
+    if (n.program_file) {
+        if (!host_exists(*n.program_file)) return fail(ERROR_FILE_NOT_FOUND);
+        if (host_is_dir(*n.program_file)) return fail(ERROR_ACCESS_DENIED);
+        opened = host::open_host_file(*n.program_file, access, program_file_protected(*w.d, *n.program_file));
+    } else {
+        opened = w.d->disk().open(n.dirs, n.name, access);
+    }
+    if (opened.error != 0) return fail(opened.error);
+    return state_->files.add(std::move(opened.file), access, w.drive);
 }
 
 Result HostMachine::close(std::uint16_t handle) {
@@ -475,46 +383,43 @@ Result HostMachine::create_unique(std::span<char> path, std::uint8_t attributes)
     State::Where w = state_->where(path.data(), false);
     if (w.error != 0) return fail(w.error);
     if (w.parsed.end == PathEnd::Name || w.parsed.end == PathEnd::Invalid) return fail(ERROR_PATH_NOT_FOUND);
-    const std::optional<fs::path> dir = w.d->tree.directory(w.parsed.components);
-    if (!dir) return fail(ERROR_PATH_NOT_FOUND);
-    if (State::write_protected(*w.d, *dir)) {
-        path[slot] = '\0';
-        return fail(host::WRITE_PROTECTED_ERROR);
-    }
-    // Another process may take a name between the look and the create:
-    // O_EXCL makes the create itself the test.
+    host::Disk& disk = w.d->disk();
+    if (!disk.has_directory(w.parsed.components)) return fail(ERROR_PATH_NOT_FOUND);
+    // Another process may take a name between the look and the create: the
+    // exclusive create itself is the test.
     std::uint32_t n =
         static_cast<std::uint32_t>(::getpid()) * 2654435761u ^ static_cast<std::uint32_t>(::time(nullptr));
     for (int tries = 0; tries < 1000; ++tries, ++n) {
         write_unique_name(path, slot, n);
-        const std::string name(path.data() + slot);
-        if (w.d->tree.find(*dir, name)) continue;
-        const fs::path target = *dir / (((attributes & ATTR_HIDDEN) != 0 ? "." : "") + name);
-        const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_CREAT | O_EXCL, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
+        host::Opened made = disk.create(w.parsed.components, std::string(path.data() + slot), attributes,
+                                        true, state_->files);
+        if (made.error == host::ERROR_FILE_EXISTS) continue;
+        if (made.error != 0) {
             path[slot] = '\0';
-            return fail(errno == ENOENT ? std::uint16_t{ERROR_PATH_NOT_FOUND} : error_of_errno(errno));
+            return fail(made.error);
         }
-        if ((attributes & ATTR_READ_ONLY) != 0) {
-            struct stat st {};
-            if (::fstat(fd, &st) == 0) ::fchmod(fd, st.st_mode & ~static_cast<mode_t>(0222));
-        }
-        return state_->files.add(fd, OPEN_READ_WRITE);
+        return state_->files.add(std::move(made.file), OPEN_READ_WRITE, w.drive);
     }
     path[slot] = '\0';
     return fail(ERROR_ACCESS_DENIED);
 }
 
 Result HostMachine::delete_file(const char* path) {
-    const State::Existing file = state_->existing_file(path);
-    if (file.error != 0) return fail(file.error);
-    if (file.device) return fail(ERROR_ACCESS_DENIED);
-    const fs::path& target = file.target;
-    if (read_only(target)) return fail(ERROR_ACCESS_DENIED);
-    if (State::write_protected(*file.d, target)) return fail(host::WRITE_PROTECTED_ERROR);
-    if (::unlink(target.c_str()) != 0) return fail(error_of_errno(errno));
-    return ok();
+    State::Where w = state_->where(path, false);
+    if (w.error != 0) return fail(w.error);
+    if (w.parsed.end != PathEnd::Name) return fail(no_name_error(w.parsed.end));
+    const State::Named n = state_->named(w);
+    if (n.device) return fail(w.d->disk().has_directory(n.dirs) ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+    if (n.program_file) {
+        if (!host_exists(*n.program_file)) return fail(ERROR_FILE_NOT_FOUND);
+        if (host_is_dir(*n.program_file) || host::host_read_only(*n.program_file)) {
+            return fail(ERROR_ACCESS_DENIED);
+        }
+        if (program_file_protected(*w.d, *n.program_file)) return fail(host::WRITE_PROTECTED_ERROR);
+        return ::unlink(n.program_file->c_str()) == 0 ? ok() : fail(host::error_of_errno(errno));
+    }
+    const std::uint16_t error = w.d->disk().remove(n.dirs, n.name);
+    return error != 0 ? fail(error) : ok();
 }
 
 Result HostMachine::rename(const char* old_path, const char* new_path) {
@@ -527,47 +432,22 @@ Result HostMachine::rename(const char* old_path, const char* new_path) {
     if (to.parsed.end != PathEnd::Name) return fail(ERROR_PATH_NOT_FOUND);
 
     const State::Named a = state_->named(from);
-    if (a.error != 0) return fail(a.error);
-    if (a.device) return fail(ERROR_ACCESS_DENIED);
-    const fs::path source = a.program_file ? *a.program_file : a.entry ? a.entry->path : fs::path{};
-    if (source.empty() || !host_exists(source)) return fail(ERROR_FILE_NOT_FOUND);
-
     const State::Named b = state_->named(to);
-    if (b.error != 0) return fail(b.error);
-    if (b.device) return fail(ERROR_ACCESS_DENIED);
-    fs::path target;
-    if (b.program_file) {
-        target = *b.program_file;
-    } else if (b.entry) {
-        target = b.entry->path;
-    } else {
-        const bool hidden = a.entry && (a.entry->attributes & ATTR_HIDDEN) != 0;
-        target = b.dir / ((hidden ? "." : "") + host::host_name_of(b.name));
+    if (a.device || b.device) return fail(ERROR_ACCESS_DENIED);
+    host::Disk& disk = from.d->disk();
+    if (!a.program_file && !b.program_file) {
+        const std::uint16_t error = disk.rename(a.dirs, a.name, b.dirs, b.name);
+        return error != 0 ? fail(error) : ok();
     }
-    struct stat replaced {};
-    if (::stat(target.c_str(), &replaced) != 0) {
-        if (State::write_protected(*from.d, source)) return fail(host::WRITE_PROTECTED_ERROR);
-        if (::rename(source.c_str(), target.c_str()) != 0) return fail(error_of_errno(errno));
-        return ok();
-    }
-    // DOS refuses to rename onto a file; a host can replace it in one step,
-    // so a program that renames a finished copy over its original never
-    // leaves the name empty. The copy takes over the permission bits of the
-    // file it replaces (the execute bit among them), as the layer knows them.
-    struct stat moved {};
-    if (::stat(source.c_str(), &moved) != 0) return fail(ERROR_FILE_NOT_FOUND);
-    if (moved.st_dev == replaced.st_dev && moved.st_ino == replaced.st_ino) return ok();
-    if (S_ISDIR(moved.st_mode) || S_ISDIR(replaced.st_mode) || (replaced.st_mode & S_IWUSR) == 0) {
-        return fail(ERROR_ACCESS_DENIED);
-    }
-    if (State::write_protected(*from.d, source)) return fail(host::WRITE_PROTECTED_ERROR);
-    constexpr mode_t PERMISSIONS = 07777;
-    if (::chmod(source.c_str(), replaced.st_mode & PERMISSIONS) != 0) return fail(ERROR_ACCESS_DENIED);
-    if (::rename(source.c_str(), target.c_str()) != 0) {
-        ::chmod(source.c_str(), moved.st_mode & PERMISSIONS);
-        return fail(ERROR_ACCESS_DENIED);
-    }
-    return ok();
+    // The program's own file (or a copy beside it) lies on the host, and so
+    // must the other name: a folder drive's file.
+    const std::optional<fs::path> source = a.program_file ? a.program_file : disk.host_file(a.dirs, a.name);
+    if (!source || !host_exists(*source)) return fail(ERROR_FILE_NOT_FOUND);
+    const std::optional<fs::path> target = b.program_file ? b.program_file : disk.host_file(b.dirs, b.name);
+    if (!target) return fail(ERROR_ACCESS_DENIED);
+    const std::uint16_t error =
+        host::rename_host_file(*source, *target, program_file_protected(*from.d, *source));
+    return error != 0 ? fail(error) : ok();
 }
 
 Result HostMachine::current_dir(std::uint8_t drive, std::span<char, 64> path) {
@@ -587,9 +467,9 @@ Result HostMachine::find_first(const char* pattern, std::uint8_t attributes, Fin
     std::vector<std::string>& components = w.parsed.components;
     const std::string last = components.back();
     components.pop_back();
-    const std::optional<fs::path> dir = w.d->tree.directory(components);
-    if (!dir) return fail(ERROR_PATH_NOT_FOUND);
-    return state_->searches.first(w.d->tree, *dir, components.empty(), host::fcb_form(last), attributes, dta);
+    host::ListingResult listing = w.d->disk().list(components);
+    if (listing.error != 0) return fail(listing.error);
+    return state_->searches.first(std::move(listing.listing), host::fcb_form(last), attributes, dta);
 }
 
 Result HostMachine::find_next(FindData& dta) { return state_->searches.next(dta); }

@@ -1,7 +1,5 @@
 #include "dos/host/search_table.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "dos/host/dos_name.h"
@@ -24,35 +22,22 @@ bool load_id(const FindData& dta, std::uint32_t& id) {
     return true;
 }
 
-// "." and ".." stand for dir and its parent; their details come from those.
-std::optional<HostEntry> dot_entry(const std::filesystem::path& dir, const std::string& name) {
-    const std::filesystem::path folder = name == "." ? dir : dir.parent_path();
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) return std::nullopt;
-    HostEntry e{folder, name, ATTR_DIRECTORY, 0, 0, 0};
-    dos_date_time(st.st_mtime, e.time, e.date);
-    return e;
-}
-
 // DOS delivers normal, read-only and archive entries always; hidden,
-// system and directory entries only when the mask asks for them.
+// system and directory entries only when the mask asks for them. The
+// volume label comes only with its own bit, and a mask of that bit alone
+// asks for the label and nothing else.
 bool mask_admits(std::uint8_t mask, std::uint8_t attributes) {
+    if ((attributes & ATTR_VOLUME_LABEL) != 0) return (mask & ATTR_VOLUME_LABEL) != 0;
+    if (mask == ATTR_VOLUME_LABEL) return false;
     const std::uint8_t special = attributes & (ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY);
     return (special & ~mask) == 0;
 }
 
 }  // namespace
 
-Result SearchTable::first(const HostTree& tree, const std::filesystem::path& dir, bool at_root,
-                          const std::array<char, 11>& pattern, std::uint8_t mask, FindData& dta) {
-    Search search;
-    search.tree = &tree;
-    search.dir = dir;
-    if (!at_root) search.names = {".", ".."};
-    for (std::string& name : HostTree::names(dir)) search.names.push_back(std::move(name));
-    search.pattern = pattern;
-    search.mask = mask;
-
+Result SearchTable::first(std::unique_ptr<Listing> listing, const std::array<char, 11>& pattern,
+                          std::uint8_t mask, FindData& dta) {
+    Search search{std::move(listing), pattern, mask};
     const std::uint32_t id = ++last_id_;
     if (searches_.size() >= MOST_SEARCHES) searches_.erase(searches_.begin());
     Search& stored = searches_.emplace(id, std::move(search)).first->second;
@@ -68,12 +53,9 @@ Result SearchTable::next(FindData& dta) {
 }
 
 Result SearchTable::deliver(std::uint32_t id, Search& search, FindData& dta) {
-    while (search.next < search.names.size()) {
-        const std::string& name = search.names[search.next++];
-        const bool dots = name == "." || name == "..";
-        const std::optional<HostEntry> e =
-            dots ? dot_entry(search.dir, name) : search.tree->entry(search.dir, name);
-        if (!e || !mask_admits(search.mask, e->attributes) || !matches_pattern(search.pattern, e->dos_name)) {
+    while (const std::optional<Listed> e = search.listing->next()) {
+        if (e->dos_name.empty() || e->dos_name.size() > 12 || !mask_admits(search.mask, e->attributes) ||
+            !matches_pattern(search.pattern, e->dos_name)) {
             continue;
         }
         store_id(dta, id);

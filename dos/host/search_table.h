@@ -4,32 +4,44 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
-#include "dos/host/host_tree.h"
 #include "dos/machine.h"
 
 namespace dos::host {
 
+// One directory entry as a search shows it.
+struct Listed {
+    std::string dos_name;  // 8.3, upper case; an empty name: the entry has gone
+    std::uint8_t attributes = 0;
+    std::uint16_t time = 0;
+    std::uint16_t date = 0;
+    std::uint32_t size = 0;
+};
+
+// The entries of one directory in the disk's order, "." and ".." first in
+// a subdirectory.
+class Listing {
+  public:
+    virtual ~Listing() = default;
+    // The next entry; nothing past the last.
+    virtual std::optional<Listed> next() = 0;
+};
+
 class SearchTable {
   public:
-    // Starts a search of dir (a folder of tree; at_root: the drive's root,
-    // which has no "." and ".." entries) for names matching pattern, with
-    // DOS's attribute rule for mask, and delivers the first match.
-    // The tree must outlive the search.
-    Result first(const HostTree& tree, const std::filesystem::path& dir, bool at_root,
-                 const std::array<char, 11>& pattern, std::uint8_t mask, FindData& dta);
+    // Starts a search of a listing for names matching pattern, with DOS's
+    // attribute rule for mask, and delivers the first match.
+    Result first(std::unique_ptr<Listing> listing, const std::array<char, 11>& pattern, std::uint8_t mask,
+                 FindData& dta);
     Result next(FindData& dta);
 
   private:
     struct Search {
-        const HostTree* tree = nullptr;
-        std::filesystem::path dir;
-        std::vector<std::string> names;  // host names; "." and ".." first in subdirectories
-        std::size_t next = 0;
+        std::unique_ptr<Listing> listing;
         std::array<char, 11> pattern{};
         std::uint8_t mask = 0;
     };

@@ -1,17 +1,21 @@
 // One table of DOS-service cases, run on the simulated PC and on the host
-// layer over real folders, so that the two cannot drift apart. The rows
-// are the measured DOS answers.
+// layer over real folders and over FAT disk images, so that they cannot
+// drift apart. The rows are the measured DOS answers.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "dos/host/fat/format.h"
+#include "dos/host/fat/volume.h"
 #include "dos/host/host_machine.h"
 #include "dos/sim/sim_machine.h"
 #include "tests/dos/host_test_support.h"
@@ -104,12 +108,112 @@ class HostRig final : public Rig {
     std::unique_ptr<HostMachine> host_;
 };
 
-enum class Kind { Sim, Host };
+// C:, D: and E: (write-protected) are 1.44 MB images. What a case sets up is written onto them
+// before the machine mounts them, parents before children; what it looks
+// at afterwards is read from a fresh mount of the image file.
+class ImageRig final : public Rig {
+  public:
+    Machine& machine() override {
+        if (!host_) {
+            for (const char drive : {'C', 'D', 'E'}) {
+                auto device =
+                    std::make_unique<fat::MemoryDevice>(fat::format_floppy(fat::FORMAT_1440K, "", 1));
+                const fat::MemoryDevice& bytes = *device;
+                auto volume = fat::Volume::mount(std::move(device)).volume;
+                for (const auto& [path, made] : made_) {
+                    if (path[0] == drive) apply(*volume, path, made);
+                }
+                testing::write_host_file(image(drive),
+                                         std::string(bytes.bytes().begin(), bytes.bytes().end()));
+            }
+            host_ = std::make_unique<HostMachine>(
+                DriveMap{{'C', image('C')}, {'D', image('D')}, {'E', image('E'), true}}, temp_.path(),
+                temp_ / "prog");
+        }
+        return *host_;
+    }
+    void make_dir(const std::string& path) override {
+        for (std::size_t sep = path.find('\\', 3); sep != std::string::npos; sep = path.find('\\', sep + 1)) {
+            made_.emplace(upper(path.substr(0, sep)), Made{true, {}, 0});
+        }
+        made_[upper(path)] = Made{true, {}, 0};
+    }
+    void make_file(const std::string& path, const std::string& bytes, std::uint8_t attributes) override {
+        make_dir(path.substr(0, path.rfind('\\')));
+        made_[upper(path)] = Made{false, bytes, attributes};
+    }
+    std::optional<std::string> file(const std::string& path) override {
+        std::string error;
+        auto volume = fat::Volume::mount(fat::FileDevice::open(image(path[0]), error)).volume;
+        std::vector<std::string> names = split(path);
+        const std::string name = names.back();
+        names.pop_back();
+        const auto dir = volume->directory(names);
+        if (!dir.ok()) return std::nullopt;
+        const auto found = volume->find(dir.value, name);
+        // Exactly this name: the lookup would ignore case.
+        if (!found.value || found.value->entry.name() != name ||
+            (found.value->entry.attributes & ATTR_DIRECTORY) != 0) {
+            return std::nullopt;
+        }
+        const auto f = volume->open(*found.value);
+        std::string bytes(f->size, '\0');
+        volume->read(*f, 0, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
+        return bytes;
+    }
+
+  private:
+    struct Made {
+        bool dir = false;
+        std::string bytes;
+        std::uint8_t attributes = 0;
+    };
+
+    static std::string upper(std::string s) {
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    }
+    static std::vector<std::string> split(const std::string& path) {
+        std::vector<std::string> names;
+        for (std::size_t start = 3; start < path.size();) {
+            std::size_t end = path.find('\\', start);
+            if (end == std::string::npos) end = path.size();
+            names.push_back(path.substr(start, end - start));
+            start = end + 1;
+        }
+        return names;
+    }
+    static void apply(fat::Volume& v, const std::string& path, const Made& made) {
+        std::vector<std::string> names = split(path);
+        if (names.empty()) return;
+        const std::string name = names.back();
+        names.pop_back();
+        const fat::Dir dir = v.directory(names).value;
+        if (made.dir) {
+            v.make_dir(dir, name);
+            return;
+        }
+        const auto e = v.create(dir, name, made.attributes);
+        const auto f = v.open(e.value);
+        v.write(*f, 0,
+                std::span(reinterpret_cast<const std::uint8_t*>(made.bytes.data()), made.bytes.size()));
+    }
+    std::filesystem::path image(char drive) const { return temp_ / (std::string(1, drive) + ".img"); }
+
+    testing::TempFolder temp_;
+    std::map<std::string, Made> made_;  // sorted: a folder before what it holds
+    std::unique_ptr<HostMachine> host_;
+};
+
+enum class Kind { Sim, Host, Image };
 
 std::unique_ptr<Rig> make_rig(Kind kind) {
     if (kind == Kind::Sim) return std::make_unique<SimRig>();
+    if (kind == Kind::Image) return std::make_unique<ImageRig>();
     return std::make_unique<HostRig>();
 }
+
+const char* kind_name(Kind kind) { return kind == Kind::Sim ? "Sim" : kind == Kind::Host ? "Host" : "Image"; }
 
 // --- outcomes as text, so that a difference reads plainly ----------------------
 
@@ -569,7 +673,7 @@ const ServiceCase CASES[] = {
 };
 
 void PrintTo(const ServiceCase& c, std::ostream* os) { *os << c.name; }
-void PrintTo(Kind kind, std::ostream* os) { *os << (kind == Kind::Sim ? "SimMachine" : "HostMachine"); }
+void PrintTo(Kind kind, std::ostream* os) { *os << kind_name(kind); }
 
 class ServiceCases : public ::testing::TestWithParam<std::tuple<Kind, ServiceCase>> {};
 
@@ -581,10 +685,10 @@ TEST_P(ServiceCases, AnswerAsDos) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, ServiceCases,
-                         ::testing::Combine(::testing::Values(Kind::Sim, Kind::Host),
+                         ::testing::Combine(::testing::Values(Kind::Sim, Kind::Host, Kind::Image),
                                             ::testing::ValuesIn(CASES)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param) == Kind::Sim ? "Sim_" : "Host_") +
+                             return std::string(kind_name(std::get<0>(info.param))) + "_" +
                                     std::get<1>(info.param).name;
                          });
 

@@ -31,10 +31,11 @@ bool MemoryDevice::do_write(std::uint64_t offset, std::span<const std::uint8_t> 
     return true;
 }
 
-std::unique_ptr<FileDevice> FileDevice::open(const std::filesystem::path& path, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+std::unique_ptr<FileDevice> FileDevice::open(const std::filesystem::path& path, std::string& error,
+                                             bool read_only) {
+    int fd = read_only ? -1 : ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     bool writable = fd >= 0;
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    if (fd < 0 && (read_only || errno == EACCES || errno == EROFS || errno == EPERM)) {
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     }
     if (fd < 0) {

@@ -58,7 +58,8 @@ class FileDevice final : public BlockDevice {
     // when the host refuses writes or the file lacks its owner's write bit
     // (a write-protected disk, as a read-only file is for every user).
     // Nothing, and a line in error, when it cannot be opened at all.
-    static std::unique_ptr<FileDevice> open(const std::filesystem::path& path, std::string& error);
+    static std::unique_ptr<FileDevice> open(const std::filesystem::path& path, std::string& error,
+                                            bool read_only = false);
     ~FileDevice() override;
 
     [[nodiscard]] std::uint64_t size() const override { return size_; }

@@ -348,6 +348,21 @@ std::uint16_t Volume::rename(const Entry& e, Dir to, std::string_view name) {
     return 0;
 }
 
+std::uint16_t Volume::set_attributes(const Entry& e, std::uint8_t attributes) {
+    if (!writable()) return ERROR_WRITE_PROTECT;
+    if ((e.entry.attributes & (ATTR_DIRECTORY | ATTR_VOLUME_LABEL)) != 0) return ERROR_ACCESS_DENIED;
+    std::array<std::uint8_t, ENTRY_BYTES> bytes{};
+    if (!device_->read(e.slot, bytes)) return ERROR_READ_FAULT;
+    bytes[11] =
+        static_cast<std::uint8_t>(attributes & (ATTR_READ_ONLY | ATTR_HIDDEN | ATTR_SYSTEM | ATTR_ARCHIVE));
+    return device_->write(e.slot, bytes) ? 0 : ERROR_WRITE_FAULT;
+}
+
+bool Volume::is_open(const Entry& e) const {
+    const auto open = open_files_.find(e.slot);
+    return open != open_files_.end() && !open->second.expired();
+}
+
 std::shared_ptr<File> Volume::open(const Entry& e) {
     if (const auto open = open_files_.find(e.slot); open != open_files_.end()) {
         if (std::shared_ptr<File> f = open->second.lock()) return f;

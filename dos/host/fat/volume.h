@@ -96,7 +96,12 @@ class Volume {
     // Renames or moves a file or directory; the new name must be free.
     std::uint16_t rename(const Entry& e, Dir to, std::string_view name);
 
+    // Sets the read-only, hidden, system and archive bits of a file.
+    std::uint16_t set_attributes(const Entry& e, std::uint8_t attributes);
+
     std::shared_ptr<File> open(const Entry& e);
+    // Whether a handle still holds the file of this entry.
+    [[nodiscard]] bool is_open(const Entry& e) const;
     Answer<std::uint32_t> read(File& f, std::uint32_t position, std::span<std::uint8_t> bytes);
     // A short count when the disk fills; a write past the end fills the gap
     // with zero bytes.

@@ -1,0 +1,42 @@
+// One open file behind a DOS handle, whatever kind of disk holds it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "dos/host/file_identity.h"
+#include "dos/machine.h"
+
+namespace dos::host {
+
+class OpenFile {
+  public:
+    virtual ~OpenFile() = default;
+    // At most 65,535 bytes at a time, as a DOS call moves.
+    virtual Result read(std::span<std::uint8_t> buffer) = 0;
+    // A short count on a full disk; no bytes set the length to the position.
+    virtual Result write(std::span<const std::uint8_t> bytes) = 0;
+    virtual SeekResult seek(std::uint8_t origin, std::int32_t offset) = 0;
+    // What the close itself reports; the file is gone either way.
+    virtual Result close() = 0;
+    // The host file behind it, for files a host folder holds.
+    [[nodiscard]] virtual std::optional<FileIdentity> identity() const { return std::nullopt; }
+
+  protected:
+    OpenFile() = default;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+};
+
+// DOS's code for a name that is already taken (5Ah tries another).
+constexpr std::uint16_t ERROR_FILE_EXISTS = 80;
+
+// What opening or creating a file gives: the file, or the DOS error.
+struct Opened {
+    std::uint16_t error = 0;
+    std::unique_ptr<OpenFile> file;
+};
+
+}  // namespace dos::host
