@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 #include "dos/device_names.h"
 #include "dos/host/console_out.h"
@@ -82,6 +83,7 @@ struct HostMachine::State {
         environment = {0x00, 0x01, 0x00};
         environment.insert(environment.end(), program.dos_path().begin(), program.dos_path().end());
         environment.push_back(0x00);
+        keyboard.on_disk_change([this] { change_disks_by_hand(); });
     }
 
     // A DOS path split into its drive and names, before anything is looked up.
@@ -110,6 +112,15 @@ struct HostMachine::State {
     Result device_write(Device device, std::span<const std::uint8_t> bytes);
 
     [[noreturn]] void end_by_break();
+
+    // A drive with a list of disks: when the disk in it lacks what a call
+    // looks for (holds says whether a disk has it) and no file of the drive
+    // is open, the next disk of the list that has it goes in, as the user
+    // would put it in at the prompt.
+    bool change_disk_for(const Where& w, const std::function<bool(host::Disk&)>& holds);
+    // Ctrl-F4: the next disk in every drive with a list, as emulators do.
+    void change_disks_by_hand();
+    void put_in(int drive, std::size_t disk);
 
     host::DriveTable drives;
     host::ProgramIdentity program;
@@ -179,6 +190,46 @@ Result HostMachine::State::device_write(Device device, std::span<const std::uint
         console.write(taken);
     }
     return ok(static_cast<std::uint16_t>(taken.size()));
+}
+
+bool HostMachine::State::change_disk_for(const Where& w, const std::function<bool(host::Disk&)>& holds) {
+    Drive& d = *w.d;
+    if (d.disks.size() < 2 || files.holds_drive(w.drive)) return false;
+    for (std::size_t step = 1; step < d.disks.size(); ++step) {
+        const std::size_t i = (d.in + step) % d.disks.size();
+        if (holds(*d.disks[i])) {
+            put_in(w.drive, i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void HostMachine::State::change_disks_by_hand() {
+    for (int drive = 0; drive < 26; ++drive) {
+        const Drive* d = drives.drive(drive);
+        if (d != nullptr && d->disks.size() > 1) put_in(drive, (d->in + 1) % d->disks.size());
+    }
+}
+
+void HostMachine::State::put_in(int drive, std::size_t disk) {
+    Drive& d = *drives.drive(drive);
+    d.in = disk;
+    // DOS keeps the current directory's text; a disk without it is at its root.
+    Dirs dirs;
+    for (std::string_view part = d.current_dir; !part.empty();) {
+        const std::size_t sep = part.find('\\');
+        dirs.emplace_back(part.substr(0, sep));
+        part = sep == std::string_view::npos ? std::string_view{} : part.substr(sep + 1);
+    }
+    if (!d.disk().has_directory(dirs)) d.current_dir.clear();
+    // Shown beside the program's screen, never on it: the window title of
+    // a terminal, else a line of standard error.
+    const std::string name = d.disk().host_path().filename().string();
+    const std::string letter(1, static_cast<char>('A' + drive));
+    const std::string shown = ::isatty(2) != 0 ? "\033]2;" + letter + ": " + name + "\007"
+                                               : "Drive " + letter + ": now holds " + name + "\n";
+    host::write_all(2, shown.data(), shown.size());
 }
 
 void HostMachine::State::end_by_break() {
@@ -323,6 +374,14 @@ Result HostMachine::open(const char* path, std::uint8_t access_mode) {
         opened = host::open_host_file(*n.program_file, access, program_file_protected(*w.d, *n.program_file));
     } else {
         opened = w.d->disk().open(n.dirs, n.name, access);
+        const auto holds = [&](host::Disk& disk) {
+            const host::Lookup found = disk.find(n.dirs, n.name);
+            return found.exists && (found.attributes & ATTR_DIRECTORY) == 0;
+        };
+        if ((opened.error == ERROR_FILE_NOT_FOUND || opened.error == ERROR_PATH_NOT_FOUND) &&
+            state_->change_disk_for(w, holds)) {
+            opened = w.d->disk().open(n.dirs, n.name, access);
+        }
     }
     if (opened.error != 0) return fail(opened.error);
     return state_->files.add(std::move(opened.file), access, w.drive);
@@ -467,9 +526,23 @@ Result HostMachine::find_first(const char* pattern, std::uint8_t attributes, Fin
     std::vector<std::string>& components = w.parsed.components;
     const std::string last = components.back();
     components.pop_back();
+    const std::array<char, 11> fcb = host::fcb_form(last);
     host::ListingResult listing = w.d->disk().list(components);
+    const Result found = listing.error != 0
+                             ? fail(listing.error)
+                             : state_->searches.first(std::move(listing.listing), fcb, attributes, dta);
+    if (found.ok()) return found;
+    const auto holds = [&](host::Disk& disk) {
+        host::ListingResult other = disk.list(components);
+        if (other.error != 0) return false;
+        host::SearchTable probe;
+        FindData scratch{};
+        return probe.first(std::move(other.listing), fcb, attributes, scratch).ok();
+    };
+    if (!state_->change_disk_for(w, holds)) return found;
+    listing = w.d->disk().list(components);
     if (listing.error != 0) return fail(listing.error);
-    return state_->searches.first(std::move(listing.listing), host::fcb_form(last), attributes, dta);
+    return state_->searches.first(std::move(listing.listing), fcb, attributes, dta);
 }
 
 Result HostMachine::find_next(FindData& dta) { return state_->searches.next(dta); }

@@ -98,6 +98,9 @@ std::optional<std::uint8_t> tilde_key(int number) {
     }
 }
 
+// The key of a CSI sequence, its modifiers left aside.
+std::optional<std::uint8_t> scan_code_of_key(char final_byte, std::string_view params);
+
 }  // namespace
 
 SequenceState sequence_state(std::string_view s) {
@@ -125,6 +128,16 @@ std::optional<std::uint8_t> scan_code_of(std::string_view s) {
     }
     const char final_byte = s.back();
     const std::string_view params = s.substr(1, s.size() - 2);
+    // "1;5S" and "14;5~": the modifier 5 is Ctrl.
+    const bool ctrl = params.size() >= 2 && params.substr(params.size() - 2) == ";5";
+    const std::optional<std::uint8_t> key = scan_code_of_key(final_byte, params);
+    if (key == SCAN_F4 && ctrl) return SCAN_CTRL_F4;
+    return key;
+}
+
+namespace {
+
+std::optional<std::uint8_t> scan_code_of_key(char final_byte, std::string_view params) {
     if (final_byte == '~') {
         int number = 0;
         for (char c : params) {
@@ -137,5 +150,7 @@ std::optional<std::uint8_t> scan_code_of(std::string_view s) {
     if (final_byte == 'Z') return SCAN_SHIFT_TAB;
     return letter_key(final_byte);
 }
+
+}  // namespace
 
 }  // namespace dos::host

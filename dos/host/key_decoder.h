@@ -8,6 +8,9 @@
 
 namespace dos::host {
 
+// Ctrl-F4, which the layer keeps for itself: it changes disks.
+inline constexpr std::uint8_t SCAN_CTRL_F4 = 0x61;
+
 enum class SequenceState { Incomplete, Complete };
 
 // Whether the bytes after ESC form a whole sequence yet: CSI ("[" ...
@@ -16,7 +19,8 @@ enum class SequenceState { Incomplete, Complete };
 SequenceState sequence_state(std::string_view after_escape);
 
 // The scan code of a complete sequence (Left 75, F1 59, ...), nothing for
-// one the PC keyboard has no key for.
+// one the PC keyboard has no key for. Modifiers are not told apart, but
+// for Ctrl-F4.
 std::optional<std::uint8_t> scan_code_of(std::string_view after_escape);
 
 }  // namespace dos::host

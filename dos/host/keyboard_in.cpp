@@ -122,6 +122,10 @@ std::optional<std::uint8_t> KeyboardIn::next_from_terminal() {
         if (ended_) return std::nullopt;
         if (sequence.empty()) return ESCAPE;
         if (const std::optional<std::uint8_t> scan = scan_code_of(sequence)) {
+            if (*scan == SCAN_CTRL_F4 && disk_change_) {
+                disk_change_();
+                continue;
+            }
             pending_.push_back(*scan);
             return 0;
         }

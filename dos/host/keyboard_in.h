@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,10 @@ class KeyboardIn {
     // for it at each console output; other keys typed ahead stay for next.
     bool break_typed();
 
+    // Called for Ctrl-F4 on a terminal, which is then no key of the
+    // program's.
+    void on_disk_change(std::function<void()> change) { disk_change_ = std::move(change); }
+
     // Puts the terminal back (raw mode is kept from the first key on).
     void restore() { terminal_.restore(); }
 
@@ -40,6 +45,7 @@ class KeyboardIn {
     std::deque<std::uint8_t> typed_;    // bytes read ahead from the terminal
     bool after_cr_ = false;
     bool ended_ = false;
+    std::function<void()> disk_change_;
 };
 
 }  // namespace dos::host

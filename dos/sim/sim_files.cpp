@@ -94,7 +94,14 @@ Result SimMachine::open(const char* path, std::uint8_t access_mode) {
     const std::uint8_t access = access_mode & 0x07;
     if (access > OPEN_READ_WRITE) return fail(ERROR_INVALID_ACCESS);
     const sim::DosPath parsed = state_->parse(path);
-    const FoundFile found = find_file(*state_, parsed);
+    FoundFile found = find_file(*state_, parsed);
+    if ((found.error == ERROR_FILE_NOT_FOUND || found.error == ERROR_PATH_NOT_FOUND) &&
+        state_->change_disk_for(parsed.drive, [&] {
+            const FoundFile other = find_file(*state_, parsed);
+            return other.error == 0 && !other.node->is_dir();
+        })) {
+        found = find_file(*state_, parsed);
+    }
     if (found.error != 0) return fail(found.error);
     const std::shared_ptr<sim::Node>& node = found.node;
     if (node && node->is_dir()) return fail(ERROR_ACCESS_DENIED);

@@ -102,13 +102,20 @@ Result SimMachine::find_first(const char* pattern, std::uint8_t attributes, Find
         return fail(ERROR_PATH_NOT_FOUND);
     }
     if (parsed.name_refused) return fail(ERROR_FILE_NOT_FOUND);
-    auto dir = state_->parent_dir(parsed);
-    if (!dir) return fail(ERROR_PATH_NOT_FOUND);
-    const std::uint32_t id = state_->next_search_id++;
-    const sim::Search& search = state_->searches[id] = {dir, entry_form(parsed.components.back()), attributes,
-                                                        parsed.components.size() > 1};
-    std::memset(dta.reserved, 0, sizeof dta.reserved);
-    return continue_search(search, id, 0, dta);
+    const auto search_disk = [&](FindData& into) {
+        auto dir = state_->parent_dir(parsed);
+        if (!dir) return fail(ERROR_PATH_NOT_FOUND);
+        const std::uint32_t id = state_->next_search_id++;
+        const sim::Search& search = state_->searches[id] = {dir, entry_form(parsed.components.back()),
+                                                            attributes, parsed.components.size() > 1};
+        std::memset(into.reserved, 0, sizeof into.reserved);
+        return continue_search(search, id, 0, into);
+    };
+    const Result found = search_disk(dta);
+    if (found.ok()) return found;
+    FindData scratch{};
+    if (!state_->change_disk_for(parsed.drive, [&] { return search_disk(scratch).ok(); })) return found;
+    return search_disk(dta);
 }
 
 Result SimMachine::find_next(FindData& dta) {

@@ -71,6 +71,25 @@ void SimMachine::insert_disk(char letter, std::size_t disk) {
     drive.inserted = disk;
 }
 
+void SimMachine::change_disks_by_itself(char letter) {
+    state_->drive_for_setup(letter).changes_by_itself = true;
+}
+
+bool SimMachine::State::change_disk_for(std::uint8_t index, const std::function<bool()>& holds) {
+    sim::Drive* d = drive(index);
+    if (d == nullptr || !d->changes_by_itself || d->media.size() < 2) return false;
+    for (const auto& [handle, open] : handles) {
+        if (open.drive == index) return false;
+    }
+    const std::size_t was = d->inserted;
+    for (std::size_t step = 1; step < d->media.size(); ++step) {
+        d->inserted = (was + step) % d->media.size();
+        if (holds()) return true;
+    }
+    d->inserted = was;
+    return false;
+}
+
 void SimMachine::add_dir(std::string_view path, std::size_t disk) {
     const sim::DosPath parsed = state_->setup_path(path);
     const sim::Drive& drive = *state_->drive(parsed.drive);

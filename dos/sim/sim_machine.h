@@ -39,6 +39,10 @@ class SimMachine final : public Machine {
     // A floppy drive holding `disks` media; disk 0 is in the drive.
     void add_floppy(char letter, std::size_t disks);
     void insert_disk(char letter, std::size_t disk);
+    // The floppy drive's disks change as a host drive's list of disks does:
+    // an open or a search that finds nothing on the disk in the drive, while
+    // no file of the drive is open, puts in the next disk that has it.
+    void change_disks_by_itself(char letter);
     // Disk `disk` of a floppy drive, for setting up media not in the drive.
     // The path's drive letter names the drive; disk selects the medium.
     void add_dir(std::string_view path, std::size_t disk = SIZE_MAX);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@ struct Drive {
     std::vector<std::shared_ptr<Node>> media;  // the root directory of each
     std::vector<bool> write_protected;         // of each medium: its tab set
     std::size_t inserted = 0;
+    bool changes_by_itself = false;
     FreeSpace space{8, 16384, 512, 32768};
     std::optional<std::uint64_t> write_budget;
     std::vector<std::string> current_dir;  // components from the root
@@ -101,6 +103,9 @@ struct SimMachine::State {
     [[nodiscard]] sim::Drive& drive_for_setup(char letter) const;
     // Counts a call of op and answers the error of a fault planned for it.
     std::optional<std::uint16_t> count_call(Op op);
+    // For a drive whose disks change by themselves, with no file of it
+    // open: the next disk for which holds() is true goes in.
+    bool change_disk_for(std::uint8_t drive, const std::function<bool()>& holds);
     // Takes a DOS path apart against the current drive and directories.
     [[nodiscard]] sim::DosPath parse(const char* text, bool wildcards = false) const;
     // A set-up path under the same rules; throws when DOS would refuse it.

@@ -343,6 +343,33 @@ TEST(HostCp437, TakesOnlyWellFormedUtf8) {
     EXPECT_FALSE(host::cp437_of_utf8("\x01"));          // a control byte is no glyph here
 }
 
+// Ctrl-F4 puts the next disk of a list into its drive, as emulators do,
+// and is no key of the program's.
+TEST_F(HostKeyboard, CtrlF4ChangesDisksByHand) {
+    Terminal tty;
+    ASSERT_TRUE(tty.ok);
+    testing::write_host_file(temp / "a1/BOTH.TXT", "1");
+    testing::write_host_file(temp / "a2/BOTH.TXT", "2");
+    HostMachine m(DriveMap{{'A', temp / "a1", false, {temp / "a1", temp / "a2"}}}, temp.path(), temp / "prog",
+                  std::vector<std::string>{}, HostStreams{tty.slave, out[1]});
+    const auto both = [&] {
+        const Result h = m.open("A:\\BOTH.TXT", OPEN_READ);
+        std::uint8_t b = 0;
+        m.read(h.value, std::span(&b, 1));
+        m.close(h.value);
+        return static_cast<char>(b);
+    };
+    EXPECT_EQ(both(), '1');
+    char in_drive = '1';
+    for (const char* ctrl_f4 : {"\x1b[1;5S", "\x1b[14;5~"}) {
+        const std::string sent = std::string(ctrl_f4) + "x";
+        ASSERT_EQ(::write(tty.master, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+        EXPECT_EQ(m.read_char_no_echo(), 'x');
+        in_drive = in_drive == '1' ? '2' : '1';
+        EXPECT_EQ(both(), in_drive) << ctrl_f4 + 1;
+    }
+}
+
 TEST(HostKeyDecoder, TellsWholeSequencesFromPartOnes) {
     using host::SequenceState;
     EXPECT_EQ(host::sequence_state(""), SequenceState::Incomplete);
@@ -354,6 +381,8 @@ TEST(HostKeyDecoder, TellsWholeSequencesFromPartOnes) {
     EXPECT_EQ(host::sequence_state("[["), SequenceState::Incomplete);
     EXPECT_EQ(host::sequence_state("x"), SequenceState::Complete);
     EXPECT_FALSE(host::scan_code_of("[99~"));
+    EXPECT_EQ(host::scan_code_of("[1;5S"), host::SCAN_CTRL_F4);
+    EXPECT_EQ(host::scan_code_of("[1;2S"), 62) << "other modifiers are not told apart";
 }
 
 }  // namespace

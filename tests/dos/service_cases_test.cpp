@@ -35,6 +35,19 @@ class Rig {
                            std::uint8_t attributes = 0) = 0;
     // The bytes of the file stored under exactly this name, if any.
     virtual std::optional<std::string> file(const std::string& path) = 0;
+    // Drive A: as a list of two disks that change by themselves: disk 1
+    // holds DISK1.TXT ("one") and BOTH.TXT ("1"), disk 2 holds DISK2.TXT
+    // ("two"), BOTH.TXT ("2") and SUB\\DEEP.TXT ("deep").
+    virtual void make_disk_list() = 0;
+};
+
+struct ListedFile {
+    const char* path;  // on drive A:
+    const char* bytes;
+};
+const std::vector<std::vector<ListedFile>> DISK_LIST = {
+    {{"DISK1.TXT", "one"}, {"BOTH.TXT", "1"}},
+    {{"DISK2.TXT", "two"}, {"BOTH.TXT", "2"}, {"SUB\\DEEP.TXT", "deep"}},
 };
 
 class SimRig final : public Rig {
@@ -54,6 +67,18 @@ class SimRig final : public Rig {
         if (!sim_.exists(path) || sim_.is_dir(path)) return std::nullopt;
         return sim_.file_text(path);
     }
+    void make_disk_list() override {
+        sim_.add_floppy('A', DISK_LIST.size());
+        for (std::size_t disk = 0; disk < DISK_LIST.size(); ++disk) {
+            for (const ListedFile& f : DISK_LIST[disk]) {
+                const std::string path = std::string("A:\\") + f.path;
+                if (path.find('\\', 3) != std::string::npos)
+                    sim_.add_dir(path.substr(0, path.rfind('\\')), disk);
+                sim_.add_file(path, f.bytes, 0, disk);
+            }
+        }
+        sim_.change_disks_by_itself('A');
+    }
 
   private:
     SimMachine sim_;
@@ -65,11 +90,25 @@ class HostRig final : public Rig {
         std::filesystem::create_directories(temp_ / "c");
         std::filesystem::create_directories(temp_ / "d");
         std::filesystem::create_directories(temp_ / "e");
-        host_ = std::make_unique<HostMachine>(
-            DriveMap{{'C', temp_ / "c"}, {'D', temp_ / "d"}, {'E', temp_ / "e", true}}, temp_ / "c",
-            temp_ / "prog");
     }
-    Machine& machine() override { return *host_; }
+    Machine& machine() override {
+        if (!host_) {
+            DriveMap map{{'C', temp_ / "c"}, {'D', temp_ / "d"}, {'E', temp_ / "e", true}};
+            if (list_) map.push_back({'A', temp_ / "a1", false, {temp_ / "a1", temp_ / "a2"}});
+            host_ = std::make_unique<HostMachine>(std::move(map), temp_ / "c", temp_ / "prog");
+        }
+        return *host_;
+    }
+    void make_disk_list() override {
+        list_ = true;
+        for (std::size_t disk = 0; disk < DISK_LIST.size(); ++disk) {
+            for (const ListedFile& f : DISK_LIST[disk]) {
+                std::string rest = f.path;
+                std::replace(rest.begin(), rest.end(), '\\', '/');
+                testing::write_host_file(temp_ / ("a" + std::to_string(disk + 1)) / rest, f.bytes);
+            }
+        }
+    }
     void make_dir(const std::string& path) override { std::filesystem::create_directories(host_of(path)); }
     void make_file(const std::string& path, const std::string& bytes, std::uint8_t attributes) override {
         std::filesystem::path p = host_of(path);
@@ -105,6 +144,7 @@ class HostRig final : public Rig {
     }
 
     testing::TempFolder temp_;
+    bool list_ = false;
     std::unique_ptr<HostMachine> host_;
 };
 
@@ -126,9 +166,24 @@ class ImageRig final : public Rig {
                 testing::write_host_file(image(drive),
                                          std::string(bytes.bytes().begin(), bytes.bytes().end()));
             }
-            host_ = std::make_unique<HostMachine>(
-                DriveMap{{'C', image('C')}, {'D', image('D')}, {'E', image('E'), true}}, temp_.path(),
-                temp_ / "prog");
+            DriveMap map{{'C', image('C')}, {'D', image('D')}, {'E', image('E'), true}};
+            if (list_) {
+                // Disk 1 an image, disk 2 a folder: a list may mix them.
+                auto device =
+                    std::make_unique<fat::MemoryDevice>(fat::format_floppy(fat::FORMAT_720K, "", 2));
+                const fat::MemoryDevice& bytes = *device;
+                auto volume = fat::Volume::mount(std::move(device)).volume;
+                for (const ListedFile& f : DISK_LIST[0])
+                    apply(*volume, std::string("A:\\") + f.path, Made{false, f.bytes, 0});
+                testing::write_host_file(image('A'), std::string(bytes.bytes().begin(), bytes.bytes().end()));
+                for (const ListedFile& f : DISK_LIST[1]) {
+                    std::string rest = f.path;
+                    std::replace(rest.begin(), rest.end(), '\\', '/');
+                    testing::write_host_file(temp_ / "a2" / rest, f.bytes);
+                }
+                map.push_back({'A', image('A'), false, {image('A'), temp_ / "a2"}});
+            }
+            host_ = std::make_unique<HostMachine>(std::move(map), temp_.path(), temp_ / "prog");
         }
         return *host_;
     }
@@ -142,6 +197,7 @@ class ImageRig final : public Rig {
         make_dir(path.substr(0, path.rfind('\\')));
         made_[upper(path)] = Made{false, bytes, attributes};
     }
+    void make_disk_list() override { list_ = true; }
     std::optional<std::string> file(const std::string& path) override {
         std::string error;
         auto volume = fat::Volume::mount(fat::FileDevice::open(image(path[0]), error)).volume;
@@ -202,6 +258,7 @@ class ImageRig final : public Rig {
 
     testing::TempFolder temp_;
     std::map<std::string, Made> made_;  // sorted: a folder before what it holds
+    bool list_ = false;
     std::unique_ptr<HostMachine> host_;
 };
 
@@ -271,6 +328,16 @@ std::string listing(Machine& m, const char* pattern, std::uint8_t mask) {
     std::string out;
     for (const std::string& e : entries) out += e + " ";
     return out + outcome(r);
+}
+
+// The whole of a small file, or how the open failed.
+std::string read_all(Machine& m, const char* path) {
+    const Result h = m.open(path, OPEN_READ);
+    if (!h.ok()) return outcome(h);
+    std::array<std::uint8_t, 64> bytes{};
+    const Result n = m.read(h.value, bytes);
+    m.close(h.value);
+    return std::string(bytes.begin(), bytes.begin() + n.value);
 }
 
 // Length and bytes of a file after a write of 0 bytes at position.
@@ -645,6 +712,27 @@ const ServiceCase CASES[] = {
                        listing(m, "C:\\*.*", 0x16)});
      },
      "ok ok ok ok COM5/- CONSOLE/- LPT4.TXT/- NULL/- error 18"},
+    // a drive with a list of disks
+    {"DiskListOpenChangesDisk", [](Rig& r) { r.make_disk_list(); },
+     [](Machine& m, Rig&) {
+         return words({read_all(m, "A:\\DISK2.TXT"), read_all(m, "A:\\BOTH.TXT"), read_all(m, "A:\\SUB\\DEEP.TXT"),
+                       read_all(m, "A:\\DISK1.TXT"), read_all(m, "A:\\BOTH.TXT")});
+     },
+     "two 2 deep one 1"},
+    {"DiskListStaysWhileAFileIsOpen", [](Rig& r) { r.make_disk_list(); },
+     [](Machine& m, Rig&) {
+         const Result h = m.open("A:\\DISK1.TXT", OPEN_READ);
+         const std::string other = read_all(m, "A:\\DISK2.TXT");
+         m.close(h.value);
+         return words({outcome(h), other, read_all(m, "A:\\DISK2.TXT")});
+     },
+     "ok error 2 two"},
+    {"DiskListNameOnNoDisk", [](Rig& r) { r.make_disk_list(); },
+     [](Machine& m, Rig&) { return words({read_all(m, "A:\\NONE.TXT"), listing(m, "A:\\*.*", 0)}); },
+     "error 2 BOTH.TXT/- DISK1.TXT/- error 18"},
+    {"DiskListSearchChangesDisk", [](Rig& r) { r.make_disk_list(); },
+     [](Machine& m, Rig&) { return words({listing(m, "A:\\DISK2.*", 0), listing(m, "A:\\*.*", 0x16)}); },
+     "DISK2.TXT/- error 18 BOTH.TXT/- DISK2.TXT/- SUB/D error 18"},
 
     // the standard handles
     {"PrinterHandleTakesEveryByte", nothing,
