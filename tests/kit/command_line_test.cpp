@@ -42,6 +42,7 @@ TEST(CommandLine, RefusesWhatItCannotFollow) {
         {"demo", "out", "extra"},
         {"--install"},
         {"--disk-size", "2880", "demo", "out"},
+        {"verify"},
     };
     for (const auto& args : refused) {
         EXPECT_THROW(parse(args), UsageError) << (args.empty() ? "(nothing)" : args[0]);
@@ -51,6 +52,13 @@ TEST(CommandLine, RefusesWhatItCannotFollow) {
 TEST(CommandLine, WithoutBuiltProgramsTheFlagsAreNeeded) {
     EXPECT_THROW(parse_command_line({"demo", "out"}, "", "built/diskcheck"), UsageError);
     EXPECT_EQ(parse_command_line({"demo", "out", "--install", "i"}, "", "c").install_program, "i");
+}
+
+TEST(CommandLine, VerifyTakesDisksAndNeedsNoBuiltPrograms) {
+    const Command command = parse_command_line({"verify", "--json", "disk1.img", "disk2"}, "", "");
+    EXPECT_EQ(command.kind, Command::Kind::VERIFY);
+    EXPECT_EQ(command.disks, (std::vector<std::filesystem::path>{"disk1.img", "disk2"}));
+    EXPECT_TRUE(command.json);
 }
 
 }  // namespace

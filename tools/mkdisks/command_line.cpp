@@ -7,17 +7,21 @@ namespace mkdisks {
 std::string usage_text() {
     return "usage: mkdisks [OPTIONS] GAME_EXE README_TXT DATA OUT_DIR\n"
            "       mkdisks demo [OPTIONS] OUT_DIR\n"
+           "       mkdisks verify [--json] DISK...\n"
            "\n"
            "Makes a two-disk distribution set of Korval Thrane in OUT_DIR/disk1 and\n"
            "OUT_DIR/disk2: GAME_EXE becomes KORVAL.0, DATA is packed into KORVAL.DAT\n"
            "(installed as KORVAL.LFF), split into KORVAL.1 and KORVAL.2 to fill 1.44 MB\n"
            "floppies. \"demo\" first writes a generated game to OUT_DIR (KORVAL.EXE,\n"
-           "README.TXT, KORVAL.LFF) and makes its set.\n"
+           "README.TXT, KORVAL.LFF) and makes its set. \"verify\" checks each DISK (a folder\n"
+           "or a FAT image) against the table of its DISKCHEK.EXE and names the files the\n"
+           "table does not hold; the status is 0 only when every listed file is OK.\n"
            "\n"
            "  --install PATH    the installer to ship as INSTALL.EXE (default: the built one)\n"
            "  --diskcheck PATH  the checker to ship as DISKCHEK.EXE (default: the built one)\n"
            "  --images          also write OUT_DIR/disk1.img and OUT_DIR/disk2.img,\n"
            "                    1.44 MB FAT12 images for PC emulators\n"
+           "  --json            verify: one record per file (path, size, sums, verdict)\n"
            "  --help            show this text\n";
 }
 
@@ -32,6 +36,8 @@ Command parse_command_line(const std::vector<std::string>& args, const std::file
         if (arg == "--help" || arg == "-h") return Command{};
         if (arg == "--images") {
             command.images = true;
+        } else if (arg == "--json") {
+            command.json = true;
         } else if (arg == "--install" || arg == "--diskcheck") {
             if (i + 1 == args.size()) throw UsageError(arg + " needs a path.");
             (arg == "--install" ? command.install_program : command.checker_program) = args[++i];
@@ -40,6 +46,12 @@ Command parse_command_line(const std::vector<std::string>& args, const std::file
         } else {
             operands.push_back(arg);
         }
+    }
+    if (!operands.empty() && operands[0] == "verify") {
+        if (operands.size() < 2) throw UsageError("verify takes one or more disks, folders or images.");
+        command.kind = Command::Kind::VERIFY;
+        command.disks.assign(operands.begin() + 1, operands.end());
+        return command;
     }
     if (!operands.empty() && operands[0] == "demo") {
         if (operands.size() != 2) throw UsageError("demo takes one folder, OUT_DIR.");

@@ -8,7 +8,7 @@
 namespace mkdisks {
 
 struct Command {
-    enum class Kind { MAKE_SET, DEMO, HELP };
+    enum class Kind { MAKE_SET, DEMO, VERIFY, HELP };
     Kind kind = Kind::HELP;
     std::filesystem::path game_executable;
     std::filesystem::path readme;
@@ -17,6 +17,8 @@ struct Command {
     std::filesystem::path install_program;
     std::filesystem::path checker_program;
     bool images = false;
+    std::vector<std::filesystem::path> disks;  // verify: folders or images
+    bool json = false;
 };
 
 // The defaults are the programs built beside mkdisks. Throws UsageError.

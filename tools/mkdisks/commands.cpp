@@ -6,6 +6,7 @@
 #include "tools/mkdisks/error.h"
 #include "tools/mkdisks/file_io.h"
 #include "tools/mkdisks/set_report.h"
+#include "tools/mkdisks/verify_disk.h"
 
 namespace mkdisks {
 
@@ -33,7 +34,8 @@ void make_set(const Command& command, const GameFiles& game, const Packer& packe
 
 }  // namespace
 
-void run_command(const Command& command, const Packer& packer, std::ostream& out) {
+int run_command(const Command& command, const Packer& packer, std::ostream& out) {
+    if (command.kind == Command::Kind::VERIFY) return verify_disks(command.disks, command.json, out);
     if (command.kind == Command::Kind::DEMO) {
         const GameFiles game = make_demo_game();
         make_set(command, game, packer, out);
@@ -47,6 +49,7 @@ void run_command(const Command& command, const Packer& packer, std::ostream& out
                   read_whole_file(command.data)},
                  packer, out);
     }
+    return 0;
 }
 
 }  // namespace mkdisks

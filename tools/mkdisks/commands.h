@@ -1,5 +1,5 @@
-// The two things mkdisks does: make a set from given game files, or make
-// the demo game and its set.
+// What mkdisks does: make a set from given game files, make the demo game
+// and its set, or verify disks.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@ namespace mkdisks {
 // Wraps game data into a KORVAL.DAT with its packed stream.
 using Packer = std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>&)>;
 
-// Throws Error.
-void run_command(const Command& command, const Packer& packer, std::ostream& out);
+// The exit status; throws Error.
+int run_command(const Command& command, const Packer& packer, std::ostream& out);
 
 }  // namespace mkdisks

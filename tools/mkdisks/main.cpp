@@ -1,4 +1,5 @@
-// mkdisks: makes a Korval Thrane distribution set, or the demo set.
+// mkdisks: makes a Korval Thrane distribution set, or the demo set, and
+// verifies disks.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -25,10 +26,9 @@ int main(int argc, char** argv) {
             std::cout << mkdisks::usage_text();
             return 0;
         }
-        mkdisks::run_command(
+        return mkdisks::run_command(
             command, [](const std::vector<std::uint8_t>& data) { return korpack::make_korval_dat(data); },
             std::cout);
-        return 0;
     } catch (const mkdisks::UsageError& error) {
         std::cerr << "mkdisks: " << error.what() << "\n\n" << mkdisks::usage_text();
         return 2;

@@ -1,0 +1,138 @@
+// HostMachine on image drives: what only an image has (a volume label, a
+// write-protected disk, free space from the FAT, a damaged chain) and what
+// must never leave it (names above the root, long names).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cstring>
+
+#include "dos/host/fat/format.h"
+#include "dos/host/fat/volume.h"
+#include "dos/host/host_machine.h"
+#include "tests/dos/host_test_support.h"
+
+namespace dos {
+namespace {
+
+using testing::TempFolder;
+
+// A 1.44 MB image labelled KORDISK1 with A.TXT ("alpha", one cluster) and
+// SUB\B.TXT.
+std::string sample_image() {
+    auto device = std::make_unique<fat::MemoryDevice>(fat::format_floppy(fat::FORMAT_1440K, "KORDISK1", 5));
+    const fat::MemoryDevice& bytes = *device;
+    auto v = fat::Volume::mount(std::move(device)).volume;
+    const std::string alpha = "alpha";
+    v->write(*v->open(v->create(fat::Dir{}, "A.TXT", 0).value), 0,
+             std::span(reinterpret_cast<const std::uint8_t*>(alpha.data()), alpha.size()));
+    const auto sub = v->make_dir(fat::Dir{}, "SUB").value;
+    v->create(fat::Dir{sub.entry.first_cluster}, "B.TXT", 0);
+    return std::string(bytes.bytes().begin(), bytes.bytes().end());
+}
+
+class HostImageDrive : public ::testing::Test {
+  protected:
+    HostImageDrive() { testing::write_host_file(image(), sample_image()); }
+    std::filesystem::path image() const { return temp / "disk.img"; }
+    std::unique_ptr<HostMachine> machine() {
+        return std::make_unique<HostMachine>(DriveMap{{'C', image()}}, temp.path(), temp / "prog");
+    }
+    TempFolder temp;
+};
+
+std::string read_all(Machine& m, const char* path) {
+    const Result h = m.open(path, OPEN_READ);
+    if (!h.ok()) return "error " + std::to_string(h.value);
+    std::array<std::uint8_t, 64> bytes{};
+    const Result n = m.read(h.value, bytes);
+    m.close(h.value);
+    return n.ok() ? std::string(bytes.begin(), bytes.begin() + n.value)
+                  : "read error " + std::to_string(n.value);
+}
+
+TEST_F(HostImageDrive, NamesAboveTheRootAndLongNamesStayInside) {
+    testing::write_host_file(temp / "SECRET.TXT", "host");
+    const std::unique_ptr<HostMachine> m = machine();
+    EXPECT_EQ(read_all(*m, "C:\\..\\SECRET.TXT"), "error 3");
+    EXPECT_EQ(read_all(*m, "C:\\SUB\\..\\..\\SECRET.TXT"), "error 3");
+    EXPECT_FALSE(m->create("C:\\..\\NEW.TXT", 0).ok());
+    EXPECT_FALSE(m->make_dir("C:\\SUB\\..\\..\\NEWDIR").ok());
+    const Result h = m->create("C:\\SUB\\AVERYLONGNAME.TEXT", 0);
+    ASSERT_TRUE(h.ok());
+    m->close(h.value);
+    FindData dta{};
+    ASSERT_TRUE(m->find_first("C:\\SUB\\AVERY*.*", 0, dta).ok());
+    EXPECT_STREQ(dta.name, "AVERYLON.TEX");
+    EXPECT_EQ(testing::read_host_file(temp / "SECRET.TXT"), "host");
+    EXPECT_FALSE(std::filesystem::exists(temp / "NEW.TXT"));
+    EXPECT_FALSE(std::filesystem::exists(temp / "NEWDIR"));
+    EXPECT_EQ(std::filesystem::file_size(image()), 1474560u);
+}
+
+TEST_F(HostImageDrive, TheVolumeLabelComesOnlyWithItsBit) {
+    const std::unique_ptr<HostMachine> m = machine();
+    FindData dta{};
+    ASSERT_TRUE(m->find_first("C:\\*.*", ATTR_VOLUME_LABEL, dta).ok());
+    EXPECT_STREQ(dta.name, "KORDISK1");
+    EXPECT_EQ(dta.attributes, ATTR_VOLUME_LABEL);
+    EXPECT_FALSE(m->find_next(dta).ok()) << "a mask of the label bit alone gives the label only";
+    ASSERT_TRUE(m->find_first("C:\\*.*", 0x16, dta).ok());
+    EXPECT_STREQ(dta.name, "A.TXT");
+}
+
+TEST_F(HostImageDrive, FreeSpaceIsTheFats) {
+    const std::unique_ptr<HostMachine> m = machine();
+    const FreeSpace s = m->free_space(3);
+    // A.TXT and SUB take a cluster each.
+    EXPECT_EQ(s.sectors_per_cluster, 1);
+    EXPECT_EQ(s.bytes_per_sector, 512);
+    EXPECT_EQ(s.total_clusters, 2847);
+    EXPECT_EQ(s.free_clusters, 2845);
+}
+
+// DOS answers Fail for the user at its "Abort, Retry, Fail?": error 83.
+TEST_F(HostImageDrive, AnImageWeMayNotWriteIsWriteProtected) {
+    ::chmod(image().c_str(), 0444);
+    const std::string before = testing::read_host_file(image());
+    const std::unique_ptr<HostMachine> m = machine();
+    EXPECT_EQ(read_all(*m, "C:\\A.TXT"), "alpha");
+    const Result h = m->open("C:\\A.TXT", OPEN_READ_WRITE);
+    ASSERT_TRUE(h.ok()) << "opens succeed on a write-protected disk";
+    const std::uint8_t byte = 'x';
+    EXPECT_EQ(m->write(h.value, std::span(&byte, 1)).value, 83);
+    EXPECT_TRUE(m->write(h.value, std::span(&byte, 1)).carry);
+    m->close(h.value);
+    EXPECT_EQ(m->create("C:\\NEW.TXT", 0).value, 83);
+    EXPECT_EQ(m->make_dir("C:\\NEWDIR").value, 83);
+    EXPECT_EQ(m->delete_file("C:\\A.TXT").value, 83);
+    EXPECT_EQ(testing::read_host_file(image()), before);
+}
+
+TEST_F(HostImageDrive, ABrokenChainIsAReadErrorDuringTheRun) {
+    std::string bytes = sample_image();
+    // A.TXT's cluster 2 points at itself: a loop.
+    bytes[512 + 3] = 0x02;
+    bytes[512 + 4] = static_cast<char>((bytes[512 + 4] & 0xF0));
+    std::memcpy(&bytes[512 * 10 + 3], &bytes[512 + 3], 2);
+    testing::write_host_file(image(), bytes);
+    const std::unique_ptr<HostMachine> m = machine();
+    EXPECT_EQ(read_all(*m, "C:\\A.TXT"), "read error 83");
+}
+
+TEST(HostImageDriveMap, AFileThatIsNoFatDiskIsRefusedWithItsReason) {
+    TempFolder temp;
+    testing::write_host_file(temp / "cut.img", sample_image().substr(0, 100000));
+    const DriveMapResult cut = parse_drive_map("A=cut.img", temp.path());
+    EXPECT_FALSE(cut.map);
+    EXPECT_NE(cut.error.find("shorter than the disk"), std::string::npos) << cut.error;
+    testing::write_host_file(temp / "ok.img", sample_image());
+    std::filesystem::create_directories(temp / "folder");
+    const DriveMapResult list = parse_drive_map("A=ok.img,folder;C=folder", temp.path());
+    ASSERT_TRUE(list.map) << list.error;
+    EXPECT_EQ(list.map->front().disks.size(), 2u);
+    EXPECT_FALSE(parse_drive_map("A=ok.img,,folder", temp.path()).map);
+}
+
+}  // namespace
+}  // namespace dos

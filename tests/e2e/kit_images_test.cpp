@@ -1,0 +1,194 @@
+// The demo set as floppy images: installs from a list of disks that changes
+// by itself at the disk-2 prompt, onto folders and hard-disk images; the
+// checker and mkdisks verify on images; mtools and dosfstools judge the
+// images afterwards.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tests/e2e/kit_support.h"
+
+#if defined(KT_DEMO_DIR) && defined(KT_INSTALL_PROGRAM_BIN) && defined(KT_DISKCHECK_BIN) && \
+    defined(KT_MKDISKS_BIN)
+
+namespace kit_test {
+namespace {
+
+// Copies of the demo set's images and folders, and an empty C, in a scratch
+// folder that lies outside every drive: the installer started there is
+// reported as A:\INSTALL, so it takes its files from drive A:.
+class ImageSet {
+  public:
+    ImageSet() : root_("kit_images") {
+        fs::create_directories(c());
+        for (const char* disk : {"disk1.img", "disk2.img"})
+            fs::copy_file(DemoDrives::demo() / disk, path() / disk);
+        for (const char* disk : {"disk1", "disk2"}) {
+            fs::copy(DemoDrives::demo() / disk, path() / disk, fs::copy_options::recursive);
+        }
+    }
+    fs::path path() const { return root_.path(); }
+    fs::path c() const { return root_.path() / "C"; }
+
+    kt_test::ProcessResult run(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& dosdrives, const std::string& keys = "") const {
+        kt_test::ProcessRun run;
+        run.program = program;
+        run.args = args;
+        run.env["DOSDRIVES"] = dosdrives;
+        run.working_dir = path();
+        run.input = keys;
+        return kt_test::run_process(run);
+    }
+    kt_test::ProcessResult install(const std::string& a, const std::string& c_drive = "C") const {
+        // C:, Enter for \KORVAL, Enter at the disk-2 prompt.
+        return run(KT_INSTALL_PROGRAM_BIN, {}, "A=" + a + ";C=" + c_drive, "c\n\n");
+    }
+
+  private:
+    TempDir root_;
+};
+
+kt_test::ProcessResult tool(const std::string& name, const std::vector<std::string>& args) {
+    kt_test::ProcessRun run;
+    run.program = find_in_path(name).string();
+    run.args = args;
+    run.env["MTOOLS_SKIP_CHECK"] = "1";
+    run.give_up_after = std::chrono::seconds(60);
+    return kt_test::run_process(run);
+}
+
+bool have_tools() {
+    return !find_in_path("mkfs.fat").empty() && !find_in_path("fsck.fat").empty() &&
+           !find_in_path("mcopy").empty();
+}
+
+// The install from the folder with both disks' files, as the kit always
+// did it: what every other install is held against.
+struct Reference {
+    std::string transcript;
+    std::map<std::string, std::string> files;
+};
+
+const Reference& folder_install() {
+    static const Reference reference = [] {
+        const DemoDrives drives(true);
+        const kt_test::ProcessResult r = run_install(drives, "c\n\n", drives.dosdrives());
+        EXPECT_EQ(r.status, 0) << r.err;
+        return Reference{r.out, tree_snapshot(drives.c())};
+    }();
+    return reference;
+}
+
+void expect_like_the_folder_install(const kt_test::ProcessResult& r, const fs::path& c) {
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out == folder_install().transcript) << "the dialogue differs:\n" << r.out;
+    EXPECT_TRUE(tree_snapshot(c) == folder_install().files);
+}
+
+TEST(KitImages, InstallsFromTwoImagesChangingTheDiskByItself) {
+    const ImageSet set;
+    const kt_test::ProcessResult r = set.install("disk1.img,disk2.img");
+    expect_like_the_folder_install(r, set.c());
+    EXPECT_NE(r.err.find("Drive A: now holds disk2.img"), std::string::npos) << r.err;
+}
+
+TEST(KitImages, InstallsFromTwoFoldersAndFromReadOnlyImages) {
+    const ImageSet set;
+    expect_like_the_folder_install(set.install("disk1,disk2"), set.c());
+
+    fs::remove_all(set.c() / "KORVAL");
+    const std::string before = read_file(set.path() / "disk1.img");
+    for (const char* disk : {"disk1.img", "disk2.img"}) ::chmod((set.path() / disk).c_str(), 0444);
+    expect_like_the_folder_install(set.install("disk1.img,disk2.img"), set.c());
+    EXPECT_TRUE(read_file(set.path() / "disk1.img") == before);
+}
+
+TEST(KitImages, InstallsOntoAFat16HardDiskImage) {
+    if (!have_tools()) GTEST_SKIP() << "needs dosfstools and mtools";
+    const ImageSet set;
+    const std::string hd = (set.path() / "hd.img").string();
+    ASSERT_EQ(tool("mkfs.fat", {"-F", "16", "-C", hd, "32768"}).status, 0);
+    const kt_test::ProcessResult r = set.install("disk1.img,disk2.img", "hd.img");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const kt_test::ProcessResult fsck = tool("fsck.fat", {"-n", hd});
+    EXPECT_EQ(fsck.status, 0) << fsck.out << fsck.err;
+    for (const auto& [name, bytes] : folder_install().files) {
+        std::string dos = "::" + name;
+        const kt_test::ProcessResult copied = tool("mcopy", {"-n", "-i", hd, dos, "-"});
+        EXPECT_EQ(copied.status, 0) << name << copied.err;
+        EXPECT_TRUE(copied.out == bytes) << name << " differs on the hard-disk image";
+    }
+}
+
+TEST(KitImages, ASmallImageAsDriveCIsTooLittleSpace) {
+    if (!have_tools()) GTEST_SKIP() << "needs dosfstools";
+    const ImageSet set;
+    ASSERT_EQ(tool("mkfs.fat", {"-C", (set.path() / "small.img").string(), "1440"}).status, 0);
+    const kt_test::ProcessResult r = set.install("disk1.img,disk2.img", "small.img");
+    EXPECT_EQ(r.status, 3) << r.out << r.err;
+}
+
+TEST(KitImages, TheCheckerBuildsAndVerifiesOnAWritableImage) {
+    if (!have_tools()) GTEST_SKIP() << "needs dosfstools";
+    const ImageSet set;
+    // A copy of the checker: build mode rewrites the table behind itself.
+    const fs::path checker = set.path() / "DISKCHEK.EXE";
+    fs::copy_file(KT_DISKCHECK_BIN, checker);
+    const kt_test::ProcessResult built = set.run(checker.string(), {"build", "kordisk1"}, "A=disk1.img");
+    ASSERT_EQ(built.status, 0) << built.out << built.err;
+    const kt_test::ProcessResult fsck = tool("fsck.fat", {"-n", (set.path() / "disk1.img").string()});
+    EXPECT_EQ(fsck.status, 0) << fsck.out << fsck.err;
+    const kt_test::ProcessResult checked = set.run(checker.string(), {}, "A=disk1.img");
+    EXPECT_EQ(checked.status, 0) << checked.out;
+    const std::map<std::string, std::string> v = verdicts(checked.out);
+    // The checker leaves out a file of its own name: the disk's DISKCHEK.EXE.
+    EXPECT_EQ(v.size(), 4u) << checked.out;
+    for (const auto& [path, verdict] : v) EXPECT_EQ(verdict, "OK") << path;
+}
+
+TEST(KitImages, VerifyChecksImagesAndFoldersAndNamesStrayFiles) {
+    if (!have_tools()) GTEST_SKIP() << "needs mtools";
+    const ImageSet set;
+    const kt_test::ProcessResult good = set.run(KT_MKDISKS_BIN, {"verify", "disk1.img", "disk1"}, "");
+    EXPECT_EQ(good.status, 0) << good.out << good.err;
+    EXPECT_EQ(verdicts(good.out).size(), 4u) << good.out;
+
+    // A changed KORVAL.0, README.TXT gone and a stray file in its room (the
+    // disk is full), all by mtools.
+    std::string korval0 = read_file(set.path() / "disk1" / "KORVAL.0");
+    korval0[100] = static_cast<char>(korval0[100] ^ 1);
+    write_file(set.path() / "korval.0", korval0);
+    write_file(set.path() / "extra.txt", "stray");
+    const std::string image = (set.path() / "disk1.img").string();
+    ASSERT_EQ(tool("mcopy", {"-o", "-i", image, (set.path() / "korval.0").string(), "::KORVAL.0"}).status, 0);
+    ASSERT_EQ(tool("mdel", {"-i", image, "::README.TXT"}).status, 0);
+    ASSERT_EQ(tool("mcopy", {"-i", image, (set.path() / "extra.txt").string(), "::EXTRA.TXT"}).status, 0);
+
+    const kt_test::ProcessResult bad = set.run(KT_MKDISKS_BIN, {"verify", "disk1.img"}, "");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(verdicts(bad.out)["A:\\KORVAL.0"], "FAIL (Checksums dont match)") << bad.out;
+    EXPECT_EQ(verdicts(bad.out)["A:\\README.TXT"], "FAIL (Cant Open)") << bad.out;
+    EXPECT_EQ(verdicts(bad.out)["A:\\KORVAL.1"], "OK") << bad.out;
+    EXPECT_NE(bad.out.find("Not in the table: A:\\EXTRA.TXT\n"), std::string::npos) << bad.out;
+
+    const kt_test::ProcessResult json = set.run(KT_MKDISKS_BIN, {"verify", "--json", "disk1.img"}, "");
+    EXPECT_EQ(json.status, 1);
+    EXPECT_NE(json.out.find("\"path\": \"A:\\\\KORVAL.0\", \"size\": " + std::to_string(korval0.size()) +
+                            ", \"expected\": \""),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"verdict\": \"FAIL (Checksums dont match)\"}"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"path\": \"A:\\\\EXTRA.TXT\", \"size\": 5, \"expected\": null"),
+              std::string::npos)
+        << json.out;
+
+    const kt_test::ProcessResult no_checker = set.run(KT_MKDISKS_BIN, {"verify", "disk2.img"}, "");
+    EXPECT_EQ(no_checker.status, 1);
+    EXPECT_NE(no_checker.err.find("holds no DISKCHEK.EXE"), std::string::npos) << no_checker.err;
+}
+
+}  // namespace
+}  // namespace kit_test
+
+#endif
