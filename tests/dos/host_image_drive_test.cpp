@@ -109,6 +109,16 @@ TEST_F(HostImageDrive, AnImageWeMayNotWriteIsWriteProtected) {
     EXPECT_EQ(testing::read_host_file(image()), before);
 }
 
+// Each writer would keep its own FAT in memory: only the first may write.
+TEST_F(HostImageDrive, OneImageOnTwoLettersIsWrittenThroughTheFirstOnly) {
+    HostMachine m(DriveMap{{'A', image()}, {'B', image()}}, temp.path(), temp / "prog");
+    const Result a = m.create("A:\\NEW.TXT", 0);
+    ASSERT_TRUE(a.ok());
+    m.close(a.value);
+    EXPECT_EQ(m.create("B:\\OTHER.TXT", 0).value, 83);
+    EXPECT_EQ(read_all(m, "B:\\A.TXT"), "alpha");
+}
+
 TEST_F(HostImageDrive, ABrokenChainIsAReadErrorDuringTheRun) {
     std::string bytes = sample_image();
     // A.TXT's cluster 2 points at itself: a loop.

@@ -1,6 +1,7 @@
 #include "dos/host/fat/block_device.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,10 @@ std::unique_ptr<FileDevice> FileDevice::open(const std::filesystem::path& path, 
         return nullptr;
     }
     if ((st.st_mode & S_IWUSR) == 0) writable = false;
+    // Two writers of one image, each with the FAT in its memory, would
+    // spoil it: a second program (or a second drive letter on the same
+    // image) gets it write-protected.
+    if (writable && ::flock(fd, LOCK_EX | LOCK_NB) != 0) writable = false;
     return std::unique_ptr<FileDevice>(new FileDevice(fd, static_cast<std::uint64_t>(st.st_size), writable));
 }
 

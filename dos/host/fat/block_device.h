@@ -55,8 +55,9 @@ class MemoryDevice final : public BlockDevice {
 class FileDevice final : public BlockDevice {
   public:
     // Opens an image file for reading and writing, or for reading only
-    // when the host refuses writes or the file lacks its owner's write bit
-    // (a write-protected disk, as a read-only file is for every user).
+    // when the host refuses writes, the file lacks its owner's write bit
+    // (a write-protected disk, as a read-only file is for every user) or
+    // another open of it writes already.
     // Nothing, and a line in error, when it cannot be opened at all.
     static std::unique_ptr<FileDevice> open(const std::filesystem::path& path, std::string& error,
                                             bool read_only = false);
