@@ -17,7 +17,8 @@ namespace {
 constexpr std::size_t LONGEST_SEQUENCE = 16;
 
 bool is_pc_scan_code(std::uint8_t code) {
-    return code == 15 || (code >= 59 && code <= 68) || (code >= 71 && code <= 83);
+    return code == 15 || (code >= 59 && code <= 68) || (code >= 71 && code <= 83) ||
+           code == dos::host::SCAN_CTRL_F4;
 }
 
 }  // namespace
