@@ -104,18 +104,37 @@ TEST(KitImages, InstallsFromTwoFoldersAndFromReadOnlyImages) {
     EXPECT_TRUE(read_file(set.path() / "disk1.img") == before);
 }
 
+// A hard disk with a partition table whose one entry is a FAT16
+// partition, formatted by mkfs.fat at its offset.
 TEST(KitImages, InstallsOntoAFat16HardDiskImage) {
     if (!have_tools()) GTEST_SKIP() << "needs dosfstools and mtools";
     const ImageSet set;
     const std::string hd = (set.path() / "hd.img").string();
-    ASSERT_EQ(tool("mkfs.fat", {"-F", "16", "-C", hd, "32768"}).status, 0);
+    constexpr std::uint32_t START = 2048, SECTORS = 65536;
+    std::string disk(std::size_t{START + SECTORS} * 512, '\0');
+    disk[446 + 4] = 0x06;
+    for (int b = 0; b < 4; ++b) {
+        disk[446 + 8 + b] = static_cast<char>(START >> (8 * b));
+        disk[446 + 12 + b] = static_cast<char>(SECTORS >> (8 * b));
+    }
+    disk[510] = 0x55;
+    disk[511] = static_cast<char>(0xAA);
+    write_file(hd, disk);
+    ASSERT_EQ(
+        tool("mkfs.fat", {"-F", "16", "--offset", std::to_string(START), hd, std::to_string(SECTORS / 2)})
+            .status,
+        0);
     const kt_test::ProcessResult r = set.install("disk1.img,disk2.img", "hd.img");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    const kt_test::ProcessResult fsck = tool("fsck.fat", {"-n", hd});
+
+    // fsck.fat takes no offset: it checks the partition cut out.
+    const std::string written = read_file(hd);
+    write_file(set.path() / "part.img", written.substr(std::size_t{START} * 512));
+    const kt_test::ProcessResult fsck = tool("fsck.fat", {"-n", (set.path() / "part.img").string()});
     EXPECT_EQ(fsck.status, 0) << fsck.out << fsck.err;
+    const std::string partition = hd + "@@" + std::to_string(std::size_t{START} * 512);
     for (const auto& [name, bytes] : folder_install().files) {
-        std::string dos = "::" + name;
-        const kt_test::ProcessResult copied = tool("mcopy", {"-n", "-i", hd, dos, "-"});
+        const kt_test::ProcessResult copied = tool("mcopy", {"-n", "-i", partition, "::" + name, "-"});
         EXPECT_EQ(copied.status, 0) << name << copied.err;
         EXPECT_TRUE(copied.out == bytes) << name << " differs on the hard-disk image";
     }
