@@ -24,7 +24,7 @@ TEST(CheckerTableOffset, ADosCheckerKeepsItsTableBehindTheLoadImage) {
     EXPECT_EQ(checker_table_offset(mz(0x1F0, 3)), 2u * 512 + 0x1F0);
     EXPECT_EQ(checker_table_offset(mz(0, 3)), 3u * 512) << "0: the last page is full";
     EXPECT_FALSE(checker_table_offset(mz(0, 0)));
-    EXPECT_FALSE(checker_table_offset(mz(512, 3)));
+    EXPECT_FALSE(checker_table_offset(mz(0, 9))) << "a load image longer than the file";
 }
 
 TEST(CheckerTableOffset, AHostCheckerKeepsItAtItsStampedPosition) {

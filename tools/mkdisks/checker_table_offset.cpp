@@ -4,27 +4,18 @@
 
 #include "diskcheck/byte_order.h"
 #include "diskcheck/stamp_field.h"
+#include "tools/mkdisks/checker_table.h"
+#include "tools/mkdisks/error.h"
 
 namespace mkdisks {
 
-namespace {
-
-constexpr std::uint32_t MZ_PAGE = 512;
-
-std::uint16_t le16_at(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return diskcheck::load_le16(bytes.subspan(at).first<2>());
-}
-
-}  // namespace
-
 std::optional<std::uint32_t> checker_table_offset(std::span<const std::uint8_t> executable) {
-    if (executable.size() >= 6 && executable[0] == 'M' && executable[1] == 'Z') {
-        // The load image ends in its last page at the count of bytes that
-        // page uses (0: the whole page).
-        const std::uint32_t last_page_bytes = le16_at(executable, 2);
-        const std::uint32_t pages = le16_at(executable, 4);
-        if (pages == 0 || last_page_bytes >= MZ_PAGE) return std::nullopt;
-        return pages * MZ_PAGE - (last_page_bytes == 0 ? 0 : MZ_PAGE - last_page_bytes);
+    if (executable.size() >= 2 && executable[0] == 'M' && executable[1] == 'Z') {
+        try {
+            return load_image_length(executable);
+        } catch (const Error&) {
+            return std::nullopt;
+        }
     }
     const auto marker = diskcheck::stamp_marker();
     const auto found = std::search(executable.begin(), executable.end(), marker.begin(), marker.end());
