@@ -19,6 +19,10 @@ bool BufferedStream::create(const char* path) {
     return adopt(machine_.create(path, 0));
 }
 
+bool BufferedStream::create_unique(std::span<char> path) {
+    return adopt(machine_.create_unique(path, 0));
+}
+
 bool BufferedStream::adopt(dos::Result result) {
     if (!result.ok()) {
         return false;

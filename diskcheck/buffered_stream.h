@@ -22,6 +22,10 @@ class BufferedStream {
 
     [[nodiscard]] bool open(const char* path, std::uint8_t access_mode);
     [[nodiscard]] bool create(const char* path);
+    // Creates a file under a name no file of the directory holds (5Ah):
+    // path is the directory, ending in a backslash, with room behind it for
+    // the name, which the machine appends.
+    [[nodiscard]] bool create_unique(std::span<char> path);
     // Writes out what is buffered, then closes; false when either failed.
     bool close();
     [[nodiscard]] bool is_open() const { return open_; }

@@ -11,7 +11,6 @@
 #include "diskcheck/directory_walk.h"
 #include "diskcheck/messages.h"
 #include "diskcheck/path_buffer.h"
-#include "diskcheck/program_name.h"
 #include "diskcheck/table_copy.h"
 
 namespace diskcheck {
@@ -24,9 +23,9 @@ void print_unable_to_open(Console& console, const char* table_path) {
     console.text(messages::UNABLE_TO_OPEN_END);
 }
 
-RunEnd put_in_place(RunContext& context, const char* table_path, const PathBuffer& copy_path) {
+RunEnd put_in_place(RunContext& context, const char* table_path, const TableCopy& copy) {
     Console& console = context.console;
-    switch (replace_program(context.machine, table_path, copy_path.c_str())) {
+    switch (copy.replace(context.machine, table_path)) {
         case Replacement::REPLACED:
             return RunEnd::COMPLETED;
         case Replacement::KEPT_OLD:
@@ -38,7 +37,7 @@ RunEnd put_in_place(RunContext& context, const char* table_path, const PathBuffe
             break;
     }
     console.text(messages::NEW_TABLE_IN);
-    console.text(copy_path.view());
+    console.text(copy.path());
     console.text(messages::NEW_TABLE_IN_MIDDLE);
     console.text(table_path);
     console.text(messages::NEW_TABLE_IN_END);
@@ -53,10 +52,9 @@ RunEnd build_table(RunContext& context, const char* table_path, std::string_view
     Console& console = context.console;
     print_banner(console);
 
-    PathBuffer copy_path;
+    TableCopy copy;
     BufferedStream table(machine, context.table_buffer);
-    if (!copy_path_of(table_path, copy_path) ||
-        !make_table_copy(machine, table_path, copy_path.c_str(), table)) {
+    if (!copy.make(machine, table_path, table)) {
         print_unable_to_open(console, table_path);
         return RunEnd::STOPPED;
     }
@@ -72,14 +70,14 @@ RunEnd build_table(RunContext& context, const char* table_path, std::string_view
     PathBuffer directory;
     if (!current_directory(machine, directory)) {
         console.text(messages::NO_CURRENT_DIR);
-        discard_table_copy(machine, copy_path.c_str(), table);
+        copy.discard(machine, table);
         return RunEnd::STOPPED;
     }
     BufferedStream file(machine, context.file_buffer);
-    DirectoryWalk walk(machine, console, table, file, own_name, file_name_part(copy_path.view()));
+    DirectoryWalk walk(machine, console, table, file, own_name, copy.path());
     walk.walk_directory(directory);
     if (walk.stopped()) {
-        discard_table_copy(machine, copy_path.c_str(), table);
+        copy.discard(machine, table);
         return RunEnd::STOPPED;
     }
 
@@ -95,10 +93,10 @@ RunEnd build_table(RunContext& context, const char* table_path, std::string_view
     }
     if (!written) {
         console.text(messages::UNABLE_TO_WRITE_COUNT);
-        discard_table_copy(machine, copy_path.c_str(), table);
+        copy.discard(machine, table);
         return RunEnd::STOPPED;
     }
-    return put_in_place(context, table_path, copy_path);
+    return put_in_place(context, table_path, copy);
 }
 
 }  // namespace diskcheck

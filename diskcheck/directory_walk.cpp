@@ -6,6 +6,7 @@
 #include "diskcheck/checksum_record.h"
 #include "diskcheck/file_sum.h"
 #include "diskcheck/messages.h"
+#include "diskcheck/program_name.h"
 
 namespace diskcheck {
 
@@ -26,16 +27,16 @@ std::string_view entry_name(const dos::FindData& found) {
 }  // namespace
 
 DirectoryWalk::DirectoryWalk(dos::Machine& machine, Console& console, BufferedStream& table,
-                             BufferedStream& file, std::string_view own_name, std::string_view copy_name)
+                             BufferedStream& file, std::string_view own_name, std::string_view copy_path)
     : machine_(machine),
       console_(console),
       table_(table),
       file_(file),
       own_name_(own_name),
-      copy_name_(copy_name) {}
+      copy_path_(copy_path) {}
 
 bool DirectoryWalk::skipped(std::string_view name) const {
-    return name == "." || name == ".." || name == own_name_ || name == copy_name_;
+    return name == "." || name == ".." || name == own_name_;
 }
 
 void DirectoryWalk::walk_directory(PathBuffer& directory) {
@@ -84,7 +85,7 @@ void DirectoryWalk::walk_directory(PathBuffer& directory) {
         }
         if (is_directory) {
             walk_directory(directory);
-        } else {
+        } else if (!same_path(directory.view(), copy_path_)) {
             add_file(directory);
         }
         directory.truncate(directory_length);

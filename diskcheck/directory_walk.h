@@ -14,9 +14,10 @@ namespace diskcheck {
 
 class DirectoryWalk {
   public:
-    // Entries named own_name or copy_name are skipped at every depth.
+    // Entries named own_name are skipped at every depth, and the file at
+    // copy_path (the table being written) wherever the walk meets it.
     DirectoryWalk(dos::Machine& machine, Console& console, BufferedStream& table, BufferedStream& file,
-                  std::string_view own_name, std::string_view copy_name);
+                  std::string_view own_name, std::string_view copy_path);
 
     // directory ends with a backslash; the walk appends to it while it
     // runs and leaves it as it was given.
@@ -36,7 +37,7 @@ class DirectoryWalk {
     BufferedStream& table_;
     BufferedStream& file_;
     std::string_view own_name_;
-    std::string_view copy_name_;
+    std::string_view copy_path_;
     std::uint16_t count_ = 0;
     bool stopped_ = false;
 };

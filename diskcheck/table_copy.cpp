@@ -1,7 +1,10 @@
 #include "diskcheck/table_copy.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "diskcheck/program_name.h"
 
 namespace diskcheck {
 
@@ -9,22 +12,57 @@ namespace {
 
 constexpr std::size_t COPY_BLOCK = 1024;
 
+// A read-only checker could be copied but never replaced; it is refused
+// before anything is written. A checker the search cannot see (the host's
+// program outside every drive) is left to the open and the rename.
+bool read_only(dos::Machine& machine, const char* program_path) {
+    dos::FindData found{};
+    const dos::Result result = machine.find_first(program_path, dos::ATTR_HIDDEN | dos::ATTR_SYSTEM, found);
+    return result.ok() && (found.attributes & dos::ATTR_READ_ONLY) != 0;
+}
+
+bool exists(dos::Machine& machine, const char* path) {
+    const dos::Result opened = machine.open(path, dos::OPEN_READ);
+    if (opened.ok()) {
+        machine.close(opened.value);
+    }
+    return opened.ok();
+}
+
 }  // namespace
 
-bool make_table_copy(dos::Machine& machine, const char* program_path, const char* copy_path,
-                     BufferedStream& table) {
-    const dos::Result program = machine.open(program_path, dos::OPEN_READ);
-    if (!program.ok()) {
+std::string_view TableCopy::path() const { return {path_.data()}; }
+
+bool TableCopy::make(dos::Machine& machine, const char* program_path, BufferedStream& table) {
+    path_[0] = '\0';
+    const std::string_view program(program_path);
+    std::string_view directory = program;  // no substr: it has a throwing path
+    directory.remove_suffix(file_name_part(program).size());
+    if (directory.size() > path_.size() - dos::UNIQUE_NAME_ROOM || read_only(machine, program_path)) {
         return false;
     }
-    if (!table.create(copy_path)) {
-        machine.close(program.value);
+    const dos::Result source = machine.open(program_path, dos::OPEN_READ);
+    if (!source.ok()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < directory.size(); ++i) {
+        path_[i] = directory[i];
+    }
+    path_[directory.size()] = '\0';
+    // The name exists only once 5Ah has answered: no earlier run's
+    // leftover, and no file of the user's, is ever overwritten.
+    if (!table.create_unique(path_) || path().size() > MAX_PATH_CHARS) {
+        if (table.is_open()) {
+            discard(machine, table);
+        }
+        path_[0] = '\0';
+        machine.close(source.value);
         return false;
     }
     std::array<std::uint8_t, COPY_BLOCK> block{};
     bool copied = false;
     while (!table.error()) {
-        const dos::Result got = machine.read(program.value, block);
+        const dos::Result got = machine.read(source.value, block);
         if (!got.ok()) {
             break;
         }
@@ -34,32 +72,40 @@ bool make_table_copy(dos::Machine& machine, const char* program_path, const char
         }
         table.write(std::span<const std::uint8_t>(block.data(), got.value));
     }
-    const bool closed = machine.close(program.value).ok();
+    const bool closed = machine.close(source.value).ok();
     if (!copied || !closed) {
-        discard_table_copy(machine, copy_path, table);
+        discard(machine, table);
         return false;
     }
     return true;
 }
 
-void discard_table_copy(dos::Machine& machine, const char* copy_path, BufferedStream& table) {
+void TableCopy::discard(dos::Machine& machine, BufferedStream& table) const {
     // The run has already failed and said so; a copy that cannot be
-    // removed is only a stale file, recreated by the next build.
+    // removed is only a stale file under a name no later build takes.
     if (table.is_open()) {
         table.close();
     }
-    machine.delete_file(copy_path);
+    if (path_[0] != '\0') {
+        machine.delete_file(path_.data());
+    }
 }
 
-Replacement replace_program(dos::Machine& machine, const char* program_path, const char* copy_path) {
-    // DOS renames only onto a free name. Removing the old checker first is
-    // safe because the copy is already whole and closed: at every moment
-    // one complete checker is on disk.
-    if (!machine.delete_file(program_path).ok()) {
-        machine.delete_file(copy_path);
+Replacement TableCopy::replace(dos::Machine& machine, const char* program_path) const {
+    // A rename onto the checker swaps the new one in at once where the
+    // system allows it. DOS refuses a rename onto an existing file, and
+    // then the only way is to remove the old checker first; the copy is
+    // whole and closed by now, so a complete checker is on disk throughout.
+    const dos::Result renamed = machine.rename(path_.data(), program_path);
+    if (renamed.ok()) {
+        return Replacement::REPLACED;
+    }
+    if (renamed.value != dos::ERROR_ACCESS_DENIED || !exists(machine, program_path) ||
+        !machine.delete_file(program_path).ok()) {
+        machine.delete_file(path_.data());
         return Replacement::KEPT_OLD;
     }
-    if (!machine.rename(copy_path, program_path).ok()) {
+    if (!machine.rename(path_.data(), program_path).ok()) {
         return Replacement::LEFT_IN_COPY;
     }
     return Replacement::REPLACED;

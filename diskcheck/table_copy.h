@@ -3,18 +3,16 @@
 // in the checker's place only once the table is whole.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string_view>
+
 #include "diskcheck/buffered_stream.h"
+#include "diskcheck/path_buffer.h"
 #include "dos/machine.h"
+#include "dos/unique_name.h"
 
 namespace diskcheck {
-
-// Creates copy_path in table with all bytes of program_path, the table
-// stream left open behind them. On failure the copy is removed again.
-[[nodiscard]] bool make_table_copy(dos::Machine& machine, const char* program_path, const char* copy_path,
-                                   BufferedStream& table);
-
-// Closes the copy if still open and deletes it; the checker is untouched.
-void discard_table_copy(dos::Machine& machine, const char* copy_path, BufferedStream& table);
 
 enum class Replacement : std::uint8_t {
     REPLACED,
@@ -22,8 +20,27 @@ enum class Replacement : std::uint8_t {
     LEFT_IN_COPY,  // the old checker is gone and the new one kept its copy name
 };
 
-// The closed, complete copy takes the checker's name.
-[[nodiscard]] Replacement replace_program(dos::Machine& machine, const char* program_path,
-                                          const char* copy_path);
+class TableCopy {
+  public:
+    // Creates the copy in the checker's directory, under a name that no
+    // file there holds, with all bytes of the checker; the table stream is
+    // left open behind them. False, with nothing left behind, when the
+    // checker cannot be read, is read-only (it could not be replaced at
+    // the end) or the copy cannot be made.
+    [[nodiscard]] bool make(dos::Machine& machine, const char* program_path, BufferedStream& table);
+
+    // The copy's full path; empty until make has created it.
+    [[nodiscard]] std::string_view path() const;
+
+    // Closes the copy if still open and deletes it; the checker is untouched.
+    void discard(dos::Machine& machine, BufferedStream& table) const;
+
+    // The closed, complete copy takes the checker's name.
+    [[nodiscard]] Replacement replace(dos::Machine& machine, const char* program_path) const;
+
+  private:
+    // The checker's directory and the name 5Ah appends to it.
+    std::array<char, MAX_PATH_CHARS + dos::UNIQUE_NAME_ROOM> path_{};
+};
 
 }  // namespace diskcheck

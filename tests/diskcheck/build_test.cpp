@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@ std::string adding(std::string_view path, std::string_view verdict) {
 
 std::string checking(std::string_view path, std::string_view verdict) {
     return verdict_line("Checking file, ", path, verdict);
+}
+
+std::vector<std::string> sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class BuildTest : public CheckerTest {
@@ -54,6 +60,7 @@ class BuildTest : public CheckerTest {
 };
 
 TEST_F(BuildTest, RecordsTheTreeDepthFirstAndVerifiesIt) {
+    const std::vector<std::string> root = names_in("A:\\");
     const RunResult result = run("build kordisk1");
     EXPECT_EQ(result.output, tree_output());
     EXPECT_EQ(result.status, 0);
@@ -63,7 +70,7 @@ TEST_F(BuildTest, RecordsTheTreeDepthFirstAndVerifiesIt) {
     const std::vector<std::uint8_t> image = program_image();
     EXPECT_TRUE(std::equal(image.begin(), image.end(), checker->begin()));
     EXPECT_EQ(stored_table(), table_bytes(6, "kordisk1", tree_entries()));
-    EXPECT_FALSE(sim.exists(CHECKER_COPY));
+    EXPECT_EQ(sorted(names_in("A:\\")), sorted(root));  // no copy left behind
     EXPECT_EQ(sim.open_handle_count(), 0u);
 
     const RunResult verified = run();
@@ -194,6 +201,7 @@ TEST_F(BuildTest, A65536thFileStopsTheBuildInsteadOfWrappingTheCount) {
     EXPECT_EQ(full[1], 0xFF);
 
     sim.add_file("A:\\MANY\\D255\\F255", std::string_view(""));
+    const std::vector<std::string> root = names_in("A:\\");
     const RunResult result = run("build over");
     EXPECT_NE(result.status, 0);
     const std::string last = adding("A:\\MANY\\D255\\F254", "OK ($0000)");
@@ -201,7 +209,7 @@ TEST_F(BuildTest, A65536thFileStopsTheBuildInsteadOfWrappingTheCount) {
     ASSERT_GT(result.output.size(), last.size() + stop.size());
     EXPECT_EQ(result.output.substr(result.output.size() - last.size() - stop.size()), last + stop);
     EXPECT_EQ(stored_table(), full);
-    EXPECT_FALSE(sim.exists(CHECKER_COPY));
+    EXPECT_EQ(sorted(names_in("A:\\")), sorted(root));
 }
 
 struct FailureCase {
@@ -217,6 +225,7 @@ class BuildFailureTest : public BuildTest, public ::testing::WithParamInterface<
 
 TEST_P(BuildFailureTest, LeavesTheOldCheckerWhole) {
     GetParam().stage(*this);
+    const std::vector<std::string> root = names_in("A:\\");
     const RunResult result = run("build kordisk1");
     EXPECT_EQ(result.output, std::string(BANNER) + GetParam().expected_after_banner);
     EXPECT_NE(result.status, 0);
@@ -224,7 +233,7 @@ TEST_P(BuildFailureTest, LeavesTheOldCheckerWhole) {
         sim.set_attributes(CHECKER, 0);
         EXPECT_EQ(sim.file(CHECKER), checker_with(old_table));
     }
-    EXPECT_FALSE(sim.exists(CHECKER_COPY));
+    EXPECT_EQ(sorted(names_in("A:\\")), sorted(root));
     EXPECT_EQ(sim.open_handle_count(), 0u);
 }
 
@@ -250,23 +259,94 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"CurrentDirectoryUnknown", [](BuildTest& t) { t.machine.fail_current_dir = true; },
                     "\r\nBuilding Checksums from current directory (and subdirectories)\r\n"
                     "Unable to read the current directory...Exiting...\r\n"},
+        // Refused before the walk: it could never be replaced after it.
+        FailureCase{"CheckerReadOnly",
+                    [](BuildTest& t) { t.sim.set_attributes(CHECKER, dos::ATTR_READ_ONLY); }, UNABLE_TO_OPEN},
         FailureCase{"CheckerCannotBeRemoved",
-                    [](BuildTest& t) { t.sim.set_attributes(CHECKER, dos::ATTR_READ_ONLY); },
+                    [](BuildTest& t) {
+                        t.machine.rename_mode = FaultyMachine::Rename::REFUSING_EXISTING;
+                        t.machine.cant_delete.insert(CHECKER);
+                    },
                     WALKED + "Unable to replace file, A:\\DISKCHEK.EXE...Exiting...\r\n"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+// The copy takes the checker's place in one rename where the system
+// replaces files that way; where it refuses (DOS), the old checker goes
+// first. Either way the copy is whole before the checker is touched.
+TEST_F(BuildTest, TheCopyTakesTheCheckersPlace) {
+    struct Case {
+        FaultyMachine::Rename mode;
+        std::vector<std::string> calls;  // COPY stands for the copy's path
+    };
+    const std::vector<Case> cases = {
+        {FaultyMachine::Rename::REPLACING, {"rename COPY A:\\DISKCHEK.EXE"}},
+        {FaultyMachine::Rename::REFUSING_EXISTING,
+         {"rename COPY A:\\DISKCHEK.EXE", "delete A:\\DISKCHEK.EXE", "rename COPY A:\\DISKCHEK.EXE"}},
+    };
+    const std::vector<std::uint8_t> built = checker_with(table_bytes(6, "kordisk1", tree_entries()));
+    for (const Case& c : cases) {
+        ASSERT_TRUE(sim.delete_file(CHECKER).ok());
+        install_checker(old_table);
+        const std::vector<std::string> root = names_in("A:\\");
+        machine.rename_mode = c.mode;
+        machine.calls.clear();
+        std::string copy;
+        machine.on_rename = [&](const char* from, const char* to) {
+            copy = from;
+            EXPECT_EQ(sim.file(from), built);
+            if (sim.exists(to)) {
+                EXPECT_EQ(sim.file(to), checker_with(old_table));
+            }
+        };
+        const RunResult result = run("build kordisk1");
+        EXPECT_EQ(result.output, tree_output());
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(sim.file(CHECKER), built);
+        EXPECT_EQ(sorted(names_in("A:\\")), sorted(root));
+        ASSERT_EQ(copy.substr(0, 3), "A:\\");
+        std::vector<std::string> calls = c.calls;
+        for (std::string& call : calls) {
+            if (const std::size_t at = call.find("COPY"); at != std::string::npos) {
+                call.replace(at, 4, copy);
+            }
+        }
+        EXPECT_EQ(machine.calls, calls);
+    }
+}
+
 TEST_F(BuildTest, ARefusedRenameLeavesTheNewTableInTheCopy) {
-    machine.fail_rename = true;
+    machine.rename_mode = FaultyMachine::Rename::REFUSING;
+    std::vector<std::string> root = names_in("A:\\");
     const RunResult result = run("build kordisk1");
-    EXPECT_EQ(result.output,
-              tree_output() +
-                  "The new table is in A:\\DISKCHEK.$$$, unable to rename it to A:\\DISKCHEK.EXE...\r\n");
+    std::vector<std::string> now = names_in("A:\\");
+    root.erase(std::find(root.begin(), root.end(), "DISKCHEK.EXE"));
+    ASSERT_EQ(now.size(), root.size() + 1);
+    ASSERT_TRUE(std::equal(root.begin(), root.end(), now.begin()));
+    const std::string copy = "A:\\" + now.back();
+    EXPECT_EQ(result.output, tree_output() + "The new table is in " + copy +
+                                 ", unable to rename it to A:\\DISKCHEK.EXE...\r\n");
     EXPECT_NE(result.status, 0);
-    EXPECT_FALSE(sim.exists(CHECKER));
-    const auto copy = sim.file(CHECKER_COPY);
-    ASSERT_TRUE(copy);
-    EXPECT_EQ(std::vector<std::uint8_t>(copy->begin() + OFFSET, copy->end()),
-              table_bytes(6, "kordisk1", tree_entries()));
+    EXPECT_EQ(sim.file(copy), checker_with(table_bytes(6, "kordisk1", tree_entries())));
+}
+
+// The copy gets a name no file of the checker's directory holds, so files
+// named like an older copy or like a leftover are kept and recorded like
+// any other; only the copy itself is left out.
+TEST_F(BuildTest, FilesNamedLikeACopyAreKeptAndRecorded) {
+    const std::vector<Entry> users = {
+        {"A:\\DISKCHEK.$$$", 0x0141}, {"A:\\00000000", 0x00C2}, {"A:\\00000001", 0x00C6}};
+    sim.add_file(users[0].path, std::string_view("old\x01"));
+    sim.add_file(users[1].path, std::string_view("a"));
+    sim.add_file(users[2].path, std::string_view("c"));
+    sim.add_file("A:\\SUB\\00000002", std::string_view("b"));
+    const std::vector<std::string> root = names_in("A:\\");
+    ASSERT_EQ(run("build kordisk1").status, 0);
+    std::vector<Entry> entries = tree_entries();
+    entries.insert(entries.begin() + 5, Entry{"A:\\SUB\\00000002", 0x00C4});
+    entries.insert(entries.end(), users.begin(), users.end());
+    EXPECT_EQ(stored_table(), table_bytes(10, "kordisk1", entries));
+    EXPECT_EQ(sorted(names_in("A:\\")), sorted(root));
+    EXPECT_EQ(sim.file(users[0].path), bytes_of("old\x01"));
 }
 
 }  // namespace

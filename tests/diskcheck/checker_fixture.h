@@ -20,7 +20,6 @@ namespace diskcheck::testing {
 
 inline constexpr std::int32_t OFFSET = 64;
 inline constexpr const char* CHECKER = "A:\\DISKCHEK.EXE";
-inline constexpr const char* CHECKER_COPY = "A:\\DISKCHEK.$$$";
 
 inline constexpr std::string_view BANNER =
     "Disk Checksum checker, Korval Thrane install kit V1.00a\r\n"
@@ -105,6 +104,18 @@ class CheckerTest : public ::testing::Test {
         const std::size_t before = sim.console().size();
         const std::uint8_t status = run_checker(machine, OFFSET);
         return {status, sim.console().substr(before)};
+    }
+
+    // The names a listing of dir (ending in a backslash) gives, in order.
+    std::vector<std::string> names_in(const std::string& dir) {
+        std::vector<std::string> names;
+        dos::FindData dta{};
+        const std::uint8_t all = dos::ATTR_HIDDEN | dos::ATTR_SYSTEM | dos::ATTR_DIRECTORY;
+        for (dos::Result r = sim.find_first((dir + "*.*").c_str(), all, dta); r.ok();
+             r = sim.find_next(dta)) {
+            names.emplace_back(dta.name);
+        }
+        return names;
     }
 
     // The table part of the checker's file as it now stands.

@@ -1,10 +1,12 @@
 // A SimMachine with the faults SimMachine itself cannot stage: files that
-// refuse to open or to be read by name, a refused rename, an unknown
-// current directory.
+// refuse to open, to be read or to be deleted by name, renames as each
+// kind of system answers them, an unknown current directory.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "dos/sim/forwarding_machine.h"
 #include "dos/sim/sim_machine.h"
@@ -15,10 +17,22 @@ class FaultyMachine final : public dos::ForwardingMachine {
   public:
     explicit FaultyMachine(dos::SimMachine& sim) : ForwardingMachine(sim), sim_(sim) {}
 
+    enum class Rename {
+        AS_SIMULATED,
+        REPLACING,          // onto an existing file in one step, as a POSIX host does
+        REFUSING_EXISTING,  // never onto an existing file, as DOS does
+        REFUSING,           // never at all
+    };
+
     std::set<std::string> cant_open;
     std::set<std::string> cant_read;
-    bool fail_rename = false;
+    std::set<std::string> cant_delete;
+    Rename rename_mode = Rename::AS_SIMULATED;
     bool fail_current_dir = false;
+    // Every delete and rename asked for, in order: "delete X", "rename X Y".
+    std::vector<std::string> calls;
+    // Called before each rename is carried out.
+    std::function<void(const char* old_path, const char* new_path)> on_rename;
 
     dos::Result open(const char* path, std::uint8_t access_mode) override {
         if (cant_open.count(path) != 0) {
@@ -40,8 +54,36 @@ class FaultyMachine final : public dos::ForwardingMachine {
         }
         return sim_.read(handle, buffer);
     }
+    dos::Result delete_file(const char* path) override {
+        calls.push_back(std::string("delete ") + path);
+        if (cant_delete.count(path) != 0) {
+            return {true, dos::ERROR_ACCESS_DENIED};
+        }
+        return sim_.delete_file(path);
+    }
     dos::Result rename(const char* old_path, const char* new_path) override {
-        return fail_rename ? dos::Result{true, dos::ERROR_ACCESS_DENIED} : sim_.rename(old_path, new_path);
+        calls.push_back(std::string("rename ") + old_path + " " + new_path);
+        if (on_rename) {
+            on_rename(old_path, new_path);
+        }
+        const bool taken = sim_.exists(new_path);
+        switch (rename_mode) {
+            case Rename::AS_SIMULATED:
+                break;
+            case Rename::REPLACING:
+                if (taken && sim_.exists(old_path) && !sim_.delete_file(new_path).ok()) {
+                    return {true, dos::ERROR_ACCESS_DENIED};
+                }
+                break;
+            case Rename::REFUSING_EXISTING:
+                if (taken) {
+                    return {true, dos::ERROR_ACCESS_DENIED};
+                }
+                break;
+            case Rename::REFUSING:
+                return {true, dos::ERROR_ACCESS_DENIED};
+        }
+        return sim_.rename(old_path, new_path);
     }
     dos::Result current_dir(std::uint8_t drive, std::span<char, 64> path) override {
         return fail_current_dir ? dos::Result{true, dos::ERROR_INVALID_DRIVE} : sim_.current_dir(drive, path);

@@ -61,31 +61,22 @@ TEST(ProgramPath, FollowsTheEnvironmentStrings) {
     }
 }
 
-TEST(ProgramName, OwnNameAndCopyPath) {
+TEST(ProgramName, OwnNameIsTheLastComponentInUpperCase) {
     struct Case {
         std::string_view program;
         std::string_view own_name;
-        std::string_view copy;
     };
     const std::vector<Case> cases = {
-        {"A:\\DISKCHEK.EXE", "DISKCHEK.EXE", "A:\\DISKCHEK.$$$"},
-        {"C:\\TOOLS.D\\diskchek.exe", "DISKCHEK.EXE", "C:\\TOOLS.D\\diskchek.$$$"},
-        {"C:\\WORK\\DISKCHECK", "DISKCHECK", "C:\\WORK\\DISKCHECK.$$$"},
-        {"C:DC.COM", "DC.COM", "C:DC.$$$"},
+        {"A:\\DISKCHEK.EXE", "DISKCHEK.EXE"},
+        {"C:\\TOOLS.D\\diskchek.exe", "DISKCHEK.EXE"},
+        {"C:\\WORK\\DISKCHECK", "DISKCHECK"},
+        {"C:DC.COM", "DC.COM"},
     };
     for (const Case& c : cases) {
         PathBuffer own;
         own_name_of(c.program, own);
         EXPECT_EQ(own.view(), c.own_name) << c.program;
-        PathBuffer copy;
-        EXPECT_TRUE(copy_path_of(c.program, copy)) << c.program;
-        EXPECT_EQ(copy.view(), c.copy) << c.program;
     }
-    // Never a copy that is the program itself, nor one past the path limit.
-    PathBuffer copy;
-    EXPECT_FALSE(copy_path_of("A:\\DISKCHEK.$$$", copy));
-    EXPECT_FALSE(copy_path_of("A:\\", copy));
-    EXPECT_FALSE(copy_path_of("A:\\" + std::string(122, 'N') + ".E", copy));
 }
 
 }  // namespace

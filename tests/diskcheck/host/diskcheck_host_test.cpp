@@ -219,4 +219,45 @@ TEST_F(DiskcheckHostTest, ACheckerOutsideTheDrivesRebuildsItsOwnFile) {
     EXPECT_EQ(verified.output.find("FAIL"), std::string::npos) << verified.output;
 }
 
+// The rebuilt checker stands under its name with the old one's
+// permissions; a file of the user's named like an older copy is kept
+// and recorded.
+TEST_F(DiskcheckHostTest, ARebuildKeepsPermissionsAndTheUsersFiles) {
+    const fs::path checker = disk_ / "DISKCHEK.EXE";
+    const fs::perms mode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
+    fs::permissions(checker, mode);
+    files_["DISKCHEK.$$$"] = "mine";
+    write_file(disk_ / "DISKCHEK.$$$", "mine");
+
+    const Outcome built = run_in(disk_, checker, {"build", "kordisk1"});
+    ASSERT_EQ(built.status, 0) << built.output;
+    EXPECT_NE(built.output.find("Adding A:\\DISKCHEK.$$$"), std::string::npos) << built.output;
+    EXPECT_EQ(fs::status(checker).permissions(), mode);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(disk_)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"DATA", "DISKCHEK.$$$", "DISKCHEK.EXE", "INSTALL.EXE",
+                                               "KORVAL.0", "KORVAL.1", "README.TXT"}));
+    const std::vector<std::uint8_t> mine = read_file(disk_ / "DISKCHEK.$$$");
+    EXPECT_EQ(std::string(mine.begin(), mine.end()), "mine");
+
+    const Outcome verified = run_in(disk_, checker, {});
+    EXPECT_EQ(verified.status, 0);
+    EXPECT_EQ(lines_of(verified.output).size(), 4 + files_.size());
+}
+
+TEST_F(DiskcheckHostTest, AReadOnlyCheckerIsRefusedBeforeTheWalk) {
+    const fs::path checker = disk_ / "DISKCHEK.EXE";
+    fs::permissions(checker, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::vector<std::uint8_t> before = read_file(checker);
+    const Outcome built = run_in(disk_, checker, {"build", "kordisk1"});
+    EXPECT_EQ(built.output, BANNER + "Unable to open file, A:\\DISKCHEK.EXE...Exiting...");
+    EXPECT_EQ(built.status, 1);
+    EXPECT_EQ(read_file(checker), before);
+    // The four files, DATA and the checker: no copy was made.
+    EXPECT_EQ(std::distance(fs::directory_iterator(disk_), fs::directory_iterator()), 6);
+}
+
 }  // namespace
