@@ -2,15 +2,22 @@
 //   korpack pack INPUT KORVAL.DAT
 //   korpack unpack KORVAL.DAT OUTPUT
 //   korpack info KORVAL.DAT
+// Every failure is one line on standard error and status 1.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "tools/korpack/dat_info.h"
 #include "tools/korpack/dat_unpacker.h"
+#include "tools/korpack/expanded_length.h"
 #include "tools/korpack/korval_dat.h"
 
 namespace {
@@ -25,53 +32,101 @@ int usage() {
     return EXIT_USAGE;
 }
 
-int fail(const std::string& what, const std::string& path) {
-    std::cerr << "korpack: " << what << ": " << path << "\n";
+int fail(const std::string& message) {
+    std::cerr << "korpack: " << message << "\n";
     return EXIT_FAILED;
 }
 
+// "cannot open PATH: REASON", the reason from an errno value.
+int cannot(const char* what, const std::string& path, int error) {
+    return fail(std::string("cannot ") + what + " " + path + ": " +
+                (error != 0 ? std::strerror(error) : "input/output error"));
+}
+
+// A directory opens as a stream and fails only when read, so the input is
+// looked at first. Returns 0 or the exit status of the failure reported.
+int open_input(const std::string& path, std::ifstream& in) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return cannot("open", path, errno);
+    if (S_ISDIR(st.st_mode)) return cannot("open", path, EISDIR);
+    errno = 0;
+    in.open(path, std::ios::binary);
+    if (!in) return cannot("open", path, errno);
+    return 0;
+}
+
+// Whether output is the file at input, by whatever path or link it is
+// reached: creating it would cut the input before it is read.
+bool same_file(const std::string& input, const std::string& output) {
+    struct stat a {};
+    struct stat b {};
+    return ::stat(input.c_str(), &a) == 0 && ::stat(output.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+int refuse_same(const std::string& input, const std::string& output) {
+    return fail("cannot create " + output + ": it is the input file " + input);
+}
+
 int pack(const std::string& input_path, const std::string& dat_path) {
-    std::ifstream input(input_path, std::ios::binary);
-    if (!input) return fail(std::string("cannot open ") + std::strerror(errno), input_path);
+    std::ifstream input;
+    if (const int status = open_input(input_path, input)) return status;
+    if (same_file(input_path, dat_path)) return refuse_same(input_path, dat_path);
+    errno = 0;
     const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(input)),
                                          std::istreambuf_iterator<char>());
-    if (input.bad()) return fail("cannot read", input_path);
+    if (input.bad()) return cannot("read", input_path, errno);
     const std::vector<std::uint8_t> dat = korpack::make_korval_dat(data);
+    errno = 0;
     std::ofstream output(dat_path, std::ios::binary | std::ios::trunc);
+    if (!output) return cannot("create", dat_path, errno);
     output.write(reinterpret_cast<const char*>(dat.data()), static_cast<std::streamsize>(dat.size()));
     output.close();
-    if (!output) return fail("cannot write", dat_path);
+    if (!output) return cannot("write", dat_path, errno);
     return 0;
 }
 
 int unpack(const std::string& dat_path, const std::string& output_path) {
-    std::ifstream dat(dat_path, std::ios::binary);
-    if (!dat) return fail(std::string("cannot open ") + std::strerror(errno), dat_path);
+    std::ifstream dat;
+    if (const int status = open_input(dat_path, dat)) return status;
+    if (same_file(dat_path, output_path)) return refuse_same(dat_path, output_path);
+    errno = 0;
     std::ofstream output(output_path, std::ios::binary | std::ios::trunc);
-    if (!output) return fail(std::string("cannot create ") + std::strerror(errno), output_path);
+    if (!output) return cannot("create", output_path, errno);
+    int write_error = 0;
     const korpack::UnpackReport report = korpack::unpack_dat(dat, [&](std::span<const std::uint8_t> bytes) {
+        if (!output) return;  // reported once, below
+        errno = 0;
         output.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!output) write_error = errno;
     });
-    output.close();
-    if (!output) return fail("cannot write", output_path);
+    if (output) {
+        errno = 0;
+        output.close();
+        if (!output) write_error = errno;
+    }
+    if (!output) return cannot("write", output_path, write_error);
+    if (report.outcome == korpack::UnpackOutcome::READ_FAILED) return cannot("read", dat_path, 0);
     if (report.outcome != korpack::UnpackOutcome::DONE)
-        return fail(korpack::describe(report.outcome), dat_path);
+        return fail("bad packed data in " + dat_path + ": " + korpack::describe(report.outcome));
     return 0;
 }
 
 int info(const std::string& dat_path) {
-    std::ifstream dat(dat_path, std::ios::binary);
-    if (!dat) return fail(std::string("cannot open ") + std::strerror(errno), dat_path);
-    const korpack::UnpackReport r = korpack::unpack_dat(dat, [](std::span<const std::uint8_t>) {});
+    std::ifstream dat;
+    if (const int status = open_input(dat_path, dat)) return status;
+    const korpack::UnpackReport r = korpack::measure_dat(dat);
+    if (r.outcome == korpack::UnpackOutcome::READ_FAILED) return cannot("read", dat_path, 0);
     if (r.outcome == korpack::UnpackOutcome::SHORT_HEADER)
-        return fail(korpack::describe(r.outcome), dat_path);
+        return fail("bad packed data in " + dat_path + ": " + korpack::describe(r.outcome));
+    const bool beyond = r.output_bytes == korpack::ExpandedLength::MOST_OUTPUT;
     std::cout << "W: " << r.locator << "\n"
               << "P: " << r.stream_offset << "\n"
               << "stream length: " << r.stream_bytes << " bytes" << (r.end_code ? "" : " (no end code)")
               << "\n"
               << "blocks: " << r.blocks << "\n"
               << "definitions: " << r.definitions << "\n"
-              << "unpacked: " << r.output_bytes << " bytes\n";
+              << "unpacked: " << (beyond ? "at least " : "") << r.output_bytes << " bytes\n";
     char ratio[64];
     if (r.output_bytes > 0) {
         std::snprintf(ratio, sizeof ratio, "%.2f%% of the unpacked size (%.2f:1)",
@@ -81,16 +136,26 @@ int info(const std::string& dat_path) {
         std::snprintf(ratio, sizeof ratio, "none (nothing unpacked)");
     }
     std::cout << "ratio: " << ratio << "\n";
-    if (r.outcome != korpack::UnpackOutcome::DONE) return fail(korpack::describe(r.outcome), dat_path);
+    if (r.outcome != korpack::UnpackOutcome::DONE)
+        return fail("bad packed data in " + dat_path + ": " + korpack::describe(r.outcome));
     return 0;
+}
+
+int run(const std::vector<std::string>& args) {
+    if (args.size() == 3 && args[0] == "pack") return pack(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "unpack") return unpack(args[1], args[2]);
+    if (args.size() == 2 && args[0] == "info") return info(args[1]);
+    return usage();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 3 && args[0] == "pack") return pack(args[1], args[2]);
-    if (args.size() == 3 && args[0] == "unpack") return unpack(args[1], args[2]);
-    if (args.size() == 2 && args[0] == "info") return info(args[1]);
-    return usage();
+    try {
+        return run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory");
+    } catch (const std::exception& error) {
+        return fail(error.what());
+    }
 }

@@ -1,0 +1,252 @@
+#include "tools/korpack/expanded_length.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace korpack {
+
+namespace {
+
+using unpack::FeedResult;
+using unpack::Half;
+using unpack::HalfKind;
+using unpack::PairState;
+using unpack::RunState;
+
+// Any length past what one run can ask for answers the same.
+constexpr std::uint64_t LENGTH_CAP = std::uint64_t{1} << 62;
+
+std::uint64_t add_capped(std::uint64_t a, std::uint64_t b) { return std::min(a + b, LENGTH_CAP); }
+
+// A table can describe more output than 64 bits count; it stays at the top.
+std::uint64_t add_output(std::uint64_t a, std::uint64_t b) {
+    return b > ExpandedLength::MOST_OUTPUT - a ? ExpandedLength::MOST_OUTPUT : a + b;
+}
+
+}  // namespace
+
+// One expanded byte through the run layer, as RunLayer::take decodes it.
+void ExpandedLength::step(std::uint8_t y, Effect& effect) {
+    RunPoint& run = effect.end;
+    switch (run.state) {
+        case RunState::COMMAND:
+            if (y == 0x00) {
+                run.state = RunState::IGNORE;
+                effect.stop = true;
+            } else if (y < 0x40) {
+                run = {RunState::LITERAL, y};
+            } else if (y < 0x80) {
+                run = {RunState::LITERAL_LENGTH, static_cast<std::uint16_t>((y - 0x40) << 8)};
+            } else if (y == 0x80) {
+                effect.new_block = true;
+            } else if (y < 0xC0) {
+                run = {RunState::REPEAT_VALUE, static_cast<std::uint16_t>(y - 0x80)};
+            } else {
+                run = {RunState::REPEAT_LENGTH, static_cast<std::uint16_t>((y - 0xC0) << 8)};
+            }
+            break;
+        case RunState::LITERAL_LENGTH:
+            run.n = static_cast<std::uint16_t>(run.n + y);
+            run.state = run.n == 0 ? RunState::COMMAND : RunState::LITERAL;
+            break;
+        case RunState::LITERAL:
+            effect.output = add_output(effect.output, 1);
+            if (--run.n == 0) run.state = RunState::COMMAND;
+            break;
+        case RunState::REPEAT_LENGTH:
+            run.n = static_cast<std::uint16_t>(run.n + y);
+            run.state = RunState::REPEAT_VALUE;
+            break;
+        case RunState::REPEAT_VALUE:
+            effect.output = add_output(effect.output, run.n);
+            run.state = RunState::COMMAND;
+            break;
+        case RunState::IGNORE:
+            break;
+    }
+}
+
+void ExpandedLength::apply(const Effect& part, Effect& effect) {
+    effect.output = add_output(effect.output, part.output);
+    effect.end = part.end;
+    effect.new_block = effect.new_block || part.new_block;
+    effect.stop = effect.stop || part.stop;
+}
+
+const ExpandedLength::Shape& ExpandedLength::shape(std::uint8_t code) {
+    Shape& result = shapes_[code];
+    if (marks_[code] == Mark::DONE) return result;
+    if (const std::uint16_t held = cache_.length(code); held != 0) {
+        result = {held, 0};
+    } else if (!table_.is_pair(code)) {
+        result = {1, 0};
+    } else {
+        marks_[code] = Mark::ACTIVE;
+        std::uint64_t length = 0;
+        std::uint32_t depth = 0;
+        for (const Half& half : {table_.entry(code).left, table_.entry(code).right}) {
+            if (half.kind != HalfKind::REFERENCE) {
+                length = add_capped(length, 1);
+            } else if (marks_[half.value] == Mark::ACTIVE) {
+                depth = LOOPS;  // back on the path: the table loops here
+            } else {
+                const Shape& part = shape(half.value);
+                length = add_capped(length, part.length);
+                depth = part.depth == LOOPS || depth == LOOPS ? LOOPS : std::max(depth, part.depth);
+            }
+        }
+        result = {length, depth == LOOPS ? LOOPS : depth + 1};
+    }
+    marks_[code] = Mark::DONE;
+    return result;
+}
+
+// The unpacker's walk of one half, at the chain length it has reached;
+// false where that walk gives up on a looping table.
+bool ExpandedLength::expand(Half half, std::uint32_t chain, Effect& effect) {
+    if (effect.stop) return true;  // the rest of an expansion after the end code is ignored
+    if (half.kind != HalfKind::REFERENCE || !table_.is_pair(half.value)) {
+        step(half.value, effect);
+        return true;
+    }
+    const Shape& whole = shape(half.value);
+    if (whole.depth != LOOPS && chain + whole.depth <= unpack::Unpacker::MAX_CHAIN) {
+        expand_whole(half.value, effect);
+        return true;
+    }
+    // The walk may reach its limit here: follow it pair by pair. Its left
+    // half either reaches the limit or the end code, so only one of the
+    // two halves is ever followed this way.
+    if (chain == unpack::Unpacker::MAX_CHAIN) return false;
+    const unpack::PairEntry& entry = table_.entry(half.value);
+    return expand(entry.left, chain + 1, effect) && expand(entry.right, chain + 1, effect);
+}
+
+// A pair whose walk cannot fail: its effect depends only on the run state
+// it starts in, so it is worked out once per state.
+void ExpandedLength::expand_whole(std::uint8_t code, Effect& effect) {
+    const Shape& whole = shape(code);
+    RunPoint& run = effect.end;
+    if (run.state == RunState::LITERAL && whole.length <= run.n) {
+        effect.output = add_output(effect.output, whole.length);
+        run.n = static_cast<std::uint16_t>(run.n - whole.length);
+        if (run.n == 0) run.state = RunState::COMMAND;
+        return;
+    }
+    if (run.state == RunState::COMMAND) run.n = 0;  // unused there; one key for all
+    const std::uint32_t key =
+        static_cast<std::uint32_t>(code) << 19 | static_cast<std::uint32_t>(run.state) << 16 | run.n;
+    if (const auto known = effects_.find(key); known != effects_.end()) {
+        apply(known->second, effect);
+        return;
+    }
+    Effect part;
+    part.end = run;
+    if (const std::uint16_t held = cache_.length(code); held != 0) {
+        const std::uint8_t* bytes = cache_.bytes(code);
+        for (std::size_t i = 0; i < held && !part.stop; ++i) step(bytes[i], part);
+    } else {
+        const unpack::PairEntry& entry = table_.entry(code);
+        (void)expand(entry.left, 0, part);
+        (void)expand(entry.right, 0, part);
+    }
+    effects_.emplace(key, part);
+    apply(part, effect);
+}
+
+void ExpandedLength::start_body() {
+    cache_.build(table_);
+    marks_.fill(Mark::UNSEEN);
+    effects_.clear();
+}
+
+void ExpandedLength::enter_state(PairState next) {
+    if (run_.stop) {
+        state_ = PairState::STOPPED;
+    } else if (run_.new_block) {
+        state_ = PairState::COUNT;
+    } else {
+        state_ = next;
+    }
+    run_.stop = run_.new_block = false;
+}
+
+FeedResult ExpandedLength::feed(std::span<const std::uint8_t> chunk) {
+    for (std::size_t i = 0; i < chunk.size();) {
+        const std::uint8_t x = chunk[i];
+        switch (state_) {
+            case PairState::COUNT:
+                definitions_left_ = x;
+                ++blocks_;
+                state_ = PairState::ESCAPE;
+                break;
+            case PairState::ESCAPE:
+                if (definitions_left_ == 0) {
+                    state_ = PairState::PASS_THROUGH;
+                } else {
+                    escape_ = x;
+                    table_.reset();
+                    state_ = PairState::CODE;
+                }
+                break;
+            case PairState::CODE:
+                code_ = x;
+                state_ = PairState::LEFT;
+                break;
+            case PairState::LEFT:
+                left_ = x;
+                state_ = PairState::RIGHT;
+                break;
+            case PairState::RIGHT:
+                table_.define(code_, left_, x);
+                ++definitions_;
+                if (--definitions_left_ == 0) {
+                    start_body();
+                    state_ = PairState::BODY;
+                } else {
+                    state_ = PairState::CODE;
+                }
+                break;
+            case PairState::BODY:
+                if (x == escape_) {
+                    state_ = PairState::ESCAPED;
+                    break;
+                }
+                if (!expand(Half{x, HalfKind::REFERENCE}, 0, run_)) {
+                    stream_bytes_ += static_cast<std::uint32_t>(i + 1);
+                    return FeedResult::LOOPING;
+                }
+                enter_state(PairState::BODY);
+                break;
+            case PairState::ESCAPED:
+                step(x, run_);
+                enter_state(PairState::BODY);
+                break;
+            case PairState::PASS_THROUGH:
+                step(x, run_);
+                enter_state(PairState::PASS_THROUGH);
+                break;
+            case PairState::STOPPED:
+                stream_bytes_ += static_cast<std::uint32_t>(i);
+                return FeedResult::ENDED;
+        }
+        ++i;
+    }
+    stream_bytes_ += static_cast<std::uint32_t>(chunk.size());
+    return FeedResult::MORE;
+}
+
+bool ExpandedLength::ends_cleanly() const {
+    const bool at_rest = run_.end.state == RunState::COMMAND || run_.end.state == RunState::IGNORE;
+    switch (state_) {
+        case PairState::COUNT:
+        case PairState::BODY:
+        case PairState::PASS_THROUGH:
+        case PairState::STOPPED:
+            return at_rest;
+        default:
+            return false;
+    }
+}
+
+}  // namespace korpack

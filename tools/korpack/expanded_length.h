@@ -1,0 +1,87 @@
+// What a packed stream unpacks to, worked out from its pair tables without
+// producing a byte. The run layer is followed through each pair's
+// expansion once for every run state the pair is met in, so a table whose
+// expansions double at each level costs no more than a flat one. It takes
+// the stream as the unpacker does, chunk by chunk, and ends, counts and
+// refuses looping tables exactly where the unpacker does.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+
+#include "install/unpack/expansion_cache.h"
+#include "install/unpack/pair_table.h"
+#include "install/unpack/run_layer.h"
+#include "install/unpack/unpacker.h"
+
+namespace korpack {
+
+class ExpandedLength {
+  public:
+    // output_bytes() stays here once a stream describes more.
+    static constexpr std::uint64_t MOST_OUTPUT = UINT64_MAX;
+
+    unpack::FeedResult feed(std::span<const std::uint8_t> chunk);
+
+    [[nodiscard]] bool ends_cleanly() const;
+    [[nodiscard]] unpack::PairState state() const { return state_; }
+    [[nodiscard]] std::uint64_t output_bytes() const { return run_.output; }
+    [[nodiscard]] std::uint32_t blocks() const { return blocks_; }
+    [[nodiscard]] std::uint32_t definitions() const { return definitions_; }
+    [[nodiscard]] std::uint32_t stream_bytes() const { return stream_bytes_; }
+
+  private:
+    // The run layer's state between two bytes.
+    struct RunPoint {
+        unpack::RunState state = unpack::RunState::COMMAND;
+        std::uint16_t n = 0;
+    };
+    // What handing some bytes to the run layer did, and where it left it.
+    struct Effect {
+        std::uint64_t output = 0;
+        RunPoint end;
+        bool new_block = false;
+        bool stop = false;
+    };
+    // Per code of the current table: its expanded length (saturated) and
+    // how many pairs the unpacker's walk of it descends at most.
+    struct Shape {
+        std::uint64_t length = 0;
+        std::uint32_t depth = 0;  // LOOPS for a table that loops through it
+    };
+    static constexpr std::uint32_t LOOPS = 0xFFFFFFFF;
+
+    static void step(std::uint8_t byte, Effect& effect);
+    static void apply(const Effect& part, Effect& effect);
+    [[nodiscard]] bool expand(unpack::Half half, std::uint32_t chain, Effect& effect);
+    void expand_whole(std::uint8_t code, Effect& effect);
+    const Shape& shape(std::uint8_t code);
+    void start_body();
+    void enter_state(unpack::PairState next);
+
+    unpack::PairState state_ = unpack::PairState::COUNT;
+    // The run layer as it stands, all output so far, and what it asked of
+    // the pair layer while the current raw byte was handled.
+    Effect run_;
+    std::uint8_t definitions_left_ = 0;
+    std::uint8_t escape_ = 0;
+    std::uint8_t code_ = 0;
+    std::uint8_t left_ = 0;
+    std::uint32_t blocks_ = 0;
+    std::uint32_t definitions_ = 0;
+    std::uint32_t stream_bytes_ = 0;
+
+    unpack::PairTable table_;
+    // The unpacker hands the expansions its cache holds on without walking
+    // them, so only the other pairs count towards its chain limit.
+    unpack::ExpansionCache cache_;
+    enum class Mark : std::uint8_t { UNSEEN, ACTIVE, DONE };
+    std::array<Mark, 256> marks_{};
+    std::array<Shape, 256> shapes_{};
+    // Effects of whole expansions, by code and the run state they began in.
+    std::unordered_map<std::uint32_t, Effect> effects_;
+};
+
+}  // namespace korpack
