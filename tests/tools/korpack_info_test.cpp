@@ -102,22 +102,48 @@ TEST(KorpackInfo, WhereTheChunksEndMakesNoDifference) {
     }
 }
 
-// One block: code[0] = (0x81, 0x41), a repeat of one byte, and each
-// further code the pair of the one before, so the last expands to
-// 2^(levels-1) repeats; then the end code and one byte after it.
-Bytes doubling(const Bytes& codes) {
-    Bytes stream = {static_cast<std::uint8_t>(codes.size()), 0xFF, codes[0], 0x81, 0x41};
+// One block: codes[0] = (left, right), each further code the pair of the
+// one before, so the last expands to 2^(levels-1) copies of the first;
+// then the end code and one byte after it.
+Bytes doubling(const Bytes& codes, std::uint8_t left = 0x81, std::uint8_t right = 0x41) {
+    Bytes stream = {static_cast<std::uint8_t>(codes.size()), 0xFF, codes[0], left, right};
     for (std::size_t k = 1; k < codes.size(); ++k) {
-        stream.insert(stream.end(), {codes[k], codes[k - 1], codes[k - 1]});
+        for (std::uint8_t b : {codes[k], codes[k - 1], codes[k - 1]}) stream.push_back(b);
     }
-    stream.insert(stream.end(), {codes.back(), 0x00, 0x00});
+    for (std::uint8_t b : {codes.back(), std::uint8_t{0x00}, std::uint8_t{0x00}}) stream.push_back(b);
     return wrap_stream(stream);
 }
 
+Bytes codes_from(std::uint8_t first, std::size_t count) {
+    Bytes codes;
+    for (std::size_t k = 0; k < count; ++k) codes.push_back(static_cast<std::uint8_t>(first + k));
+    return codes;
+}
+
+// Block breaks and empty runs output nothing; many of them behind one
+// packed byte end as the unpacker ends them, whatever its limit.
+TEST(KorpackInfo, AgreesWithUnpackingOnCommandsWithoutOutput) {
+    struct Case {
+        const char* name;
+        Bytes dat;
+    };
+    // 0xD0 = (0xC0, 0x00), 0xD1 = (0xD0, 0x41): a repeat of 0 bytes.
+    Bytes empty_repeat = doubling(codes_from(0xD1, 10), 0xD0, 0x41);
+    const Bytes first = {0xD0, 0xC0, 0x00};
+    empty_repeat[12] = static_cast<std::uint8_t>(empty_repeat[12] + 1);
+    empty_repeat.insert(empty_repeat.begin() + 14, first.begin(), first.end());
+    const Case cases[] = {
+        {"256 block breaks", doubling(codes_from(0xC1, 8), 0x80, 0x80)},
+        {"1024 block breaks", doubling(codes_from(0xC1, 10), 0x80, 0x80)},
+        {"breaks between output", doubling(codes_from(0xC1, 10), 0x80, 0x81)},
+        {"long literals of length 0", doubling(codes_from(0xC1, 10), 0x40, 0x00)},
+        {"empty repeats", empty_repeat},
+    };
+    for (const Case& c : cases) expect_same(measured(c.dat), unpacked(c.dat), c.name);
+}
+
 TEST(KorpackInfo, TablesThatDoubleAtEachLevelAnswerAtOnce) {
-    Bytes sixty;
-    for (std::uint8_t code = 0xC1; sixty.size() < 60; ++code) sixty.push_back(code);
-    const UnpackReport report = measured(doubling(sixty));
+    const UnpackReport report = measured(doubling(codes_from(0xC1, 60)));
     EXPECT_EQ(report.outcome, UnpackOutcome::DONE);
     EXPECT_TRUE(report.end_code);
     EXPECT_EQ(report.output_bytes, std::uint64_t{1} << 59);

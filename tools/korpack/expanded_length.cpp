@@ -18,6 +18,8 @@ constexpr std::uint64_t LENGTH_CAP = std::uint64_t{1} << 62;
 
 std::uint64_t add_capped(std::uint64_t a, std::uint64_t b) { return std::min(a + b, LENGTH_CAP); }
 
+std::uint32_t add_idle(std::uint32_t a, std::uint32_t b) { return b > UINT32_MAX - a ? UINT32_MAX : a + b; }
+
 // A table can describe more output than 64 bits count; it stays at the top.
 std::uint64_t add_output(std::uint64_t a, std::uint64_t b) {
     return b > ExpandedLength::MOST_OUTPUT - a ? ExpandedLength::MOST_OUTPUT : a + b;
@@ -39,6 +41,7 @@ void ExpandedLength::step(std::uint8_t y, Effect& effect) {
                 run = {RunState::LITERAL_LENGTH, static_cast<std::uint16_t>((y - 0x40) << 8)};
             } else if (y == 0x80) {
                 effect.new_block = true;
+                effect.idle = add_idle(effect.idle, 1);
             } else if (y < 0xC0) {
                 run = {RunState::REPEAT_VALUE, static_cast<std::uint16_t>(y - 0x80)};
             } else {
@@ -48,6 +51,7 @@ void ExpandedLength::step(std::uint8_t y, Effect& effect) {
         case RunState::LITERAL_LENGTH:
             run.n = static_cast<std::uint16_t>(run.n + y);
             run.state = run.n == 0 ? RunState::COMMAND : RunState::LITERAL;
+            if (run.n == 0) effect.idle = add_idle(effect.idle, 1);
             break;
         case RunState::LITERAL:
             effect.output = add_output(effect.output, 1);
@@ -59,6 +63,7 @@ void ExpandedLength::step(std::uint8_t y, Effect& effect) {
             break;
         case RunState::REPEAT_VALUE:
             effect.output = add_output(effect.output, run.n);
+            if (run.n == 0) effect.idle = add_idle(effect.idle, 1);
             run.state = RunState::COMMAND;
             break;
         case RunState::IGNORE:
@@ -68,6 +73,7 @@ void ExpandedLength::step(std::uint8_t y, Effect& effect) {
 
 void ExpandedLength::apply(const Effect& part, Effect& effect) {
     effect.output = add_output(effect.output, part.output);
+    effect.idle = add_idle(effect.idle, part.idle);
     effect.end = part.end;
     effect.new_block = effect.new_block || part.new_block;
     effect.stop = effect.stop || part.stop;
@@ -102,17 +108,17 @@ const ExpandedLength::Shape& ExpandedLength::shape(std::uint8_t code) {
 }
 
 // The unpacker's walk of one half, at the chain length it has reached;
-// false where that walk gives up on a looping table.
+// false where that walk gives up: a looping table, or one byte standing
+// for more commands without output than the unpacker allows.
 bool ExpandedLength::expand(Half half, std::uint32_t chain, Effect& effect) {
     if (effect.stop) return true;  // the rest of an expansion after the end code is ignored
     if (half.kind != HalfKind::REFERENCE || !table_.is_pair(half.value)) {
         step(half.value, effect);
-        return true;
+        return effect.idle <= MAX_IDLE;
     }
     const Shape& whole = shape(half.value);
     if (whole.depth != LOOPS && chain + whole.depth <= unpack::Unpacker::MAX_CHAIN) {
-        expand_whole(half.value, effect);
-        return true;
+        return expand_whole(half.value, effect);
     }
     // The walk may reach its limit here: follow it pair by pair. Its left
     // half either reaches the limit or the end code, so only one of the
@@ -122,36 +128,54 @@ bool ExpandedLength::expand(Half half, std::uint32_t chain, Effect& effect) {
     return expand(entry.left, chain + 1, effect) && expand(entry.right, chain + 1, effect);
 }
 
-// A pair whose walk cannot fail: its effect depends only on the run state
-// it starts in, so it is worked out once per state.
-void ExpandedLength::expand_whole(std::uint8_t code, Effect& effect) {
-    const Shape& whole = shape(code);
-    RunPoint& run = effect.end;
-    if (run.state == RunState::LITERAL && whole.length <= run.n) {
-        effect.output = add_output(effect.output, whole.length);
-        run.n = static_cast<std::uint16_t>(run.n - whole.length);
-        if (run.n == 0) run.state = RunState::COMMAND;
-        return;
+// A pair whose chain cannot reach the limit. As a whole it is looked up;
+// only when it crosses the limit of idle commands is it followed down to
+// the leaf (or held expansion) after which the unpacker stops.
+bool ExpandedLength::expand_whole(std::uint8_t code, Effect& effect) {
+    const Effect& part = effect_of(code, effect.end);
+    if (part.idle <= MAX_IDLE - effect.idle) {
+        apply(part, effect);
+        return true;
     }
-    if (run.state == RunState::COMMAND) run.n = 0;  // unused there; one key for all
+    if (cache_.length(code) != 0) {
+        apply(part, effect);  // the unpacker looks only after a held expansion
+        return false;
+    }
+    const unpack::PairEntry& entry = table_.entry(code);
+    return expand(entry.left, 0, effect) && expand(entry.right, 0, effect);
+}
+
+// The effect of a whole expansion depends only on the run state it starts
+// in, so it is worked out once per state.
+const ExpandedLength::Effect& ExpandedLength::effect_of(std::uint8_t code, RunPoint start) {
+    if (start.state == RunState::COMMAND) start.n = 0;  // unused there; one key for all
     const std::uint32_t key =
-        static_cast<std::uint32_t>(code) << 19 | static_cast<std::uint32_t>(run.state) << 16 | run.n;
-    if (const auto known = effects_.find(key); known != effects_.end()) {
-        apply(known->second, effect);
-        return;
-    }
+        static_cast<std::uint32_t>(code) << 19 | static_cast<std::uint32_t>(start.state) << 16 | start.n;
+    if (const auto known = effects_.find(key); known != effects_.end()) return known->second;
+
     Effect part;
-    part.end = run;
-    if (const std::uint16_t held = cache_.length(code); held != 0) {
+    part.end = start;
+    const Shape& whole = shape(code);
+    if (start.state == RunState::LITERAL && whole.length <= start.n) {
+        // Data all of it, whatever the bytes are.
+        part.output = whole.length;
+        part.end.n = static_cast<std::uint16_t>(start.n - whole.length);
+        if (part.end.n == 0) part.end.state = RunState::COMMAND;
+    } else if (const std::uint16_t held = cache_.length(code); held != 0) {
         const std::uint8_t* bytes = cache_.bytes(code);
         for (std::size_t i = 0; i < held && !part.stop; ++i) step(bytes[i], part);
     } else {
         const unpack::PairEntry& entry = table_.entry(code);
-        (void)expand(entry.left, 0, part);
-        (void)expand(entry.right, 0, part);
+        for (const Half& half : {entry.left, entry.right}) {
+            if (part.stop) break;
+            if (half.kind != HalfKind::REFERENCE || !table_.is_pair(half.value)) {
+                step(half.value, part);
+            } else {
+                apply(effect_of(half.value, part.end), part);
+            }
+        }
     }
-    effects_.emplace(key, part);
-    apply(part, effect);
+    return effects_.emplace(key, part).first->second;
 }
 
 void ExpandedLength::start_body() {
@@ -212,6 +236,7 @@ FeedResult ExpandedLength::feed(std::span<const std::uint8_t> chunk) {
                     state_ = PairState::ESCAPED;
                     break;
                 }
+                run_.idle = 0;  // the limit holds for each packed byte
                 if (!expand(Half{x, HalfKind::REFERENCE}, 0, run_)) {
                     stream_bytes_ += static_cast<std::uint32_t>(i + 1);
                     return FeedResult::LOOPING;

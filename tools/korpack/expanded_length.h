@@ -18,6 +18,15 @@
 
 namespace korpack {
 
+template <class Decoder>
+constexpr std::uint32_t idle_limit_of() {
+    if constexpr (requires { Decoder::MAX_IDLE_COMMANDS; }) {
+        return Decoder::MAX_IDLE_COMMANDS;
+    } else {
+        return 0xFFFFFFFF;
+    }
+}
+
 class ExpandedLength {
   public:
     // output_bytes() stays here once a stream describes more.
@@ -44,6 +53,7 @@ class ExpandedLength {
         RunPoint end;
         bool new_block = false;
         bool stop = false;
+        std::uint32_t idle = 0;  // commands that output nothing (saturated)
     };
     // Per code of the current table: its expanded length (saturated) and
     // how many pairs the unpacker's walk of it descends at most.
@@ -52,11 +62,15 @@ class ExpandedLength {
         std::uint32_t depth = 0;  // LOOPS for a table that loops through it
     };
     static constexpr std::uint32_t LOOPS = 0xFFFFFFFF;
+    // The unpacker's limit on commands without output (block breaks, empty
+    // runs) that one packed byte may stand for, where it has one.
+    static constexpr std::uint32_t MAX_IDLE = idle_limit_of<unpack::Unpacker>();
 
     static void step(std::uint8_t byte, Effect& effect);
     static void apply(const Effect& part, Effect& effect);
     [[nodiscard]] bool expand(unpack::Half half, std::uint32_t chain, Effect& effect);
-    void expand_whole(std::uint8_t code, Effect& effect);
+    [[nodiscard]] bool expand_whole(std::uint8_t code, Effect& effect);
+    const Effect& effect_of(std::uint8_t code, RunPoint start);
     const Shape& shape(std::uint8_t code);
     void start_body();
     void enter_state(unpack::PairState next);
