@@ -23,7 +23,7 @@ void print_unable_to_open(Console& console, const char* table_path) {
     console.text(messages::UNABLE_TO_OPEN_END);
 }
 
-RunEnd put_in_place(RunContext& context, const char* table_path, const TableCopy& copy) {
+RunEnd put_in_place(RunContext& context, const char* table_path, TableCopy& copy) {
     Console& console = context.console;
     switch (copy.replace(context.machine, table_path)) {
         case Replacement::REPLACED:
@@ -38,6 +38,8 @@ RunEnd put_in_place(RunContext& context, const char* table_path, const TableCopy
     }
     console.text(messages::NEW_TABLE_IN);
     console.text(copy.path());
+    console.text(messages::OLD_CHECKER_IN);
+    console.text(copy.aside_path());
     console.text(messages::NEW_TABLE_IN_MIDDLE);
     console.text(table_path);
     console.text(messages::NEW_TABLE_IN_END);

@@ -46,8 +46,9 @@ inline constexpr std::string_view TOO_MANY_FILES =
 inline constexpr std::string_view UNABLE_TO_WRITE_COUNT = "Unable to write file count record...\n";
 inline constexpr std::string_view UNABLE_TO_REPLACE = "Unable to replace file, ";  // path
 inline constexpr std::string_view UNABLE_TO_REPLACE_END = "...Exiting...\n";
-inline constexpr std::string_view NEW_TABLE_IN = "The new table is in ";              // copy path
-inline constexpr std::string_view NEW_TABLE_IN_MIDDLE = ", unable to rename it to ";  // program path
+inline constexpr std::string_view NEW_TABLE_IN = "The new table is in ";                  // copy path
+inline constexpr std::string_view OLD_CHECKER_IN = ", the old checker in ";               // its path
+inline constexpr std::string_view NEW_TABLE_IN_MIDDLE = ", unable to rename either to ";  // program path
 inline constexpr std::string_view NEW_TABLE_IN_END = "...\n";
 
 }  // namespace diskcheck::messages

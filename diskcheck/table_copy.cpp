@@ -91,23 +91,44 @@ void TableCopy::discard(dos::Machine& machine, BufferedStream& table) const {
     }
 }
 
-Replacement TableCopy::replace(dos::Machine& machine, const char* program_path) const {
+bool TableCopy::free_name_beside(dos::Machine& machine, std::array<char, PATH_ROOM>& name) const {
+    const std::size_t directory = path().size() - file_name_part(path()).size();
+    for (std::size_t i = 0; i < directory; ++i) {
+        name[i] = path_[i];
+    }
+    name[directory] = '\0';
+    const dos::Result made = machine.create_unique(name, 0);
+    if (!made.ok()) {
+        return false;
+    }
+    machine.close(made.value);
+    return machine.delete_file(name.data()).ok();
+}
+
+Replacement TableCopy::replace(dos::Machine& machine, const char* program_path) {
     // A rename onto the checker swaps the new one in at once where the
-    // system allows it. DOS refuses a rename onto an existing file, and
-    // then the only way is to remove the old checker first; the copy is
-    // whole and closed by now, so a complete checker is on disk throughout.
+    // system allows it.
     const dos::Result renamed = machine.rename(path_.data(), program_path);
     if (renamed.ok()) {
         return Replacement::REPLACED;
     }
+    // DOS renames only onto a free name. The old checker steps aside under
+    // a name of its own rather than being deleted, so it comes back if the
+    // new one cannot take its place, and is removed only once it has.
     if (renamed.value != dos::ERROR_ACCESS_DENIED || !exists(machine, program_path) ||
-        !machine.delete_file(program_path).ok()) {
+        !free_name_beside(machine, aside_) || !machine.rename(program_path, aside_.data()).ok()) {
         machine.delete_file(path_.data());
         return Replacement::KEPT_OLD;
     }
     if (!machine.rename(path_.data(), program_path).ok()) {
+        if (machine.rename(aside_.data(), program_path).ok()) {
+            machine.delete_file(path_.data());
+            return Replacement::KEPT_OLD;
+        }
         return Replacement::LEFT_IN_COPY;
     }
+    // Left behind, it is only a stale file under a name no build takes.
+    machine.delete_file(aside_.data());
     return Replacement::REPLACED;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -17,7 +18,7 @@ namespace diskcheck {
 enum class Replacement : std::uint8_t {
     REPLACED,
     KEPT_OLD,      // the old checker could not be removed; the copy is gone
-    LEFT_IN_COPY,  // the old checker is gone and the new one kept its copy name
+    LEFT_IN_COPY,  // the old checker stands aside and the new one kept its copy name
 };
 
 class TableCopy {
@@ -36,11 +37,20 @@ class TableCopy {
     void discard(dos::Machine& machine, BufferedStream& table) const;
 
     // The closed, complete copy takes the checker's name.
-    [[nodiscard]] Replacement replace(dos::Machine& machine, const char* program_path) const;
+    [[nodiscard]] Replacement replace(dos::Machine& machine, const char* program_path);
+
+    // Where the old checker stands after LEFT_IN_COPY.
+    [[nodiscard]] std::string_view aside_path() const { return {aside_.data()}; }
 
   private:
-    // The checker's directory and the name 5Ah appends to it.
-    std::array<char, MAX_PATH_CHARS + dos::UNIQUE_NAME_ROOM> path_{};
+    // The checker's directory and a name 5Ah appends to it.
+    static constexpr std::size_t PATH_ROOM = MAX_PATH_CHARS + dos::UNIQUE_NAME_ROOM;
+
+    // A name that no file beside the copy holds, free for a rename.
+    [[nodiscard]] bool free_name_beside(dos::Machine& machine, std::array<char, PATH_ROOM>& name) const;
+
+    std::array<char, PATH_ROOM> path_{};
+    std::array<char, PATH_ROOM> aside_{};
 };
 
 }  // namespace diskcheck

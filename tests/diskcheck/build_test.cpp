@@ -262,26 +262,25 @@ INSTANTIATE_TEST_SUITE_P(
         // Refused before the walk: it could never be replaced after it.
         FailureCase{"CheckerReadOnly",
                     [](BuildTest& t) { t.sim.set_attributes(CHECKER, dos::ATTR_READ_ONLY); }, UNABLE_TO_OPEN},
-        FailureCase{"CheckerCannotBeRemoved",
-                    [](BuildTest& t) {
-                        t.machine.rename_mode = FaultyMachine::Rename::REFUSING_EXISTING;
-                        t.machine.cant_delete.insert(CHECKER);
-                    },
+        FailureCase{"CheckerCannotBeRenamed",
+                    [](BuildTest& t) { t.machine.rename_mode = FaultyMachine::Rename::REFUSING; },
                     WALKED + "Unable to replace file, A:\\DISKCHEK.EXE...Exiting...\r\n"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // The copy takes the checker's place in one rename where the system
-// replaces files that way; where it refuses (DOS), the old checker goes
-// first. Either way the copy is whole before the checker is touched.
+// replaces files that way. Where it refuses (DOS), the old checker steps
+// aside under a free name first and is deleted once the new one stands.
+// Either way the copy is whole before the checker is touched.
 TEST_F(BuildTest, TheCopyTakesTheCheckersPlace) {
     struct Case {
         FaultyMachine::Rename mode;
-        std::vector<std::string> calls;  // COPY stands for the copy's path
+        std::vector<std::string> calls;  // COPY and ASIDE stand for the names 5Ah gave
     };
     const std::vector<Case> cases = {
         {FaultyMachine::Rename::REPLACING, {"rename COPY A:\\DISKCHEK.EXE"}},
         {FaultyMachine::Rename::REFUSING_EXISTING,
-         {"rename COPY A:\\DISKCHEK.EXE", "delete A:\\DISKCHEK.EXE", "rename COPY A:\\DISKCHEK.EXE"}},
+         {"rename COPY A:\\DISKCHEK.EXE", "delete ASIDE", "rename A:\\DISKCHEK.EXE ASIDE",
+          "rename COPY A:\\DISKCHEK.EXE", "delete ASIDE"}},
     };
     const std::vector<std::uint8_t> built = checker_with(table_bytes(6, "kordisk1", tree_entries()));
     for (const Case& c : cases) {
@@ -291,11 +290,10 @@ TEST_F(BuildTest, TheCopyTakesTheCheckersPlace) {
         machine.rename_mode = c.mode;
         machine.calls.clear();
         std::string copy;
-        machine.on_rename = [&](const char* from, const char* to) {
-            copy = from;
-            EXPECT_EQ(sim.file(from), built);
-            if (sim.exists(to)) {
-                EXPECT_EQ(sim.file(to), checker_with(old_table));
+        machine.on_rename = [&](const char* from, const char*) {
+            if (copy.empty()) copy = from;
+            if (copy == from) {
+                EXPECT_EQ(sim.file(from), built);
             }
         };
         const RunResult result = run("build kordisk1");
@@ -304,29 +302,43 @@ TEST_F(BuildTest, TheCopyTakesTheCheckersPlace) {
         EXPECT_EQ(sim.file(CHECKER), built);
         EXPECT_EQ(sorted(names_in("A:\\")), sorted(root));
         ASSERT_EQ(copy.substr(0, 3), "A:\\");
+        const std::string aside = machine.calls.size() > 1 ? machine.calls[1].substr(7) : "";
         std::vector<std::string> calls = c.calls;
         for (std::string& call : calls) {
-            if (const std::size_t at = call.find("COPY"); at != std::string::npos) {
-                call.replace(at, 4, copy);
+            for (const auto& [mark, name] : {std::pair{"COPY", copy}, std::pair{"ASIDE", aside}}) {
+                if (const std::size_t at = call.find(mark); at != std::string::npos) {
+                    call.replace(at, std::string_view(mark).size(), name);
+                }
             }
         }
         EXPECT_EQ(machine.calls, calls);
     }
 }
 
-TEST_F(BuildTest, ARefusedRenameLeavesTheNewTableInTheCopy) {
-    machine.rename_mode = FaultyMachine::Rename::REFUSING;
-    std::vector<std::string> root = names_in("A:\\");
-    const RunResult result = run("build kordisk1");
-    std::vector<std::string> now = names_in("A:\\");
-    root.erase(std::find(root.begin(), root.end(), "DISKCHEK.EXE"));
-    ASSERT_EQ(now.size(), root.size() + 1);
-    ASSERT_TRUE(std::equal(root.begin(), root.end(), now.begin()));
-    const std::string copy = "A:\\" + now.back();
-    EXPECT_EQ(result.output, tree_output() + "The new table is in " + copy +
-                                 ", unable to rename it to A:\\DISKCHEK.EXE...\r\n");
+// Where the copy cannot take the checker's place, the old one comes back;
+// where even that fails, both are kept and the message names them.
+TEST_F(BuildTest, ARefusedRenameKeepsBothCheckers) {
+    machine.rename_mode = FaultyMachine::Rename::REFUSING_EXISTING;
+    machine.failing_renames = {3};
+    const std::vector<std::string> root = names_in("A:\\");
+    RunResult result = run("build kordisk1");
+    EXPECT_EQ(result.output, tree_output() + "Unable to replace file, A:\\DISKCHEK.EXE...Exiting...\r\n");
     EXPECT_NE(result.status, 0);
+    EXPECT_EQ(sim.file(CHECKER), checker_with(old_table));
+    EXPECT_EQ(sorted(names_in("A:\\")), sorted(root));
+
+    machine.calls.clear();
+    machine.failing_renames = {7, 8};  // the first run made four
+    result = run("build kordisk1");
+    ASSERT_EQ(machine.calls.size(), 5u);  // with the delete that frees the name aside
+    const std::string copy = machine.calls[0].substr(7, machine.calls[0].find(' ', 7) - 7);
+    const std::string aside = machine.calls[1].substr(7);
+    EXPECT_EQ(result.output, tree_output() + "The new table is in " + copy + ", the old checker in " + aside +
+                                 ", unable to rename either to A:\\DISKCHEK.EXE...\r\n");
+    EXPECT_NE(result.status, 0);
+    EXPECT_FALSE(sim.exists(CHECKER));
     EXPECT_EQ(sim.file(copy), checker_with(table_bytes(6, "kordisk1", tree_entries())));
+    EXPECT_EQ(sim.file(aside), checker_with(old_table));
 }
 
 // The copy gets a name no file of the checker's directory holds, so files

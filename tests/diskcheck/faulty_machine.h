@@ -1,6 +1,6 @@
 // A SimMachine with the faults SimMachine itself cannot stage: files that
-// refuse to open, to be read or to be deleted by name, renames as each
-// kind of system answers them, an unknown current directory.
+// refuse to open or to be read by name, renames as each kind of system
+// answers them, an unknown current directory; it logs deletes and renames.
 #pragma once
 
 #include <functional>
@@ -26,12 +26,13 @@ class FaultyMachine final : public dos::ForwardingMachine {
 
     std::set<std::string> cant_open;
     std::set<std::string> cant_read;
-    std::set<std::string> cant_delete;
     Rename rename_mode = Rename::AS_SIMULATED;
+    // Renames refused whatever the mode, by their number (the first is 1).
+    std::set<std::size_t> failing_renames;
     bool fail_current_dir = false;
     // Every delete and rename asked for, in order: "delete X", "rename X Y".
     std::vector<std::string> calls;
-    // Called before each rename is carried out.
+    // Called before each rename that is not refused is carried out.
     std::function<void(const char* old_path, const char* new_path)> on_rename;
 
     dos::Result open(const char* path, std::uint8_t access_mode) override {
@@ -56,13 +57,13 @@ class FaultyMachine final : public dos::ForwardingMachine {
     }
     dos::Result delete_file(const char* path) override {
         calls.push_back(std::string("delete ") + path);
-        if (cant_delete.count(path) != 0) {
-            return {true, dos::ERROR_ACCESS_DENIED};
-        }
         return sim_.delete_file(path);
     }
     dos::Result rename(const char* old_path, const char* new_path) override {
         calls.push_back(std::string("rename ") + old_path + " " + new_path);
+        if (failing_renames.count(++renames_) != 0) {
+            return {true, dos::ERROR_ACCESS_DENIED};
+        }
         if (on_rename) {
             on_rename(old_path, new_path);
         }
@@ -92,6 +93,7 @@ class FaultyMachine final : public dos::ForwardingMachine {
   private:
     dos::SimMachine& sim_;
     std::set<std::uint16_t> unreadable_;
+    std::size_t renames_ = 0;
 };
 
 }  // namespace diskcheck::testing
