@@ -51,6 +51,7 @@ Outcome run_in(const fs::path& dir, const fs::path& program, std::vector<std::st
         }
         argv.push_back(nullptr);
         char* envp[] = {const_cast<char*>(drives.c_str()), nullptr};
+        ::alarm(60);  // a hung checker is killed, and fails the test
         ::execve(program.c_str(), argv.data(), envp);
         ::_exit(121);
     }
