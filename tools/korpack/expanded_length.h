@@ -18,6 +18,8 @@
 
 namespace korpack {
 
+// The decoder's limit on commands without output that one packed byte
+// may stand for; none where it has no such limit.
 template <class Decoder>
 constexpr std::uint32_t idle_limit_of() {
     if constexpr (requires { Decoder::MAX_IDLE_COMMANDS; }) {
