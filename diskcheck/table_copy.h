@@ -17,7 +17,7 @@ namespace diskcheck {
 
 enum class Replacement : std::uint8_t {
     REPLACED,
-    KEPT_OLD,      // the old checker could not be removed; the copy is gone
+    KEPT_OLD,      // the old checker stays in its place; the copy is gone
     LEFT_IN_COPY,  // the old checker stands aside and the new one kept its copy name
 };
 
