@@ -259,6 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"CurrentDirectoryUnknown", [](BuildTest& t) { t.machine.fail_current_dir = true; },
                     "\r\nBuilding Checksums from current directory (and subdirectories)\r\n"
                     "Unable to read the current directory...Exiting...\r\n"},
+        FailureCase{"WriteProtectedDisk", [](BuildTest& t) { t.sim.set_write_protected('A'); },
+                    UNABLE_TO_OPEN},
         // Refused before the walk: it could never be replaced after it.
         FailureCase{"CheckerReadOnly",
                     [](BuildTest& t) { t.sim.set_attributes(CHECKER, dos::ATTR_READ_ONLY); }, UNABLE_TO_OPEN},
