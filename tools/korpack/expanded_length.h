@@ -18,17 +18,6 @@
 
 namespace korpack {
 
-// The decoder's limit on commands without output that one packed byte
-// may stand for; none where it has no such limit.
-template <class Decoder>
-constexpr std::uint32_t idle_limit_of() {
-    if constexpr (requires { Decoder::MAX_IDLE_COMMANDS; }) {
-        return Decoder::MAX_IDLE_COMMANDS;
-    } else {
-        return 0xFFFFFFFF;
-    }
-}
-
 class ExpandedLength {
   public:
     // output_bytes() stays here once a stream describes more.
@@ -65,8 +54,8 @@ class ExpandedLength {
     };
     static constexpr std::uint32_t LOOPS = 0xFFFFFFFF;
     // The unpacker's limit on commands without output (block breaks, empty
-    // runs) that one packed byte may stand for, where it has one.
-    static constexpr std::uint32_t MAX_IDLE = idle_limit_of<unpack::Unpacker>();
+    // runs) that one packed byte may stand for.
+    static constexpr std::uint32_t MAX_IDLE = unpack::Unpacker::MAX_IDLE_COMMANDS;
 
     static void step(std::uint8_t byte, Effect& effect);
     static void apply(const Effect& part, Effect& effect);
