@@ -14,9 +14,19 @@ std::string_view from_position(std::string_view text, std::size_t at) {
     return text;
 }
 
+// "NAME." is NAME with an empty extension; listings may give either form.
+std::string_view without_final_dot(std::string_view path) {
+    if (!path.empty() && path.back() == '.') {
+        path.remove_suffix(1);
+    }
+    return path;
+}
+
 }  // namespace
 
 bool same_path(std::string_view a, std::string_view b) {
+    a = without_final_dot(a);
+    b = without_final_dot(b);
     if (a.size() != b.size()) {
         return false;
     }

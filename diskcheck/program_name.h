@@ -11,8 +11,8 @@ namespace diskcheck {
 // File name and extension, upper case as directory listings give them.
 void own_name_of(std::string_view program_path, PathBuffer& name);
 
-// Whether two paths are the same path, letters compared without regard
-// to case as DOS compares names.
+// Whether two file paths are the same path, letters compared without
+// regard to case and an empty extension written or not, as DOS takes names.
 [[nodiscard]] bool same_path(std::string_view a, std::string_view b);
 
 // The last component of a path.

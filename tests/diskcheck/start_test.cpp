@@ -79,5 +79,24 @@ TEST(ProgramName, OwnNameIsTheLastComponentInUpperCase) {
     }
 }
 
+// How the walk knows the table's own copy, whichever form a listing gives.
+TEST(ProgramName, SamePath) {
+    struct Case {
+        std::string_view a;
+        std::string_view b;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {"A:\\NWLRBBMQ", "A:\\NWLRBBMQ.", true},
+        {"A:\\sub\\x.txt", "A:\\SUB\\X.TXT", true},
+        {"A:\\NWLRBBMQ", "A:\\SUB\\NWLRBBMQ", false},
+        {"A:\\AB", "A:\\ABC", false},
+        {"A:\\AB.C", "A:\\AB", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(same_path(c.a, c.b), c.same) << c.a << " " << c.b;
+    }
+}
+
 }  // namespace
 }  // namespace diskcheck
