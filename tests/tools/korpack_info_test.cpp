@@ -98,7 +98,7 @@ TEST(KorpackInfo, WhereTheChunksEndMakesNoDifference) {
         EXPECT_EQ(in_pieces, at_once) << seed;
         EXPECT_EQ(split.output_bytes(), whole.output_bytes()) << seed;
         EXPECT_EQ(split.stream_bytes(), whole.stream_bytes()) << seed;
-        EXPECT_EQ(split.ends_cleanly(), whole.ends_cleanly()) << seed;
+        EXPECT_EQ(split.state(), whole.state()) << seed;
     }
 }
 

@@ -261,17 +261,4 @@ FeedResult ExpandedLength::feed(std::span<const std::uint8_t> chunk) {
     return FeedResult::MORE;
 }
 
-bool ExpandedLength::ends_cleanly() const {
-    const bool at_rest = run_.end.state == RunState::COMMAND || run_.end.state == RunState::IGNORE;
-    switch (state_) {
-        case PairState::COUNT:
-        case PairState::BODY:
-        case PairState::PASS_THROUGH:
-        case PairState::STOPPED:
-            return at_rest;
-        default:
-            return false;
-    }
-}
-
 }  // namespace korpack

@@ -25,7 +25,6 @@ class ExpandedLength {
 
     unpack::FeedResult feed(std::span<const std::uint8_t> chunk);
 
-    [[nodiscard]] bool ends_cleanly() const;
     [[nodiscard]] unpack::PairState state() const { return state_; }
     [[nodiscard]] std::uint64_t output_bytes() const { return run_.output; }
     [[nodiscard]] std::uint32_t blocks() const { return blocks_; }
