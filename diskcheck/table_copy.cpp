@@ -36,22 +36,54 @@ std::string_view TableCopy::path() const { return {path_.data()}; }
 bool TableCopy::make(dos::Machine& machine, const char* program_path, BufferedStream& table) {
     path_[0] = '\0';
     const std::string_view program(program_path);
+    if (program.size() > MAX_PATH_CHARS || read_only(machine, program_path)) {
+        return false;
+    }
+    // On the host a checker outside every drive is reported in the current
+    // directory, where only its own name with another extension reaches
+    // its real folder; there the copy must be named so.
+    return make_as(machine, program, table, true) || make_as(machine, program, table, false);
+}
+
+bool TableCopy::create_beside(std::string_view program, BufferedStream& table, bool unique,
+                              dos::Machine& machine) {
     std::string_view directory = program;  // no substr: it has a throwing path
     directory.remove_suffix(file_name_part(program).size());
-    if (directory.size() > path_.size() - dos::UNIQUE_NAME_ROOM || read_only(machine, program_path)) {
-        return false;
-    }
-    const dos::Result source = machine.open(program_path, dos::OPEN_READ);
-    if (!source.ok()) {
-        return false;
-    }
     for (std::size_t i = 0; i < directory.size(); ++i) {
         path_[i] = directory[i];
     }
     path_[directory.size()] = '\0';
-    // The name exists only once 5Ah has answered: no earlier run's
-    // leftover, and no file of the user's, is ever overwritten.
-    if (!table.create_unique(path_) || path().size() > MAX_PATH_CHARS) {
+    if (unique) {
+        // The name exists only once 5Ah has answered: no earlier run's
+        // leftover, and no file of the user's, is ever overwritten.
+        return table.create_unique(path_) && path().size() <= MAX_PATH_CHARS;
+    }
+    // The checker's name with the first extension no file holds.
+    const std::string_view file = file_name_part(program);
+    std::size_t stem = file.find_last_of('.');
+    stem = directory.size() + (stem == std::string_view::npos ? file.size() : stem);
+    constexpr char DIGITS[] = "0123456789ABCDEF";
+    for (std::size_t n = 0; n < 16 && stem + 4 <= MAX_PATH_CHARS; ++n) {
+        for (std::size_t i = directory.size(); i < stem; ++i) {
+            path_[i] = program[i];
+        }
+        const char extension[] = {'.', '$', '$', DIGITS[n], '\0'};
+        for (std::size_t i = 0; i < sizeof extension; ++i) {
+            path_[stem + i] = extension[i];
+        }
+        if (!exists(machine, path_.data())) {
+            return table.create(path_.data());
+        }
+    }
+    return false;
+}
+
+bool TableCopy::make_as(dos::Machine& machine, std::string_view program, BufferedStream& table, bool unique) {
+    const dos::Result source = machine.open(program.data(), dos::OPEN_READ);
+    if (!source.ok()) {
+        return false;
+    }
+    if (!create_beside(program, table, unique, machine)) {
         if (table.is_open()) {
             discard(machine, table);
         }
@@ -75,6 +107,7 @@ bool TableCopy::make(dos::Machine& machine, const char* program_path, BufferedSt
     const bool closed = machine.close(source.value).ok();
     if (!copied || !closed) {
         discard(machine, table);
+        path_[0] = '\0';
         return false;
     }
     return true;

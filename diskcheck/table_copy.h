@@ -24,7 +24,8 @@ enum class Replacement : std::uint8_t {
 class TableCopy {
   public:
     // Creates the copy in the checker's directory, under a name that no
-    // file there holds, with all bytes of the checker; the table stream is
+    // file there holds (5Ah's, or else the checker's own with an extension
+    // no file has), with all bytes of the checker; the table stream is
     // left open behind them. False, with nothing left behind, when the
     // checker cannot be read, is read-only (it could not be replaced at
     // the end) or the copy cannot be made.
@@ -46,6 +47,12 @@ class TableCopy {
     // The checker's directory and a name 5Ah appends to it.
     static constexpr std::size_t PATH_ROOM = MAX_PATH_CHARS + dos::UNIQUE_NAME_ROOM;
 
+    [[nodiscard]] bool make_as(dos::Machine& machine, std::string_view program, BufferedStream& table,
+                               bool unique);
+    // Creates the copy beside the checker: under a name 5Ah makes up, or
+    // (not unique) the checker's name with an extension no file holds.
+    [[nodiscard]] bool create_beside(std::string_view program, BufferedStream& table, bool unique,
+                                     dos::Machine& machine);
     // A name that no file beside the copy holds, free for a rename.
     [[nodiscard]] bool free_name_beside(dos::Machine& machine, std::array<char, PATH_ROOM>& name) const;
 

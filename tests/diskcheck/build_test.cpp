@@ -245,7 +245,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"CheckerMissing", [](BuildTest& t) { ASSERT_TRUE(t.sim.delete_file(CHECKER).ok()); },
                     UNABLE_TO_OPEN, false},
-        FailureCase{"CopyCannotBeCreated", [](BuildTest& t) { t.sim.fail_nth(dos::Op::Create, 1); },
+        FailureCase{"CopyCannotBeCreated",
+                    [](BuildTest& t) {
+                        t.sim.fail_nth(dos::Op::Create, 1);  // under 5Ah's name
+                        t.sim.fail_nth(dos::Op::Create, 2);  // under the checker's own
+                    },
                     UNABLE_TO_OPEN},
         FailureCase{"DiskFullWhileCopying", [](BuildTest& t) { t.sim.fill_disk_after('A', 100); },
                     UNABLE_TO_OPEN},
@@ -341,6 +345,28 @@ TEST_F(BuildTest, ARefusedRenameKeepsBothCheckers) {
     EXPECT_FALSE(sim.exists(CHECKER));
     EXPECT_EQ(sim.file(copy), checker_with(table_bytes(6, "kordisk1", tree_entries())));
     EXPECT_EQ(sim.file(aside), checker_with(old_table));
+}
+
+// Where 5Ah's copy cannot be made (a host checker outside every drive is
+// seen in the current directory, whose disk may not hold it), the copy
+// takes the checker's name with an extension no file holds.
+TEST_F(BuildTest, WithoutAUniqueNameTheCopyTakesAFreeExtension) {
+    machine.fail_create_unique = true;
+    sim.add_file("A:\\DISKCHEK.$$0", std::string_view("mine"));
+    std::string copy;
+    machine.on_rename = [&](const char* from, const char*) {
+        if (copy.empty()) copy = from;
+    };
+    const RunResult result = run("build kordisk1");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(copy, "A:\\DISKCHEK.$$1");
+    EXPECT_EQ(sim.file(CHECKER), checker_with(table_bytes(7, "kordisk1", [] {
+                  std::vector<Entry> entries = tree_entries();
+                  entries.push_back({"A:\\DISKCHEK.$$0", 0x020E});
+                  return entries;
+              }())));
+    EXPECT_EQ(sim.file("A:\\DISKCHEK.$$0"), bytes_of("mine"));
+    EXPECT_FALSE(sim.exists("A:\\DISKCHEK.$$1"));
 }
 
 // The copy gets a name no file of the checker's directory holds, so files

@@ -30,6 +30,7 @@ class FaultyMachine final : public dos::ForwardingMachine {
     // Renames refused whatever the mode, by their number (the first is 1).
     std::set<std::size_t> failing_renames;
     bool fail_current_dir = false;
+    bool fail_create_unique = false;
     // Every delete and rename asked for, in order: "delete X", "rename X Y".
     std::vector<std::string> calls;
     // Called before each rename that is not refused is carried out.
@@ -85,6 +86,10 @@ class FaultyMachine final : public dos::ForwardingMachine {
                 return {true, dos::ERROR_ACCESS_DENIED};
         }
         return sim_.rename(old_path, new_path);
+    }
+    dos::Result create_unique(std::span<char> path, std::uint8_t attributes) override {
+        return fail_create_unique ? dos::Result{true, dos::ERROR_ACCESS_DENIED}
+                                  : sim_.create_unique(path, attributes);
     }
     dos::Result current_dir(std::uint8_t drive, std::span<char, 64> path) override {
         return fail_current_dir ? dos::Result{true, dos::ERROR_INVALID_DRIVE} : sim_.current_dir(drive, path);
