@@ -1,4 +1,4 @@
-// Decode speed in MB/s of output for three kinds of data, the installer's
+// Decode speed in MB/s of output for two kinds of data, the installer's
 // decoder next to zlib's inflate of the same data deflated at level 9;
 // both write into a 64 KiB window that is handed on as it fills. The
 // counters give each packed size as a share of the data.
@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bench/data/bench_data.h"
 #include "install/unpack/output_window.h"
 #include "install/unpack/unpacker.h"
-#include "tests/tools/sample_data.h"
 #include "tools/korpack/stream_packer.h"
 
 namespace {
@@ -42,14 +42,13 @@ Kind make_kind(Bytes data) {
 
 const Kind& kind(int which) {
     static const Kind kinds[] = {
-        make_kind(sample_data::text(DATA_SIZE)),
-        make_kind(sample_data::runs(DATA_SIZE)),
-        make_kind(sample_data::pairs(DATA_SIZE)),
+        make_kind(bench_data::make(bench_data::Kind::TEXT, DATA_SIZE)),
+        make_kind(bench_data::make(bench_data::Kind::GAME, DATA_SIZE)),
     };
     return kinds[which];
 }
 
-const char* const KIND_NAMES[] = {"text", "runs", "pairs"};
+const char* const KIND_NAMES[] = {"text", "game"};
 
 class CountingSink final : public unpack::OutputSink {
   public:
@@ -111,8 +110,8 @@ void inflate_stream(benchmark::State& state) {
     report(state, k, k.deflated.size());
 }
 
-BENCHMARK(unpack_stream)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(inflate_stream)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(unpack_stream)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(inflate_stream)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
