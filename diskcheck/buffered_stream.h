@@ -39,6 +39,17 @@ class BufferedStream {
         byte = buffer_[next_++];
         return true;
     }
+    // Everything read ahead and not yet taken, refilling first when nothing
+    // is; empty at the end of the file or on a read error. The bytes count
+    // as read and stay valid until the next call on the stream.
+    std::span<const std::uint8_t> take_buffered() {
+        if (next_ == end_ && !refill()) {
+            return {};
+        }
+        const std::span<const std::uint8_t> bytes = buffer_.subspan(next_, end_ - next_);
+        next_ = end_;
+        return bytes;
+    }
     // As many bytes as the file still holds, up to bytes.size().
     std::size_t read(std::span<std::uint8_t> bytes);
     // Buffered; a failure shows in error() now or at the next flush.

@@ -18,6 +18,13 @@ namespace {
 
 // Large enough that one read call feeds many thousand bytes to the sum.
 constexpr std::size_t STREAM_BUFFER_SIZE = 4096;
+#if KT_DOS_BUILD
+constexpr std::size_t FILE_BUFFER_SIZE = STREAM_BUFFER_SIZE;
+#else
+// On the host the summed file is read in 64 KiB blocks (the most one DOS
+// read can ask for), so the calls cost little next to the adding.
+constexpr std::size_t FILE_BUFFER_SIZE = 65535;
+#endif
 
 }  // namespace
 
@@ -29,7 +36,7 @@ std::uint8_t run_checker(dos::Machine& machine, std::int32_t database_offset) {
 
     Console console(machine);
     std::array<std::uint8_t, STREAM_BUFFER_SIZE> table_buffer{};
-    std::array<std::uint8_t, STREAM_BUFFER_SIZE> file_buffer{};
+    std::array<std::uint8_t, FILE_BUFFER_SIZE> file_buffer{};
     RunContext context{machine, console, table_buffer, file_buffer, database_offset};
 
     RunEnd end = RunEnd::STOPPED;

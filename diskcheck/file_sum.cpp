@@ -1,8 +1,47 @@
 #include "diskcheck/file_sum.h"
 
+#include <cstddef>
+#include <span>
+
+#if !KT_DOS_BUILD && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace diskcheck {
 
-SumResult file_sum(BufferedStream& stream) {
+namespace {
+
+#if !KT_DOS_BUILD
+
+// The plain byte total of a span; only its low 16 bits matter.
+std::uint64_t byte_total(std::span<const std::uint8_t> bytes) {
+    const std::uint8_t* p = bytes.data();
+    std::size_t n = bytes.size();
+    std::uint64_t total = 0;
+#if defined(__SSE2__)
+    // psadbw against zero adds each 8 bytes into a 64-bit lane; four
+    // accumulators keep the adds independent.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a0 = zero, a1 = zero, a2 = zero, a3 = zero;
+    for (; n >= 64; p += 64, n -= 64) {
+        a0 = _mm_add_epi64(a0, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero));
+        a1 = _mm_add_epi64(a1, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), zero));
+        a2 = _mm_add_epi64(a2, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), zero));
+        a3 = _mm_add_epi64(a3, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48)), zero));
+    }
+    const __m128i all = _mm_add_epi64(_mm_add_epi64(a0, a1), _mm_add_epi64(a2, a3));
+    total = static_cast<std::uint64_t>(_mm_cvtsi128_si64(all)) +
+            static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(all, all)));
+#endif
+    for (; n > 0; ++p, --n) total += *p;
+    return total;
+}
+
+#endif
+
+}  // namespace
+
+SumResult file_sum_bytewise(BufferedStream& stream) {
     std::uint16_t sum = 0;
     // The last read finds no data and leaves this as it was, so the last
     // byte is added once more; starting from 0 makes an empty file sum 0.
@@ -15,5 +54,31 @@ SumResult file_sum(BufferedStream& stream) {
     }
     return {false, sum};
 }
+
+#if KT_DOS_BUILD
+
+SumResult file_sum(BufferedStream& stream) { return file_sum_bytewise(stream); }
+
+#else
+
+SumResult file_sum(BufferedStream& stream) {
+    std::uint64_t total = 0;
+    std::uint8_t last = 0;
+    while (!stream.eof()) {
+        const std::span<const std::uint8_t> bytes = stream.take_buffered();
+        if (!bytes.empty()) {
+            total += byte_total(bytes);
+            last = bytes.back();
+        } else if (stream.eof()) {
+            // The read that found nothing: the last byte once more.
+            total += last;
+        } else {
+            return {true, static_cast<std::uint16_t>(total)};
+        }
+    }
+    return {false, static_cast<std::uint16_t>(total)};
+}
+
+#endif
 
 }  // namespace diskcheck

@@ -15,7 +15,12 @@ struct SumResult {
 };
 
 // Reads the stream from its position to its end; closing it is the
-// caller's. An empty file sums to 0.
+// caller's. An empty file sums to 0. On the host it adds whole buffered
+// spans at a time; the DOS build takes one byte per call.
 [[nodiscard]] SumResult file_sum(BufferedStream& stream);
+
+// The same rule, one byte per call: the DOS build's form, kept on the
+// host as the reference the span form is checked against.
+[[nodiscard]] SumResult file_sum_bytewise(BufferedStream& stream);
 
 }  // namespace diskcheck

@@ -20,13 +20,17 @@ std::vector<std::uint8_t> counting_bytes(std::size_t length) {
     return bytes;
 }
 
-SumResult sum_of(dos::SimMachine& sim, const std::vector<std::uint8_t>& bytes, std::size_t buffer_size) {
+using SumFunction = SumResult (*)(BufferedStream&);
+
+SumResult sum_of(dos::SimMachine& sim, const std::vector<std::uint8_t>& bytes, std::size_t buffer_size,
+                 SumFunction sum = file_sum) {
     sim.add_file("C:\\F.BIN", bytes);
     std::vector<std::uint8_t> buffer(buffer_size);
     BufferedStream stream(sim, buffer);
     EXPECT_TRUE(stream.open("C:\\F.BIN", dos::OPEN_READ));
-    const SumResult result = file_sum(stream);
-    EXPECT_TRUE(stream.close());
+    const SumResult result = sum(stream);
+    // A failed read leaves the stream in error, which its close reports.
+    EXPECT_EQ(stream.close(), !result.read_error);
     return result;
 }
 
@@ -45,12 +49,14 @@ TEST(FileSum, CountsTheLastByteTwiceWhateverTheBufferSize) {
         {"last byte 0 gives the plain sum", {0x10, 0x20, 0x30, 0x00}, 0x0060},
         {"empty file", {}, 0x0000},
     };
-    for (std::size_t buffer_size : {1, 2, 7, 512, 4096}) {
-        for (const SumCase& c : cases) {
-            dos::SimMachine sim;
-            const SumResult result = sum_of(sim, c.bytes, buffer_size);
-            EXPECT_FALSE(result.read_error) << c.what;
-            EXPECT_EQ(result.sum, c.expected) << c.what << ", buffer " << buffer_size;
+    for (SumFunction sum : {file_sum, file_sum_bytewise}) {
+        for (std::size_t buffer_size : {1, 2, 7, 512, 4096, 65535}) {
+            for (const SumCase& c : cases) {
+                dos::SimMachine sim;
+                const SumResult result = sum_of(sim, c.bytes, buffer_size, sum);
+                EXPECT_FALSE(result.read_error) << c.what;
+                EXPECT_EQ(result.sum, c.expected) << c.what << ", buffer " << buffer_size;
+            }
         }
     }
 }
@@ -67,6 +73,39 @@ TEST(FileSum, LengthsAroundTheBufferSize) {
         dos::SimMachine sim;
         EXPECT_EQ(sum_of(sim, bytes, BUFFER).sum, static_cast<std::uint16_t>(expected))
             << "length " << length;
+    }
+}
+
+// The span form against the byte-at-a-time form: lengths around the wide
+// adds' 64-byte steps and the buffer, and a read failing at every call.
+TEST(FileSum, SpansSumAsOneByteAtATime) {
+    for (std::size_t length : {1, 15, 63, 64, 65, 127, 1000, 70000}) {
+        std::vector<std::uint8_t> bytes = counting_bytes(length);
+        for (std::size_t i = 0; i < length; i += 3) bytes[i] = static_cast<std::uint8_t>(0xFF - i);
+        for (std::size_t buffer_size : {64, 100, 4096}) {
+            // The reads that find data, and the one that finds none.
+            const std::size_t reads = (length + buffer_size - 1) / buffer_size + 1;
+            for (std::size_t fail_at = 0; fail_at <= reads + 1; ++fail_at) {
+                SumResult got[2]{};
+                int calls[2]{};
+                int n = 0;
+                for (SumFunction sum : {file_sum, file_sum_bytewise}) {
+                    dos::SimMachine sim;
+                    if (fail_at > 0) sim.fail_nth(dos::Op::Read, static_cast<int>(fail_at), 0x1F);
+                    got[n] = sum_of(sim, bytes, buffer_size, sum);
+                    calls[n++] = sim.calls(dos::Op::Read);
+                }
+                const std::string what = "length " + std::to_string(length) + ", buffer " +
+                                         std::to_string(buffer_size) + ", failing read " +
+                                         std::to_string(fail_at);
+                EXPECT_EQ(got[0].read_error, got[1].read_error) << what;
+                EXPECT_EQ(got[0].read_error, fail_at > 0 && fail_at <= reads) << what;
+                if (!got[0].read_error) {
+                    EXPECT_EQ(got[0].sum, got[1].sum) << what;
+                }
+                EXPECT_EQ(calls[0], calls[1]) << what;
+            }
+        }
     }
 }
 

@@ -1,0 +1,103 @@
+#include "bench/peer/peer_run.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace peer_run {
+
+Run run(const Command& command) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(command.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
+            ::chdir(command.dir.c_str()) != 0) {
+            ::_exit(120);
+        }
+        std::vector<std::string> argv_text = command.argv;
+        std::vector<char*> argv;
+        for (std::string& text : argv_text) argv.push_back(text.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env_text = command.env;
+        std::vector<char*> envp;
+        for (std::string& text : env_text) envp.push_back(text.data());
+        envp.push_back(nullptr);
+        // The alarm outlives the exec: a hung program is ended.
+        ::alarm(static_cast<unsigned>(command.timeout_seconds));
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(121);
+    }
+    Run result;
+    if (child < 0) return result;
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    result.seconds = elapsed.count();
+    result.max_rss_kib = usage.ru_maxrss;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string find_program(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        const std::string candidate = dir + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
+
+Figures figures(std::vector<double> values) {
+    Figures f;
+    if (values.empty()) return f;
+    std::sort(values.begin(), values.end());
+    f.min = values.front();
+    f.max = values.back();
+    const std::size_t mid = values.size() / 2;
+    f.median = values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+    return f;
+}
+
+bool compare(const std::string& what, const Command& ours, const Command& peer, int rounds,
+             double bytes_per_run) {
+    std::vector<double> our_seconds, peer_seconds, ratios;
+    long our_rss = 0, peer_rss = 0;
+    for (int round = -1; round < rounds; ++round) {
+        const Run a = run(ours);
+        const Run b = run(peer);
+        if (a.status != 0 || b.status != 0) {
+            std::printf("%s: a run failed (ours %d, peer %d)\n", what.c_str(), a.status, b.status);
+            return false;
+        }
+        if (round < 0) continue;
+        our_seconds.push_back(a.seconds);
+        peer_seconds.push_back(b.seconds);
+        ratios.push_back(b.seconds / a.seconds);
+        our_rss = std::max(our_rss, a.max_rss_kib);
+        peer_rss = std::max(peer_rss, b.max_rss_kib);
+    }
+    const Figures o = figures(our_seconds), p = figures(peer_seconds), r = figures(ratios);
+    std::printf("%s (%d rounds, interleaved)\n", what.c_str(), rounds);
+    std::printf("  ours  %8.3f s median (min %.3f), %7.0f MB/s, peak %ld KiB\n", o.median, o.min,
+                bytes_per_run / o.median / 1e6, our_rss);
+    std::printf("  peer  %8.3f s median (min %.3f), %7.0f MB/s, peak %ld KiB\n", p.median, p.min,
+                bytes_per_run / p.median / 1e6, peer_rss);
+    std::printf("  speed ratio (peer time / our time): min %.2f, median %.2f, max %.2f\n", r.min, r.median,
+                r.max);
+    std::fflush(stdout);
+    return true;
+}
+
+}  // namespace peer_run

@@ -1,0 +1,45 @@
+// Whole programs timed against a peer program in the same run: the two
+// are started in turn, A B A B ..., and the ratio is taken pair by pair so
+// that a machine whose speed drifts still gives a fair figure.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace peer_run {
+
+struct Command {
+    std::vector<std::string> argv;  // argv[0] is a path, not looked up
+    std::filesystem::path dir = ".";
+    std::vector<std::string> env;      // the child's whole environment
+    std::string output = "/dev/null";  // standard output
+    int timeout_seconds = 600;
+};
+
+struct Run {
+    double seconds = 0;
+    long max_rss_kib = 0;
+    int status = -1;  // exit status, or -1 when it did not exit normally
+};
+
+Run run(const Command& command);
+
+// The first program on the search path of that name; empty when none.
+std::string find_program(const std::string& name);
+
+struct Figures {
+    double min = 0;
+    double median = 0;
+    double max = 0;
+};
+Figures figures(std::vector<double> values);
+
+// Runs ours and the peer `rounds` times each, interleaved, after one
+// unmeasured run of each; prints seconds, peak memory and the speed ratio
+// (peer time / our time, above 1 when ours is faster). False when a run
+// failed.
+bool compare(const std::string& what, const Command& ours, const Command& peer, int rounds,
+             double bytes_per_run);
+
+}  // namespace peer_run
