@@ -102,6 +102,40 @@ TEST(KorpackRoundTrip, BlocksFollowTheData) {
     EXPECT_EQ(decode_in_chunks_of(stream).output, data);
 }
 
+// Packing a window at a time gives the stream that packing all at once
+// gives, wherever the input's reads end, and the stream unpacks.
+TEST(KorpackRoundTrip, WindowsMakeTheSameStreamAsOnePiece) {
+    const PackOptions whole{.min_block_size = 1024, .max_block_size = 16384, .window_size = 1 << 24};
+    PackOptions windowed = whole;
+    windowed.window_size = 65536;
+    Bytes mixed = sample_data::text(100000);
+    const Bytes runs = sample_data::runs(100000);
+    mixed.insert(mixed.end(), runs.begin(), runs.end());
+    for (std::size_t size : {0, 1, 65535, 65536, 65537, 131072, 200000}) {
+        const Bytes data(mixed.begin(), mixed.begin() + static_cast<std::ptrdiff_t>(size));
+        const Bytes expected = pack_stream(data, whole);
+        std::size_t at = 0;
+        std::size_t reads = 0;
+        Bytes stream;
+        std::size_t writes = 0;
+        pack_stream(
+            [&](std::span<std::uint8_t> into) {
+                const std::size_t n = std::min({into.size(), data.size() - at, 1 + (reads++ * 7919) % 30000});
+                std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at), n, into.begin());
+                at += n;
+                return n;
+            },
+            [&](std::span<const std::uint8_t> bytes) {
+                stream.insert(stream.end(), bytes.begin(), bytes.end());
+                ++writes;
+            },
+            windowed);
+        EXPECT_EQ(stream, expected) << "size " << size;
+        EXPECT_EQ(writes, std::max<std::size_t>(1, (size + 65535) / 65536)) << "size " << size;
+        EXPECT_EQ(decode_in_chunks_of(stream).output, data) << "size " << size;
+    }
+}
+
 TEST(KorpackRunCoder, CommandsForRunsAndLiterals) {
     struct Case {
         Bytes data;

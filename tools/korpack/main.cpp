@@ -11,7 +11,6 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "tools/korpack/dat_unpacker.h"
 #include "tools/korpack/expanded_length.h"
 #include "tools/korpack/korval_dat.h"
+#include "tools/korpack/stream_packer.h"
 
 namespace {
 
@@ -73,14 +73,32 @@ int pack(const std::string& input_path, const std::string& dat_path) {
     if (const int status = open_input(input_path, input)) return status;
     if (same_file(input_path, dat_path)) return refuse_same(input_path, dat_path);
     errno = 0;
-    const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(input)),
-                                         std::istreambuf_iterator<char>());
-    if (input.bad()) return cannot("read", input_path, errno);
-    const std::vector<std::uint8_t> dat = korpack::make_korval_dat(data);
-    errno = 0;
     std::ofstream output(dat_path, std::ios::binary | std::ios::trunc);
     if (!output) return cannot("create", dat_path, errno);
-    output.write(reinterpret_cast<const char*>(dat.data()), static_cast<std::streamsize>(dat.size()));
+    // The header, then the stream as it is packed: memory stays the same
+    // whatever the size of the input.
+    const std::vector<std::uint8_t> header = korpack::wrap_stream({});
+    output.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    int read_error = 0;
+    korpack::pack_stream(
+        [&](std::span<std::uint8_t> into) -> std::size_t {
+            if (!input.good()) return 0;
+            errno = 0;
+            input.read(reinterpret_cast<char*>(into.data()), static_cast<std::streamsize>(into.size()));
+            if (input.bad()) read_error = errno;
+            return static_cast<std::size_t>(input.gcount());
+        },
+        [&](std::span<const std::uint8_t> bytes) {
+            output.write(reinterpret_cast<const char*>(bytes.data()),
+                         static_cast<std::streamsize>(bytes.size()));
+        });
+    if (input.bad()) {
+        // A stream of part of the input is no KORVAL.DAT to leave behind.
+        output.close();
+        std::remove(dat_path.c_str());
+        return cannot("read", input_path, read_error);
+    }
+    errno = 0;
     output.close();
     if (!output) return cannot("write", dat_path, errno);
     return 0;

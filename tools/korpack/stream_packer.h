@@ -4,26 +4,44 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
 namespace korpack {
 
 struct PackOptions {
-    // Blocks span from the smallest size to the largest in steps of two,
-    // each region of the data getting the size that packs it best: small
-    // blocks suit data whose byte statistics shift, large ones text.
+    // Blocks range from the smallest size to the largest in steps of
+    // size_step, each region of the data getting the size that packs it
+    // best: small blocks suit data whose byte statistics shift (game
+    // data), large ones text. Each size divides the next.
     std::size_t min_block_size = 4096;
-    std::size_t max_block_size = 131072;
+    std::size_t max_block_size = 65536;
+    std::size_t size_step = 4;
     // Equal bytes in a row from which a repeat command is used; shorter
     // runs are left to the pairs, which pack them better.
-    std::size_t min_repeat = 16;
+    std::size_t min_repeat = 8;
+    // The data is taken a window at a time (rounded up to a whole number of
+    // the largest blocks), so memory does not grow with the input.
+    std::size_t window_size = std::size_t{4} << 20;
+    // Coding threads; 0 picks from the processors, at most MAX_THREADS.
+    std::size_t threads = 0;
 };
+
+inline constexpr std::size_t MAX_THREADS = 8;
 
 struct PackStats {
     std::size_t blocks = 0;
     std::size_t definitions = 0;
 };
+
+// Fills the span with the next bytes of the data and returns how many; 0
+// only at its end.
+using ReadData = std::function<std::size_t(std::span<std::uint8_t>)>;
+using WriteStream = std::function<void(std::span<const std::uint8_t>)>;
+
+// Packs the data as it comes, handing the stream on a window at a time.
+PackStats pack_stream(const ReadData& read, const WriteStream& write, const PackOptions& options = {});
 
 std::vector<std::uint8_t> pack_stream(std::span<const std::uint8_t> data, const PackOptions& options = {},
                                       PackStats* stats = nullptr);
