@@ -36,7 +36,7 @@ FeedResult Unpacker::feed(ConstBuffer chunk, OutputWindow& out) {
                 --definitions_left_;
                 if (definitions_left_ == 0) {
 #if !KT_DOS_BUILD
-                    cache_.build(table_);
+                    flat_.build(table_, escape_);
 #endif
                     state_ = PairState::BODY;
                 } else {
@@ -45,7 +45,8 @@ FeedResult Unpacker::feed(ConstBuffer chunk, OutputWindow& out) {
                 break;
             case PairState::BODY: {
                 i += take_fast(chunk.subspan(i), out);
-                if (i == size) break;
+                // The fast path may have met a command that moves us on.
+                if (i == size || state_ != PairState::BODY) break;
                 const std::uint8_t x = chunk[i++];
                 if (x == escape_) {
                     state_ = PairState::ESCAPED;
@@ -133,7 +134,9 @@ bool Unpacker::expand(std::uint8_t code, OutputWindow& out) {
     for (;;) {
         if (half.kind != HalfKind::REFERENCE) {
             hand_on(std::span<const std::uint8_t>(&half.value, 1), out);
-        } else if (const ConstBuffer held = held_expansion(half.value); held.size() != 0) {
+        } else if (const ConstBuffer held =
+                       held_expansion(half.value, chain, run_.idle_commands() - idle_before);
+                   held.size() != 0) {
             hand_on(held, out);
         } else if (!table_.is_pair(half.value)) {
             hand_on(std::span<const std::uint8_t>(&half.value, 1), out);
@@ -157,39 +160,32 @@ bool Unpacker::expand(std::uint8_t code, OutputWindow& out) {
 
 std::size_t Unpacker::take_fast(ConstBuffer, OutputWindow&) { return 0; }
 
-ConstBuffer Unpacker::held_expansion(std::uint8_t) const { return {}; }
+ConstBuffer Unpacker::held_expansion(std::uint8_t, std::uint16_t, std::uint32_t) const { return {}; }
 
 #else
 
-ConstBuffer Unpacker::held_expansion(std::uint8_t code) const {
-    return std::span(cache_.bytes(code), cache_.length(code));
+// A held expansion goes to the run layer whole, so it is used only where
+// the walk's checks would not have fired inside it: its chain of pairs
+// stays below the limit, and its at most SLOT bytes cannot be enough
+// commands that output nothing to pass theirs.
+ConstBuffer Unpacker::held_expansion(std::uint8_t code, std::uint16_t chain, std::uint32_t idle) const {
+    const std::uint8_t length = flat_.length(code);
+    if (length == 0 || chain + flat_.depth(code) > MAX_CHAIN ||
+        idle + FlatExpansions::SLOT > MAX_IDLE_COMMANDS) {
+        return {};
+    }
+    return std::span(flat_.bytes(code), length);
 }
 
-// The fast path of a body inside a literal run: body bytes whose whole
-// expansion is literal data are copied straight into the window. Returns
-// how many raw bytes it took; the byte it stops at goes the usual way.
-std::size_t Unpacker::take_fast(ConstBuffer raw_bytes, OutputWindow& out) {
-    std::uint16_t left = run_.literal_left();
-    if (left == 0) return 0;
-    const std::uint8_t* raw = raw_bytes.host_bytes().data();
-    const std::size_t count = raw_bytes.size();
-    // Room for the longest expansion held plus a stride of overrun.
-    constexpr std::ptrdiff_t ROOM = ExpansionCache::MAX_LENGTH + STRIDE;
-    std::uint8_t* to = out.cursor();
-    std::uint8_t* const end = out.end();
-    std::size_t i = 0;
-    while (i < count && end - to >= ROOM) {
-        const std::uint8_t x = raw[i];
-        const std::uint16_t length = cache_.length(x);
-        if (x == escape_ || length == 0 || length > left) break;
-        copy_strided(to, cache_.bytes(x), length);
-        to += length;
-        left = static_cast<std::uint16_t>(left - length);
-        ++i;
+// Body bytes the fast path takes itself; the byte it stops at goes the
+// plain way. A command it met moves the pair layer at once.
+std::size_t Unpacker::take_fast(ConstBuffer raw, OutputWindow& out) {
+    const FastBodyResult result = decode_body_fast(flat_, escape_, raw.host_bytes(), run_, out);
+    if (result.signal != RunSignal::NONE) {
+        signal_ = result.signal;
+        enter_state(PairState::BODY);
     }
-    out.advance_to(to);
-    run_.set_literal_left(left);
-    return i;
+    return result.taken;
 }
 
 #endif

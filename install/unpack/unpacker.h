@@ -1,8 +1,8 @@
 // The packed-stream decoder: the pair layer over the run layer, fed one
 // chunk of raw bytes at a time with every state carried between chunks.
 // It reads only the chunk it is given and writes only its output window.
-// The host build adds a fast path (the expansion cache and the literal
-// copies); the DOS build decodes by the plain walk alone.
+// The host build adds a fast path (flat expansions of a block's pairs and
+// a body decoder over them); the DOS build decodes by the plain walk alone.
 #pragma once
 
 #include <array>
@@ -10,7 +10,8 @@
 #include <cstdint>
 
 #if !KT_DOS_BUILD
-#include "install/unpack/expansion_cache.h"
+#include "install/unpack/fast_body.h"
+#include "install/unpack/flat_expansions.h"
 #endif
 #include "install/unpack/output_window.h"
 #include "install/unpack/pair_table.h"
@@ -71,8 +72,11 @@ class Unpacker {
     void enter_state(PairState next);
     // Body bytes the fast path took itself (none in the DOS build).
     std::size_t take_fast(ConstBuffer raw, OutputWindow& out);
-    // The expansion of a pair held flat, empty when it must be walked.
-    [[nodiscard]] ConstBuffer held_expansion(std::uint8_t code) const;
+    // The expansion of a pair held flat, empty when it must be walked: also
+    // when the walk's chain or idle-command count, now at `chain` and
+    // `idle`, could reach its limit inside it.
+    [[nodiscard]] ConstBuffer held_expansion(std::uint8_t code, std::uint16_t chain,
+                                             std::uint32_t idle) const;
 
     PairState state_ = PairState::COUNT;
     // What the run layer asked for while the current raw byte was handled.
@@ -88,7 +92,7 @@ class Unpacker {
     PairTable table_;
     std::array<Pending, MAX_CHAIN> stack_{};
 #if !KT_DOS_BUILD
-    ExpansionCache cache_;
+    FlatExpansions flat_;
 #endif
 };
 

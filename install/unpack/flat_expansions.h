@@ -1,0 +1,67 @@
+// Host fast path: the expansion of every code of a block laid out flat in
+// a slot of its own, so that a body byte costs one lookup and one copy of
+// fixed size. Built when the block's body begins, walking only the codes
+// the block defines; expansions too long for a slot, or that loop, are
+// not held and are left to the walk.
+#pragma once
+
+#if !KT_DOS_BUILD
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "install/unpack/pair_table.h"
+
+namespace unpack {
+
+class FlatExpansions {
+  public:
+    // The longest expansion held, and the most copied for a short one.
+    static constexpr std::size_t SLOT = 64;
+    static constexpr std::size_t SHORT = 32;
+
+    void build(const PairTable& table, std::uint8_t escape);
+
+    // 0 when the expansion is not held.
+    [[nodiscard]] std::uint8_t length(std::uint8_t code) const { return length_[code]; }
+    // Pairs on the longest chain below and including the code (0 for a
+    // byte that is no pair): the walk, which counts chains to catch loops,
+    // may use a held expansion only where the chain would not reach its
+    // limit inside it.
+    [[nodiscard]] std::uint8_t depth(std::uint8_t code) const { return depth_[code]; }
+    // As length(), and 0 for the escape byte too: what a body byte may
+    // take without looking at it further.
+    [[nodiscard]] std::uint8_t body_length(std::uint8_t code) const { return body_length_[code]; }
+    // SLOT bytes are readable; the first length(code) are the expansion.
+    [[nodiscard]] const std::uint8_t* bytes(std::uint8_t code) const { return slots_[code].data(); }
+
+    // Copies the expansion of a code whose length is held, writing up to
+    // SLOT bytes at `to`.
+    static void copy_slot(std::uint8_t* to, const std::uint8_t* slot, std::size_t length) {
+        if (length <= SHORT) {
+            __builtin_memcpy(to, slot, SHORT);
+        } else {
+            __builtin_memcpy(to, slot, SLOT);
+        }
+    }
+
+  private:
+    enum class Mark : std::uint8_t { UNSEEN, ACTIVE, DONE };
+
+    void resolve(const PairTable& table, std::uint8_t code);
+    // The bytes a half stands for; false when they are not held.
+    bool half_bytes(const PairTable& table, const Half& half, const std::uint8_t*& from, std::size_t& count,
+                    std::uint8_t& depth);
+
+    alignas(64) std::array<std::array<std::uint8_t, SLOT>, 256> slots_{};
+    std::array<std::uint8_t, 256> length_{};
+    std::array<std::uint8_t, 256> body_length_{};
+    std::array<std::uint8_t, 256> depth_{};
+    std::array<Mark, 256> mark_{};
+    std::array<std::uint8_t, 256> own_{};  // each byte value, for literal halves
+};
+
+}  // namespace unpack
+
+#endif

@@ -1,0 +1,305 @@
+// The decoder with its host fast paths against a plain decoder that takes
+// one raw byte and one expanded byte at a time, as the format's two state
+// tables say: random and packed streams, cut into reads of every size,
+// must give the same bytes, the same writes, the same result for every
+// read and the same state at the end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "install/unpack/output_window.h"
+#include "install/unpack/pair_table.h"
+#include "install/unpack/unpacker.h"
+#include "tests/tools/sample_data.h"
+#include "tools/korpack/stream_packer.h"
+
+namespace unpack {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The plain decoder. Its choices where the format leaves them open are
+// the installer's: a long literal of length 0 is no run, and a chain of
+// more pairs than a table without loops can hold is a loop.
+class PlainDecoder {
+  public:
+    FeedResult feed(std::span<const std::uint8_t> chunk, OutputWindow& out) {
+        for (std::size_t i = 0; i < chunk.size(); ++i) {
+            const std::uint8_t x = chunk[i];
+            ++stream_bytes_;
+            switch (state_) {
+                case PairState::COUNT:
+                    n_ = x;
+                    state_ = PairState::ESCAPE;
+                    break;
+                case PairState::ESCAPE:
+                    if (n_ == 0) {
+                        state_ = PairState::PASS_THROUGH;
+                    } else {
+                        escape_ = x;
+                        table_.reset();
+                        state_ = PairState::CODE;
+                    }
+                    break;
+                case PairState::CODE:
+                    code_ = x;
+                    state_ = PairState::LEFT;
+                    break;
+                case PairState::LEFT:
+                    left_ = x;
+                    state_ = PairState::RIGHT;
+                    break;
+                case PairState::RIGHT:
+                    table_.define(code_, left_, x);
+                    state_ = --n_ > 0 ? PairState::CODE : PairState::BODY;
+                    break;
+                case PairState::BODY:
+                    if (x == escape_) {
+                        state_ = PairState::ESCAPED;
+                    } else if (!expand(Half{x, HalfKind::REFERENCE}, 0, out)) {
+                        return FeedResult::LOOPING;
+                    } else {
+                        settle(PairState::BODY);
+                    }
+                    break;
+                case PairState::ESCAPED:
+                    run_byte(x, out);
+                    settle(PairState::BODY);
+                    break;
+                case PairState::PASS_THROUGH:
+                    run_byte(x, out);
+                    settle(PairState::PASS_THROUGH);
+                    break;
+                case PairState::STOPPED:
+                    return FeedResult::ENDED;
+            }
+        }
+        return FeedResult::MORE;
+    }
+
+    [[nodiscard]] PairState state() const { return state_; }
+    [[nodiscard]] std::uint32_t stream_bytes() const { return stream_bytes_; }
+
+  private:
+    enum class Run { COMMAND, LITERAL_LENGTH, LITERAL, REPEAT_LENGTH, REPEAT_VALUE, IGNORE };
+
+    bool expand(Half half, int chain, OutputWindow& out) {
+        if (half.kind != HalfKind::REFERENCE || !table_.is_pair(half.value)) {
+            run_byte(half.value, out);
+            return true;
+        }
+        if (chain == 256) return false;
+        const PairEntry entry = table_.entry(half.value);
+        if (!expand(entry.left, chain + 1, out)) return false;
+        // What follows the end code is not looked at.
+        if (stop_) return true;
+        return expand(entry.right, chain + 1, out);
+    }
+
+    void settle(PairState next) {
+        state_ = stop_ ? PairState::STOPPED : new_block_ ? PairState::COUNT : next;
+        new_block_ = false;
+    }
+
+    void run_byte(std::uint8_t y, OutputWindow& out) {
+        switch (run_) {
+            case Run::COMMAND:
+                if (y == 0x00) {
+                    stop_ = true;
+                    run_ = Run::IGNORE;
+                } else if (y < 0x40) {
+                    count_ = y;
+                    run_ = Run::LITERAL;
+                } else if (y < 0x80) {
+                    count_ = static_cast<std::uint16_t>((y - 0x40) << 8);
+                    run_ = Run::LITERAL_LENGTH;
+                } else if (y == 0x80) {
+                    new_block_ = true;
+                } else if (y < 0xC0) {
+                    count_ = static_cast<std::uint16_t>(y - 0x80);
+                    run_ = Run::REPEAT_VALUE;
+                } else {
+                    count_ = static_cast<std::uint16_t>((y - 0xC0) << 8);
+                    run_ = Run::REPEAT_LENGTH;
+                }
+                break;
+            case Run::LITERAL_LENGTH:
+                count_ = static_cast<std::uint16_t>(count_ + y);
+                run_ = count_ == 0 ? Run::COMMAND : Run::LITERAL;
+                break;
+            case Run::LITERAL:
+                out.put(&y, 1);
+                if (--count_ == 0) run_ = Run::COMMAND;
+                break;
+            case Run::REPEAT_LENGTH:
+                count_ = static_cast<std::uint16_t>(count_ + y);
+                run_ = Run::REPEAT_VALUE;
+                break;
+            case Run::REPEAT_VALUE:
+                for (std::uint16_t k = 0; k < count_; ++k) out.put(&y, 1);
+                run_ = Run::COMMAND;
+                break;
+            case Run::IGNORE:
+                break;
+        }
+    }
+
+    PairState state_ = PairState::COUNT;
+    Run run_ = Run::COMMAND;
+    bool stop_ = false;
+    bool new_block_ = false;
+    std::uint8_t n_ = 0, escape_ = 0, code_ = 0, left_ = 0;
+    std::uint16_t count_ = 0;
+    std::uint32_t stream_bytes_ = 0;
+    PairTable table_;
+};
+
+struct Trace {
+    std::vector<Bytes> writes;
+    std::vector<FeedResult> results;  // one per read that found bytes
+    PairState state = PairState::COUNT;
+    std::uint32_t stream_bytes = 0;
+};
+
+class RecordingSink final : public OutputSink {
+  public:
+    explicit RecordingSink(Trace& trace) : trace_(trace) {}
+    void write(std::span<const std::uint8_t> bytes) override {
+        trace_.writes.emplace_back(bytes.begin(), bytes.end());
+    }
+
+  private:
+    Trace& trace_;
+};
+
+// As the installer reads: each chunk in a buffer of its own size, so a
+// read past it is caught by the sanitizers, and the window flushed after
+// each chunk.
+template <typename Decoder>
+Trace run(Decoder& decoder, const Bytes& stream, const std::vector<std::size_t>& reads) {
+    Trace trace;
+    RecordingSink sink(trace);
+    Bytes window_bytes(65536);
+    OutputWindow window(window_bytes, sink);
+    std::size_t at = 0;
+    for (std::size_t n = 0; at < stream.size(); ++n) {
+        const std::size_t size = std::min(reads[n % reads.size()], stream.size() - at);
+        const Bytes chunk(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                          stream.begin() + static_cast<std::ptrdiff_t>(at + size));
+        at += size;
+        const FeedResult result = decoder.feed(chunk, window);
+        window.end_chunk();
+        trace.results.push_back(result);
+        if (result != FeedResult::MORE) break;
+    }
+    trace.state = decoder.state();
+    trace.stream_bytes = decoder.stream_bytes();
+    return trace;
+}
+
+void expect_same(const Bytes& stream, const std::string& what) {
+    const std::vector<std::vector<std::size_t>> chunkings = {
+        {1}, {2}, {3}, {7}, {64}, {1000}, {4093}, {32768}, {1, 300, 5, 9000, 2, 32768, 77},
+    };
+    for (const auto& reads : chunkings) {
+        auto fast = std::make_unique<Unpacker>();
+        PlainDecoder plain;
+        const Trace a = run(*fast, stream, reads);
+        const Trace b = run(plain, stream, reads);
+        const std::string where =
+            what + ", reads of " + std::to_string(reads.front()) + (reads.size() > 1 ? " and others" : "");
+        ASSERT_EQ(a.writes.size(), b.writes.size()) << where;
+        for (std::size_t w = 0; w < a.writes.size(); ++w) {
+            ASSERT_EQ(a.writes[w].size(), b.writes[w].size()) << where << ", write " << w;
+            const auto diff = std::mismatch(a.writes[w].begin(), a.writes[w].end(), b.writes[w].begin());
+            ASSERT_TRUE(diff.first == a.writes[w].end())
+                << where << ", write " << w << " differs at " << (diff.first - a.writes[w].begin());
+        }
+        EXPECT_EQ(a.results, b.results) << where;
+        EXPECT_EQ(a.state, b.state) << where;
+        EXPECT_EQ(a.stream_bytes, b.stream_bytes) << where;
+    }
+}
+
+// Blocks of random definitions over a small alphabet (loops included),
+// bodies of those codes and escapes, commands of every kind among them.
+Bytes random_stream(std::mt19937& rng, std::size_t blocks) {
+    Bytes s;
+    std::vector<std::uint8_t> alphabet;
+    const std::size_t letters = 2 + rng() % 40;
+    for (std::size_t k = 0; k < letters; ++k) alphabet.push_back(static_cast<std::uint8_t>(rng()));
+    // Rarely the end code, so that streams run on.
+    if (rng() % 4 != 0) std::erase(alphabet, 0);
+    alphabet.push_back(0x80);
+    alphabet.push_back(0x3F);
+    alphabet.push_back(0xC1);
+    const auto letter = [&] { return alphabet[rng() % alphabet.size()]; };
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const std::size_t definitions = rng() % 5 == 0 ? 0 : 1 + rng() % (rng() % 2 == 0 ? 8 : 255);
+        s.push_back(static_cast<std::uint8_t>(definitions));
+        s.push_back(letter());
+        for (std::size_t d = 0; d < definitions; ++d) {
+            s.push_back(letter());
+            s.push_back(letter());
+            s.push_back(letter());
+        }
+        for (std::size_t n = rng() % 3000; n > 0; --n) s.push_back(letter());
+    }
+    return s;
+}
+
+TEST(UnpackDifferential, RandomStreams) {
+    std::mt19937 rng(1234);
+    for (int n = 0; n < 60; ++n)
+        expect_same(random_stream(rng, 1 + rng() % 6), "random stream " + std::to_string(n));
+    // Plain noise, which ends soon at a zero in command position.
+    for (int n = 0; n < 20; ++n) {
+        Bytes noise(1 + rng() % 5000);
+        for (std::uint8_t& b : noise) b = static_cast<std::uint8_t>(rng() % 255 + 1);
+        expect_same(noise, "noise " + std::to_string(n));
+    }
+}
+
+// Packed data goes through the literal copies, repeats and block breaks;
+// cut short anywhere, it must stop in the same state.
+TEST(UnpackDifferential, PackedStreamsWholeAndCutShort) {
+    Bytes data = sample_data::text(150000);
+    for (const Bytes& more :
+         {sample_data::runs(150000), sample_data::pairs(80000), sample_data::noise(20000)}) {
+        data.insert(data.end(), more.begin(), more.end());
+    }
+    const Bytes stream = korpack::pack_stream(data, {.min_block_size = 1024, .max_block_size = 16384});
+    expect_same(stream, "packed");
+    std::mt19937 rng(99);
+    for (int n = 0; n < 12; ++n) {
+        const Bytes cut(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(rng() % stream.size()));
+        expect_same(cut, "packed, cut at " + std::to_string(cut.size()));
+    }
+}
+
+// Tables that loop, deep chains that do not, and expansions longer than
+// any the fast path holds.
+TEST(UnpackDifferential, LoopsDeepChainsAndLongExpansions) {
+    // 0x01 = (0x02, 0x41), 0x02 = (0x01, 0x42): each names the other.
+    expect_same({2, 0xFF, 0x01, 0x41, 0x41, 0x02, 0x01, 0x42, 0x01, 0x41, 0x01, 0x01, 0x00, 0x00},
+                "two-entry loop");
+    // A chain of 255 pairs, each the one before doubled: a literal run of
+    // its expansion, then more.
+    Bytes chain = {255, 0x00};
+    for (int c = 1; c <= 255; ++c) {
+        chain.insert(chain.end(),
+                     {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c == 1 ? 0x41 : c - 1),
+                      static_cast<std::uint8_t>(c == 1 ? 0x42 : 0x43)});
+    }
+    chain.insert(chain.end(), {0x00, 0x7F, 0x00, 0xFF, 0x00, 0x08, 0x00, 0x01, 0x00});
+    expect_same(chain, "deep chain");
+}
+
+}  // namespace
+}  // namespace unpack
