@@ -36,7 +36,8 @@ std::size_t copy_literals(const FlatExpansions& flat, const std::uint8_t* raw, s
 }
 
 struct Batch {
-    // Room for every slot copy to overrun by a slot.
+    // Room for every slot copy, and every move of the walk, to overrun by
+    // a slot.
     std::array<std::uint8_t, (BATCH + 1) * FlatExpansions::SLOT> bytes;
     std::array<std::uint16_t, BATCH> expanded_end;  // per item, in bytes
     std::array<std::uint16_t, BATCH> raw_end;       // per item, in raw bytes
@@ -72,6 +73,44 @@ void expand_batch(const FlatExpansions& flat, std::uint8_t escape, const std::ui
     batch.size = e;
 }
 
+// Pass two where the run layer stands between commands: short literal
+// runs and short repeats held whole in the batch go out with moves of
+// fixed size. Stops at any other command, at one the batch does not hold
+// whole, or when the window has less than a slot of room left.
+std::size_t walk_short_commands(const std::uint8_t* bytes, std::size_t size, OutputWindow& out) {
+    constexpr std::size_t MOVE = FlatExpansions::SLOT;
+    std::uint8_t* to = out.cursor();
+    std::uint8_t* const end = out.end();
+    std::size_t at = 0;
+    while (at < size && end - to >= static_cast<std::ptrdiff_t>(MOVE)) {
+        const std::uint8_t y = bytes[at];
+        if (y >= 0x01 && y <= 0x3F) {
+            if (at + 1 + y > size) break;
+            __builtin_memcpy(to, bytes + at + 1, MOVE);
+            to += y;
+            at += 1 + std::size_t{y};
+        } else if (y >= 0x81 && y <= 0xBF) {
+            if (at + 2 > size) break;
+            __builtin_memset(to, bytes[at + 1], MOVE);
+            to += y - 0x80;
+            at += 2;
+        } else {
+            break;
+        }
+    }
+    out.advance_to(to);
+    return at;
+}
+
+// How much of the batch the run layer takes in one go, so that the short
+// commands after a long one go the fast way again.
+std::size_t plain_step(const RunLayer& run, std::size_t rest) {
+    std::size_t step = 1;
+    if (run.state() == RunState::COMMAND) step = 3;
+    if (run.state() == RunState::LITERAL) step = run.literal_left();
+    return step < rest ? step : rest;
+}
+
 }  // namespace
 
 FastBodyResult decode_body_fast(const FlatExpansions& flat, std::uint8_t escape,
@@ -88,8 +127,12 @@ FastBodyResult decode_body_fast(const FlatExpansions& flat, std::uint8_t escape,
         // Pass two: the run layer over the batch.
         std::size_t at = 0;
         while (at < batch.size) {
+            if (run.state() == RunState::COMMAND) {
+                at += walk_short_commands(batch.bytes.data() + at, batch.size - at, out);
+                if (at == batch.size) break;
+            }
             RunSignal signal = RunSignal::NONE;
-            at += run.take(std::span(batch.bytes.data() + at, batch.size - at), out, signal);
+            at += run.take(std::span(batch.bytes.data() + at, plain_step(run, batch.size - at)), out, signal);
             if (signal == RunSignal::NONE) continue;
             // The command's byte is at - 1; the item holding it ends the
             // chunk of work. After a block break the rest of its expansion

@@ -4,21 +4,32 @@
 
 namespace unpack {
 
+FlatExpansions::FlatExpansions() {
+    for (unsigned code = 0; code < 256; ++code) {
+        own_[code] = static_cast<std::uint8_t>(code);
+        slots_[code][0] = static_cast<std::uint8_t>(code);
+        length_[code] = 1;
+    }
+}
+
+// Only the block's own pairs are laid out; the rest of the slots already
+// hold their byte, once the last block's pairs are put back.
 void FlatExpansions::build(const PairTable& table, std::uint8_t escape) {
+    for (std::size_t k = 0; k < pair_count_; ++k) {
+        const std::uint8_t code = pairs_[k];
+        slots_[code][0] = code;
+        length_[code] = 1;
+        depth_[code] = 0;
+    }
+    pair_count_ = 0;
     for (unsigned code = 0; code < 256; ++code) {
         const auto c = static_cast<std::uint8_t>(code);
-        own_[code] = c;
-        if (table.is_pair(c)) {
-            mark_[code] = Mark::UNSEEN;
-        } else {
-            mark_[code] = Mark::DONE;
-            slots_[code][0] = c;
-            length_[code] = 1;
-            depth_[code] = 0;
-        }
+        const bool pair = table.is_pair(c);
+        mark_[code] = pair ? Mark::UNSEEN : Mark::DONE;
+        if (pair) pairs_[pair_count_++] = c;
     }
-    for (unsigned code = 0; code < 256; ++code) {
-        if (mark_[code] == Mark::UNSEEN) resolve(table, static_cast<std::uint8_t>(code));
+    for (std::size_t k = 0; k < pair_count_; ++k) {
+        if (mark_[pairs_[k]] == Mark::UNSEEN) resolve(table, pairs_[k]);
     }
     body_length_ = length_;
     body_length_[escape] = 0;
@@ -55,9 +66,11 @@ void FlatExpansions::resolve(const PairTable& table, std::uint8_t code) {
     std::uint8_t right_depth = 0;
     if (half_bytes(table, entry.left, left, left_count, left_depth) &&
         half_bytes(table, entry.right, right, right_count, right_depth) && left_count + right_count <= SLOT) {
-        std::uint8_t* to = slots_[code].data();
-        __builtin_memcpy(to, left, left_count);
-        __builtin_memcpy(to + left_count, right, right_count);
+        // Whole slots moved, the right half over the left's tail.
+        std::array<std::uint8_t, 2 * SLOT> joined;
+        __builtin_memcpy(joined.data(), left, SLOT);
+        __builtin_memcpy(joined.data() + left_count, right, SLOT);
+        __builtin_memcpy(slots_[code].data(), joined.data(), SLOT);
         length_[code] = static_cast<std::uint8_t>(left_count + right_count);
         // Each pair adds a byte at least, so a held chain is short.
         depth_[code] = static_cast<std::uint8_t>(1 + (left_depth > right_depth ? left_depth : right_depth));

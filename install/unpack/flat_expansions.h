@@ -21,6 +21,8 @@ class FlatExpansions {
     static constexpr std::size_t SLOT = 64;
     static constexpr std::size_t SHORT = 32;
 
+    FlatExpansions();
+
     void build(const PairTable& table, std::uint8_t escape);
 
     // 0 when the expansion is not held.
@@ -59,7 +61,12 @@ class FlatExpansions {
     std::array<std::uint8_t, 256> body_length_{};
     std::array<std::uint8_t, 256> depth_{};
     std::array<Mark, 256> mark_{};
-    std::array<std::uint8_t, 256> own_{};  // each byte value, for literal halves
+    // Each byte value, for literal halves, readable for a whole slot.
+    std::array<std::uint8_t, 256 + SLOT> own_{};
+    // The codes that were pairs at the last build, whose slots are put
+    // back to their own byte at the next.
+    std::array<std::uint8_t, 256> pairs_{};
+    std::size_t pair_count_ = 0;
 };
 
 }  // namespace unpack
