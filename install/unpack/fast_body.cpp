@@ -39,20 +39,18 @@ struct Batch {
     // Room for every slot copy, and every move of the walk, to overrun by
     // a slot.
     std::array<std::uint8_t, (BATCH + 1) * FlatExpansions::SLOT> bytes;
-    std::array<std::uint16_t, BATCH> expanded_end;  // per item, in bytes
-    std::array<std::uint16_t, BATCH> raw_end;       // per item, in raw bytes
-    std::size_t items = 0;
     std::size_t size = 0;
+    std::size_t raw = 0;  // raw bytes it took
 };
 
 // Pass one: the expansions of up to BATCH items (a raw byte, or an escape
 // and the byte it guards) one after the other.
 void expand_batch(const FlatExpansions& flat, std::uint8_t escape, const std::uint8_t* raw, std::size_t count,
                   Batch& batch) {
+    const std::size_t limit = count < BATCH ? count : BATCH;
     std::size_t i = 0;
     std::size_t e = 0;
-    std::size_t k = 0;
-    while (k < BATCH && i < count) {
+    while (i < limit) {
         const std::uint8_t x = raw[i];
         const std::uint8_t length = flat.body_length(x);
         if (length != 0) {
@@ -65,12 +63,29 @@ void expand_batch(const FlatExpansions& flat, std::uint8_t escape, const std::ui
         } else {
             break;
         }
-        batch.expanded_end[k] = static_cast<std::uint16_t>(e);
-        batch.raw_end[k] = static_cast<std::uint16_t>(i);
-        ++k;
     }
-    batch.items = k;
+    batch.raw = i;
     batch.size = e;
+}
+
+// The raw bytes up to and including the item whose expansion holds the
+// batch's byte at `at`, found again by walking the items.
+std::size_t raw_end_of_item(const FlatExpansions& flat, const std::uint8_t* raw, std::size_t at,
+                            std::size_t& item_end) {
+    std::size_t i = 0;
+    std::size_t e = 0;
+    while (e <= at) {
+        const std::uint8_t length = flat.body_length(raw[i]);
+        if (length != 0) {
+            e += length;
+            ++i;
+        } else {  // an escape and the byte it guards
+            ++e;
+            i += 2;
+        }
+    }
+    item_end = e;
+    return i;
 }
 
 // Pass two where the run layer stands between commands: short literal
@@ -123,7 +138,7 @@ FastBodyResult decode_body_fast(const FlatExpansions& flat, std::uint8_t escape,
         i += copy_literals(flat, p + i, count - i, run, out);
         if (i == count) break;
         expand_batch(flat, escape, p + i, count - i, batch);
-        if (batch.items == 0) break;
+        if (batch.raw == 0) break;
         // Pass two: the run layer over the batch.
         std::size_t at = 0;
         while (at < batch.size) {
@@ -135,20 +150,18 @@ FastBodyResult decode_body_fast(const FlatExpansions& flat, std::uint8_t escape,
             at += run.take(std::span(batch.bytes.data() + at, plain_step(run, batch.size - at)), out, signal);
             if (signal == RunSignal::NONE) continue;
             // The command's byte is at - 1; the item holding it ends the
-            // chunk of work. After a block break the rest of its expansion
-            // is still decoded with this table; after the end code it is
-            // ignored.
-            std::size_t item = 0;
-            while (batch.expanded_end[item] < at) ++item;
-            const std::size_t item_end = batch.expanded_end[item];
+            // work. After a block break the rest of its expansion is still
+            // decoded with this table; after the end code it is ignored.
+            std::size_t item_end = 0;
+            const std::size_t raw_end = raw_end_of_item(flat, p + i, at - 1, item_end);
             while (signal == RunSignal::NEW_BLOCK && at < item_end) {
                 RunSignal later = RunSignal::NONE;
                 at += run.take(std::span(batch.bytes.data() + at, item_end - at), out, later);
                 if (later == RunSignal::STOP) signal = RunSignal::STOP;
             }
-            return {i + batch.raw_end[item], signal};
+            return {i + raw_end, signal};
         }
-        i += batch.raw_end[batch.items - 1];
+        i += batch.raw;
     }
     return {i, RunSignal::NONE};
 }

@@ -24,9 +24,11 @@ void FlatExpansions::build(const PairTable& table, std::uint8_t escape) {
     pair_count_ = 0;
     for (unsigned code = 0; code < 256; ++code) {
         const auto c = static_cast<std::uint8_t>(code);
-        const bool pair = table.is_pair(c);
-        mark_[code] = pair ? Mark::UNSEEN : Mark::DONE;
-        if (pair) pairs_[pair_count_++] = c;
+        // Marks are looked at for pairs only.
+        if (table.is_pair(c)) {
+            mark_[code] = Mark::UNSEEN;
+            pairs_[pair_count_++] = c;
+        }
     }
     for (std::size_t k = 0; k < pair_count_; ++k) {
         if (mark_[pairs_[k]] == Mark::UNSEEN) resolve(table, pairs_[k]);
@@ -67,10 +69,8 @@ void FlatExpansions::resolve(const PairTable& table, std::uint8_t code) {
     if (half_bytes(table, entry.left, left, left_count, left_depth) &&
         half_bytes(table, entry.right, right, right_count, right_depth) && left_count + right_count <= SLOT) {
         // Whole slots moved, the right half over the left's tail.
-        std::array<std::uint8_t, 2 * SLOT> joined;
-        __builtin_memcpy(joined.data(), left, SLOT);
-        __builtin_memcpy(joined.data() + left_count, right, SLOT);
-        __builtin_memcpy(slots_[code].data(), joined.data(), SLOT);
+        __builtin_memcpy(slots_[code].data(), left, SLOT);
+        __builtin_memcpy(slots_[code].data() + left_count, right, SLOT);
         length_[code] = static_cast<std::uint8_t>(left_count + right_count);
         // Each pair adds a byte at least, so a held chain is short.
         depth_[code] = static_cast<std::uint8_t>(1 + (left_depth > right_depth ? left_depth : right_depth));

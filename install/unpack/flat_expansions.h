@@ -56,7 +56,9 @@ class FlatExpansions {
     bool half_bytes(const PairTable& table, const Half& half, const std::uint8_t*& from, std::size_t& count,
                     std::uint8_t& depth);
 
-    alignas(64) std::array<std::array<std::uint8_t, SLOT>, 256> slots_{};
+    // Twice a slot apart, so an expansion is laid out with two whole-slot
+    // moves and no bounds to mind.
+    alignas(64) std::array<std::array<std::uint8_t, 2 * SLOT>, 256> slots_{};
     std::array<std::uint8_t, 256> length_{};
     std::array<std::uint8_t, 256> body_length_{};
     std::array<std::uint8_t, 256> depth_{};
