@@ -24,11 +24,11 @@ void FlatExpansions::build(const PairTable& table, std::uint8_t escape) {
     pair_count_ = 0;
     for (unsigned code = 0; code < 256; ++code) {
         const auto c = static_cast<std::uint8_t>(code);
-        // Marks are looked at for pairs only.
-        if (table.is_pair(c)) {
-            mark_[code] = Mark::UNSEEN;
-            pairs_[pair_count_++] = c;
-        }
+        // Without branches, as pairs and bytes come in no order: marks are
+        // looked at for pairs only.
+        mark_[code] = Mark::UNSEEN;
+        pairs_[pair_count_] = c;
+        pair_count_ += table.is_pair(c) ? 1 : 0;
     }
     for (std::size_t k = 0; k < pair_count_; ++k) {
         if (mark_[pairs_[k]] == Mark::UNSEEN) resolve(table, pairs_[k]);
@@ -37,43 +37,46 @@ void FlatExpansions::build(const PairTable& table, std::uint8_t escape) {
     body_length_[escape] = 0;
 }
 
-bool FlatExpansions::half_bytes(const PairTable& table, const Half& half, const std::uint8_t*& from,
-                                std::size_t& count, std::uint8_t& depth) {
-    if (half.kind != HalfKind::REFERENCE || !table.is_pair(half.value)) {
-        from = &own_[half.value];
-        count = 1;
-        depth = 0;
-        return true;
-    }
-    // A half naming an entry still being resolved is a loop.
-    if (mark_[half.value] == Mark::ACTIVE) return false;
-    if (mark_[half.value] == Mark::UNSEEN) resolve(table, half.value);
-    from = slots_[half.value].data();
-    count = length_[half.value];
-    depth = depth_[half.value];
-    return count != 0;
-}
-
 // Depth first: a pair is laid out once the pairs its halves name are. The
-// depth is bounded by the 256 entries, each on the path at most once.
+// depth is bounded by the 256 entries, each on the path at most once; a
+// half naming an entry still on the path is a loop.
 void FlatExpansions::resolve(const PairTable& table, std::uint8_t code) {
     mark_[code] = Mark::ACTIVE;
     length_[code] = 0;
     const PairEntry& entry = table.entry(code);
-    const std::uint8_t* left = nullptr;
-    const std::uint8_t* right = nullptr;
-    std::size_t left_count = 0;
-    std::size_t right_count = 0;
-    std::uint8_t left_depth = 0;
-    std::uint8_t right_depth = 0;
-    if (half_bytes(table, entry.left, left, left_count, left_depth) &&
-        half_bytes(table, entry.right, right, right_count, right_depth) && left_count + right_count <= SLOT) {
-        // Whole slots moved, the right half over the left's tail.
-        __builtin_memcpy(slots_[code].data(), left, SLOT);
-        __builtin_memcpy(slots_[code].data() + left_count, right, SLOT);
-        length_[code] = static_cast<std::uint8_t>(left_count + right_count);
+    const Half halves[2] = {entry.left, entry.right};
+    const std::uint8_t* from[2] = {};
+    std::size_t count[2] = {};
+    std::uint8_t depth[2] = {};
+    bool held = true;
+    for (int k = 0; k < 2 && held; ++k) {
+        const std::uint8_t v = halves[k].value;
+        if (halves[k].kind != HalfKind::REFERENCE || !table.is_pair(v)) {
+            from[k] = &own_[v];
+            count[k] = 1;
+            continue;
+        }
+        if (mark_[v] == Mark::UNSEEN) resolve(table, v);
+        // Still on the path (a loop), or not held.
+        held = mark_[v] == Mark::DONE && length_[v] != 0;
+        from[k] = slots_[v].data();
+        count[k] = length_[v];
+        depth[k] = depth_[v];
+    }
+    if (held && count[0] + count[1] <= SLOT) {
+        // Moves of fixed size, the right half over the left's tail; most
+        // pairs are short.
+        std::uint8_t* to = slots_[code].data();
+        if (count[0] + count[1] <= 16) {
+            __builtin_memcpy(to, from[0], 16);
+            __builtin_memcpy(to + count[0], from[1], 16);
+        } else {
+            __builtin_memcpy(to, from[0], SLOT);
+            __builtin_memcpy(to + count[0], from[1], SLOT);
+        }
+        length_[code] = static_cast<std::uint8_t>(count[0] + count[1]);
         // Each pair adds a byte at least, so a held chain is short.
-        depth_[code] = static_cast<std::uint8_t>(1 + (left_depth > right_depth ? left_depth : right_depth));
+        depth_[code] = static_cast<std::uint8_t>(1 + (depth[0] > depth[1] ? depth[0] : depth[1]));
     }
     mark_[code] = Mark::DONE;
 }

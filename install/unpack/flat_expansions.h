@@ -41,7 +41,9 @@ class FlatExpansions {
     // Copies the expansion of a code whose length is held, writing up to
     // SLOT bytes at `to`.
     static void copy_slot(std::uint8_t* to, const std::uint8_t* slot, std::size_t length) {
-        if (length <= SHORT) {
+        if (length <= 16) {
+            __builtin_memcpy(to, slot, 16);
+        } else if (length <= SHORT) {
             __builtin_memcpy(to, slot, SHORT);
         } else {
             __builtin_memcpy(to, slot, SLOT);
@@ -52,10 +54,6 @@ class FlatExpansions {
     enum class Mark : std::uint8_t { UNSEEN, ACTIVE, DONE };
 
     void resolve(const PairTable& table, std::uint8_t code);
-    // The bytes a half stands for; false when they are not held.
-    bool half_bytes(const PairTable& table, const Half& half, const std::uint8_t*& from, std::size_t& count,
-                    std::uint8_t& depth);
-
     // Twice a slot apart, so an expansion is laid out with two whole-slot
     // moves and no bounds to mind.
     alignas(64) std::array<std::array<std::uint8_t, 2 * SLOT>, 256> slots_{};
