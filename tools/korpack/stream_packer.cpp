@@ -60,55 +60,95 @@ std::size_t thread_count(const PackOptions& options) {
     return std::clamp<std::size_t>(wanted, 1, MAX_THREADS);
 }
 
-// Bottom up over one window: every stretch of the smallest size is coded
-// as one block; then each group of neighbouring stretches is coded as one
-// block of the next size, kept when that is smaller than the group as it
-// was chosen. Windows hold whole groups of the largest size, so the result
-// does not depend on where they are cut.
+// A stretch whose parts, coded as blocks of their own, came out larger
+// than it by more than this share is not split any further.
+constexpr double PRUNE = 0.02;
+
+// One stretch of a window, coded as one block, and its parts.
+struct Node {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    bool split = false;  // its parts are coded too
+    std::size_t first_part = 0;
+    std::size_t parts = 0;
+    Choice whole;
+};
+
+Node stretch_node(std::size_t start, std::size_t length, bool split) {
+    Node node;
+    node.start = start;
+    node.length = length;
+    node.split = split;
+    return node;
+}
+
+// Top down over one window: each stretch of the largest size is coded as
+// one block, then cut into size_step parts coded the same way, and so on
+// down to the smallest size; bottom up again, a stretch keeps its parts as
+// they were chosen where they are smaller than it. Where the parts lose
+// clearly (text, which packs best in large blocks) the smaller sizes are
+// not tried. Windows hold whole stretches of the largest size, so the
+// result does not depend on where they are cut.
 std::vector<Choice> choose_blocks(std::span<const std::uint8_t> data, bool last, const PackOptions& options,
-                                  Coders& coders) {
+                                  std::size_t largest, Coders& coders) {
     const std::size_t unit = std::max<std::size_t>(options.min_block_size, 1);
     const std::size_t step = std::max<std::size_t>(options.size_step, 2);
-    const std::size_t units = std::max<std::size_t>((data.size() + unit - 1) / unit, 1);
-    const auto stretch = [&](std::size_t first, std::size_t count) {
-        const std::size_t start = std::min(first * unit, data.size());
-        return data.subspan(start, std::min(count * unit, data.size() - start));
+    const auto code = [&](const Node& node, PairScratch& scratch) {
+        const bool ends = last && node.start + node.length >= data.size();
+        return code_stretch(data.subspan(node.start, node.length), ends, options.min_repeat, scratch);
     };
-    const auto is_last = [&](std::size_t first, std::size_t count) { return last && first + count >= units; };
 
-    std::vector<Choice> chosen = coders.code_all(units, [&](std::size_t u, PairScratch& scratch) {
-        return code_stretch(stretch(u, 1), is_last(u, 1), options.min_repeat, scratch);
-    });
-
-    for (std::size_t group_units = step; group_units * unit <= options.max_block_size && chosen.size() > 1;
-         group_units *= step) {
-        const std::size_t groups = (chosen.size() + step - 1) / step;
-        std::vector<Choice> wholes = coders.code_all(groups, [&](std::size_t g, PairScratch& scratch) {
-            // A group of one stretch has nothing to be merged with.
-            if (g * step + 1 == chosen.size()) return Choice{};
-            const std::size_t first = g * group_units;
-            return code_stretch(stretch(first, group_units), is_last(first, group_units), options.min_repeat,
-                                scratch);
-        });
-        std::vector<Choice> merged;
-        for (std::size_t g = 0; g < groups; ++g) {
-            const std::size_t from = g * step;
-            const std::size_t to = std::min(from + step, chosen.size());
-            std::size_t parts_size = 0;
-            for (std::size_t n = from; n < to; ++n) parts_size += chosen[n].size;
-            if (to - from > 1 && wholes[g].size < parts_size) {
-                merged.push_back(std::move(wholes[g]));
-                continue;
-            }
-            Choice parts = std::move(chosen[from]);
-            for (std::size_t n = from + 1; n < to; ++n) {
-                parts.size += chosen[n].size;
-                for (CodedBlock& b : chosen[n].blocks) parts.blocks.push_back(std::move(b));
-            }
-            merged.push_back(std::move(parts));
-        }
-        chosen = std::move(merged);
+    std::vector<std::vector<Node>> levels(1);
+    for (std::size_t start = 0; start < data.size() || levels[0].empty(); start += largest) {
+        levels[0].push_back(stretch_node(start, std::min(largest, data.size() - start), true));
     }
+    for (std::size_t size = largest;; size /= step) {
+        std::vector<Node>& level = levels.back();
+        std::vector<Choice> coded = coders.code_all(
+            level.size(), [&](std::size_t i, PairScratch& scratch) { return code(level[i], scratch); });
+        for (std::size_t i = 0; i < level.size(); ++i) level[i].whole = std::move(coded[i]);
+        if (levels.size() > 1) {
+            // Parts that lose clearly are not cut up again.
+            for (Node& parent : levels[levels.size() - 2]) {
+                if (parent.parts == 0) continue;
+                std::size_t sum = 0;
+                for (std::size_t k = 0; k < parent.parts; ++k) sum += level[parent.first_part + k].whole.size;
+                const bool close =
+                    static_cast<double>(sum) < static_cast<double>(parent.whole.size) * (1 + PRUNE);
+                for (std::size_t k = 0; k < parent.parts; ++k) level[parent.first_part + k].split = close;
+            }
+        }
+        if (size / step < unit) break;
+        std::vector<Node> next;
+        for (Node& node : level) {
+            if (!node.split || node.length <= size / step) continue;
+            node.first_part = next.size();
+            for (std::size_t at = 0; at < node.length; at += size / step) {
+                next.push_back(stretch_node(node.start + at, std::min(size / step, node.length - at), false));
+            }
+            node.parts = next.size() - node.first_part;
+        }
+        if (next.empty()) break;
+        levels.push_back(std::move(next));
+    }
+
+    for (std::size_t d = levels.size(); d-- > 1;) {
+        for (Node& parent : levels[d - 1]) {
+            if (parent.parts == 0) continue;
+            std::size_t sum = 0;
+            for (std::size_t k = 0; k < parent.parts; ++k) sum += levels[d][parent.first_part + k].whole.size;
+            if (sum >= parent.whole.size) continue;
+            Choice parts;
+            for (std::size_t k = 0; k < parent.parts; ++k) {
+                Choice& part = levels[d][parent.first_part + k].whole;
+                parts.size += part.size;
+                for (CodedBlock& b : part.blocks) parts.blocks.push_back(std::move(b));
+            }
+            parent.whole = std::move(parts);
+        }
+    }
+    std::vector<Choice> chosen;
+    for (Node& node : levels[0]) chosen.push_back(std::move(node.whole));
     return chosen;
 }
 
@@ -140,8 +180,8 @@ PackStats pack_stream(const ReadData& read, const WriteStream& write, const Pack
         }
         have_ahead = filled == window_size && read(ahead) == 1;
         last = !have_ahead;
-        const std::vector<Choice> chosen =
-            choose_blocks(std::span<const std::uint8_t>(window).first(filled), last, options, coders);
+        const std::vector<Choice> chosen = choose_blocks(std::span<const std::uint8_t>(window).first(filled),
+                                                         last, options, largest, coders);
         out.clear();
         for (const Choice& c : chosen) {
             for (const CodedBlock& b : c.blocks) {
