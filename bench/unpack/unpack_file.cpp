@@ -1,7 +1,7 @@
-// Unpacks a KORVAL.DAT as the installer does, with plain system calls:
-// reads of 32,768 bytes into one buffer, output gathered in a 64 KiB
-// window and written in writes of at most 32,768 bytes as it fills and at
-// the end of each read. For timing the decoder as a whole program.
+// Unpacks a KORVAL.DAT with the installer's own driver and decoder and
+// plain system calls in place of DOS: reads of 32,768 bytes, output in a
+// 64 KiB window written out as it fills and after every read, in writes
+// of at most 32,768 bytes. For timing the decoder as a whole program.
 //   unpack_file KORVAL.DAT OUTPUT
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,15 +13,32 @@
 #include <vector>
 
 #include "install/unpack/output_window.h"
+#include "install/unpack/packed_stream.h"
 #include "install/unpack/unpacker.h"
 
 namespace {
 
+class FileInput final : public unpack::PackedInput {
+  public:
+    explicit FileInput(int fd) : fd_(fd) {}
+    std::uint16_t read(install::Buffer into) override {
+        const ssize_t n = ::read(fd_, into.host_bytes().data(), into.size());
+        if (n < 0) failed = true;
+        return n > 0 ? static_cast<std::uint16_t>(n) : 0;
+    }
+    void seek(std::uint32_t position) override { ::lseek(fd_, static_cast<off_t>(position), SEEK_SET); }
+    bool failed = false;
+
+  private:
+    int fd_;
+};
+
 class FileSink final : public unpack::OutputSink {
   public:
     explicit FileSink(int fd) : fd_(fd) {}
-    void write(std::span<const std::uint8_t> bytes) override {
-        if (!bytes.empty() && ::write(fd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+    void write(install::ConstBuffer bytes) override {
+        if (bytes.size() > 0 &&
+            ::write(fd_, bytes.host_bytes().data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
             failed = true;
     }
     bool failed = false;
@@ -29,10 +46,6 @@ class FileSink final : public unpack::OutputSink {
   private:
     int fd_;
 };
-
-bool read_field(int fd, off_t at, std::array<std::uint8_t, 4>& field) {
-    return ::pread(fd, field.data(), field.size(), at) == static_cast<ssize_t>(field.size());
-}
 
 }  // namespace
 
@@ -43,28 +56,16 @@ int main(int argc, char** argv) {
     }
     const int in = ::open(argv[1], O_RDONLY);
     const int out = ::open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::array<std::uint8_t, 4> field{};
-    if (in < 0 || out < 0 || !read_field(in, 0, field)) return 1;
-    const auto locator = static_cast<std::uint16_t>(field[0] | field[1] << 8);
-    if (!read_field(in, static_cast<std::uint16_t>(locator * 16u + 8u), field)) return 1;
-    const off_t stream_at = static_cast<off_t>(field[0] | field[1] << 8 | field[2] << 16 |
-                                               static_cast<std::uint32_t>(field[3]) << 24);
-    if (::lseek(in, stream_at, SEEK_SET) < 0) return 1;
-
+    if (in < 0 || out < 0) return 1;
+    FileInput input(in);
     FileSink sink(out);
+    std::array<std::uint8_t, unpack::HEADER_FIELD_SIZE> field{};
+    unpack::StreamPosition where;
+    if (!unpack::locate_packed_stream(input, field, where)) return 1;
     std::vector<std::uint8_t> window_bytes(65536);
     std::vector<std::uint8_t> chunk(32768);
     unpack::OutputWindow window(window_bytes, sink);
     const auto unpacker = std::make_unique<unpack::Unpacker>();
-    for (;;) {
-        const ssize_t count = ::read(in, chunk.data(), chunk.size());
-        if (count < 0) return 1;
-        if (count == 0) break;
-        const unpack::FeedResult result =
-            unpacker->feed(std::span(chunk).first(static_cast<std::size_t>(count)), window);
-        window.end_chunk();
-        if (result == unpack::FeedResult::LOOPING) return 1;
-        if (result == unpack::FeedResult::ENDED) break;
-    }
-    return sink.failed ? 1 : 0;
+    const unpack::StreamEnd end = unpack::unpack_stream(input, chunk, *unpacker, window);
+    return end == unpack::StreamEnd::END_CODE && !input.failed && !sink.failed ? 0 : 1;
 }

@@ -26,7 +26,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 // The plain decoder. Its choices where the format leaves them open are
 // the installer's: a long literal of length 0 is no run, and a chain of
-// more pairs than a table without loops can hold is a loop.
+// more pairs than a table without loops can hold is a loop, as are more
+// commands that output nothing in one body byte's expansion than a packer
+// writes.
 class PlainDecoder {
   public:
     FeedResult feed(std::span<const std::uint8_t> chunk, OutputWindow& out) {
@@ -62,7 +64,7 @@ class PlainDecoder {
                 case PairState::BODY:
                     if (x == escape_) {
                         state_ = PairState::ESCAPED;
-                    } else if (!expand(Half{x, HalfKind::REFERENCE}, 0, out)) {
+                    } else if (idle_before_ = idle_; !expand(Half{x, HalfKind::REFERENCE}, 0, out)) {
                         return FeedResult::LOOPING;
                     } else {
                         settle(PairState::BODY);
@@ -77,6 +79,8 @@ class PlainDecoder {
                     settle(PairState::PASS_THROUGH);
                     break;
                 case PairState::STOPPED:
+                    // The byte that ends the unpacking is not the stream's.
+                    --stream_bytes_;
                     return FeedResult::ENDED;
             }
         }
@@ -92,7 +96,7 @@ class PlainDecoder {
     bool expand(Half half, int chain, OutputWindow& out) {
         if (half.kind != HalfKind::REFERENCE || !table_.is_pair(half.value)) {
             run_byte(half.value, out);
-            return true;
+            return idle_ - idle_before_ <= Unpacker::MAX_IDLE_COMMANDS;
         }
         if (chain == 256) return false;
         const PairEntry entry = table_.entry(half.value);
@@ -121,6 +125,7 @@ class PlainDecoder {
                     run_ = Run::LITERAL_LENGTH;
                 } else if (y == 0x80) {
                     new_block_ = true;
+                    ++idle_;
                 } else if (y < 0xC0) {
                     count_ = static_cast<std::uint16_t>(y - 0x80);
                     run_ = Run::REPEAT_VALUE;
@@ -131,10 +136,11 @@ class PlainDecoder {
                 break;
             case Run::LITERAL_LENGTH:
                 count_ = static_cast<std::uint16_t>(count_ + y);
+                if (count_ == 0) ++idle_;
                 run_ = count_ == 0 ? Run::COMMAND : Run::LITERAL;
                 break;
             case Run::LITERAL:
-                out.put(&y, 1);
+                out.put(std::span<const std::uint8_t>(&y, 1));
                 if (--count_ == 0) run_ = Run::COMMAND;
                 break;
             case Run::REPEAT_LENGTH:
@@ -142,7 +148,8 @@ class PlainDecoder {
                 run_ = Run::REPEAT_VALUE;
                 break;
             case Run::REPEAT_VALUE:
-                for (std::uint16_t k = 0; k < count_; ++k) out.put(&y, 1);
+                if (count_ == 0) ++idle_;
+                for (std::uint16_t k = 0; k < count_; ++k) out.put(std::span<const std::uint8_t>(&y, 1));
                 run_ = Run::COMMAND;
                 break;
             case Run::IGNORE:
@@ -157,6 +164,8 @@ class PlainDecoder {
     std::uint8_t n_ = 0, escape_ = 0, code_ = 0, left_ = 0;
     std::uint16_t count_ = 0;
     std::uint32_t stream_bytes_ = 0;
+    std::uint32_t idle_ = 0;
+    std::uint32_t idle_before_ = 0;
     PairTable table_;
 };
 
@@ -170,8 +179,9 @@ struct Trace {
 class RecordingSink final : public OutputSink {
   public:
     explicit RecordingSink(Trace& trace) : trace_(trace) {}
-    void write(std::span<const std::uint8_t> bytes) override {
-        trace_.writes.emplace_back(bytes.begin(), bytes.end());
+    void write(install::ConstBuffer bytes) override {
+        const std::span<const std::uint8_t> host = bytes.host_bytes();
+        trace_.writes.emplace_back(host.begin(), host.end());
     }
 
   private:
