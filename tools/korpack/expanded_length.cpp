@@ -82,9 +82,7 @@ void ExpandedLength::apply(const Effect& part, Effect& effect) {
 const ExpandedLength::Shape& ExpandedLength::shape(std::uint8_t code) {
     Shape& result = shapes_[code];
     if (marks_[code] == Mark::DONE) return result;
-    if (const std::uint16_t held = cache_.length(code); held != 0) {
-        result = {held, 0};
-    } else if (!table_.is_pair(code)) {
+    if (!table_.is_pair(code)) {
         result = {1, 0};
     } else {
         marks_[code] = Mark::ACTIVE;
@@ -130,16 +128,12 @@ bool ExpandedLength::expand(Half half, std::uint32_t chain, Effect& effect) {
 
 // A pair whose chain cannot reach the limit. As a whole it is looked up;
 // only when it crosses the limit of idle commands is it followed down to
-// the leaf (or held expansion) after which the unpacker stops.
+// the leaf after which the unpacker stops.
 bool ExpandedLength::expand_whole(std::uint8_t code, Effect& effect) {
     const Effect& part = effect_of(code, effect.end);
     if (part.idle <= MAX_IDLE - effect.idle) {
         apply(part, effect);
         return true;
-    }
-    if (cache_.length(code) != 0) {
-        apply(part, effect);  // the unpacker looks only after a held expansion
-        return false;
     }
     const unpack::PairEntry& entry = table_.entry(code);
     return expand(entry.left, 0, effect) && expand(entry.right, 0, effect);
@@ -161,9 +155,6 @@ const ExpandedLength::Effect& ExpandedLength::effect_of(std::uint8_t code, RunPo
         part.output = whole.length;
         part.end.n = static_cast<std::uint16_t>(start.n - whole.length);
         if (part.end.n == 0) part.end.state = RunState::COMMAND;
-    } else if (const std::uint16_t held = cache_.length(code); held != 0) {
-        const std::uint8_t* bytes = cache_.bytes(code);
-        for (std::size_t i = 0; i < held && !part.stop; ++i) step(bytes[i], part);
     } else {
         const unpack::PairEntry& entry = table_.entry(code);
         for (const Half& half : {entry.left, entry.right}) {
@@ -179,7 +170,6 @@ const ExpandedLength::Effect& ExpandedLength::effect_of(std::uint8_t code, RunPo
 }
 
 void ExpandedLength::start_body() {
-    cache_.build(table_);
     marks_.fill(Mark::UNSEEN);
     effects_.clear();
 }

@@ -11,7 +11,6 @@
 #include <span>
 #include <unordered_map>
 
-#include "install/unpack/expansion_cache.h"
 #include "install/unpack/pair_table.h"
 #include "install/unpack/run_layer.h"
 #include "install/unpack/unpacker.h"
@@ -77,10 +76,9 @@ class ExpandedLength {
     std::uint32_t definitions_ = 0;
     std::uint32_t stream_bytes_ = 0;
 
+    // The unpacker's flat expansions are used only where its walk's checks
+    // could not fire inside them, so the walk is what counts here.
     unpack::PairTable table_;
-    // The unpacker hands the expansions its cache holds on without walking
-    // them, so only the other pairs count towards its chain limit.
-    unpack::ExpansionCache cache_;
     enum class Mark : std::uint8_t { UNSEEN, ACTIVE, DONE };
     std::array<Mark, 256> marks_{};
     std::array<Shape, 256> shapes_{};
