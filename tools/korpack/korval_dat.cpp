@@ -30,8 +30,8 @@ std::vector<std::uint8_t> wrap_stream(std::span<const std::uint8_t> stream) {
     return file;
 }
 
-std::vector<std::uint8_t> make_korval_dat(std::span<const std::uint8_t> data) {
-    return wrap_stream(pack_stream(data));
+std::vector<std::uint8_t> make_korval_dat(std::span<const std::uint8_t> data, const PackOptions& options) {
+    return wrap_stream(pack_stream(data, options));
 }
 
 std::optional<DatHeader> read_dat_header(std::span<const std::uint8_t> file) {

@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "tools/korpack/stream_packer.h"
+
 namespace korpack {
 
 struct DatHeader {
@@ -19,7 +21,8 @@ struct DatHeader {
 std::vector<std::uint8_t> wrap_stream(std::span<const std::uint8_t> stream);
 
 // Packs `data` and wraps the stream: a complete KORVAL.DAT.
-std::vector<std::uint8_t> make_korval_dat(std::span<const std::uint8_t> data);
+std::vector<std::uint8_t> make_korval_dat(std::span<const std::uint8_t> data,
+                                          const PackOptions& options = {});
 
 // Empty when the file is too short for its header fields.
 std::optional<DatHeader> read_dat_header(std::span<const std::uint8_t> file);

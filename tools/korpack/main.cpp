@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "tools/korpack/expanded_length.h"
 #include "tools/korpack/korval_dat.h"
 #include "tools/korpack/stream_packer.h"
+#include "tools/progress/progress_meter.h"
 
 namespace {
 
@@ -80,6 +82,11 @@ int pack(const std::string& input_path, const std::string& dat_path) {
     const std::vector<std::uint8_t> header = korpack::wrap_stream({});
     output.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
     int read_error = 0;
+    std::error_code no_size;  // a pipe: no total, no indicator
+    const std::uintmax_t input_size = std::filesystem::file_size(input_path, no_size);
+    progress::Meter meter("korpack: packing", no_size ? 0 : input_size);
+    korpack::PackOptions options;
+    options.progress = [&](std::uint64_t done) { meter.update(done); };
     korpack::pack_stream(
         [&](std::span<std::uint8_t> into) -> std::size_t {
             if (!input.good()) return 0;
@@ -91,7 +98,9 @@ int pack(const std::string& input_path, const std::string& dat_path) {
         [&](std::span<const std::uint8_t> bytes) {
             output.write(reinterpret_cast<const char*>(bytes.data()),
                          static_cast<std::streamsize>(bytes.size()));
-        });
+        },
+        options);
+    meter.finish();
     if (input.bad()) {
         // A stream of part of the input is no KORVAL.DAT to leave behind.
         output.close();
@@ -112,12 +121,20 @@ int unpack(const std::string& dat_path, const std::string& output_path) {
     std::ofstream output(output_path, std::ios::binary | std::ios::trunc);
     if (!output) return cannot("create", output_path, errno);
     int write_error = 0;
+    std::error_code no_size;  // a pipe: no total, no indicator
+    const std::uintmax_t dat_size = std::filesystem::file_size(dat_path, no_size);
+    progress::Meter meter("korpack: unpacking", no_size ? 0 : dat_size);
     const korpack::UnpackReport report = korpack::unpack_dat(dat, [&](std::span<const std::uint8_t> bytes) {
         if (!output) return;  // reported once, below
         errno = 0;
         output.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         if (!output) write_error = errno;
+        // How far into KORVAL.DAT the unpacker has read, asked of the file
+        // itself so that the stream's state stays the unpacker's.
+        const std::streamoff at = dat.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+        if (at > 0) meter.update(static_cast<std::uint64_t>(at));
     });
+    meter.finish();
     if (output) {
         errno = 0;
         output.close();

@@ -168,6 +168,7 @@ PackStats pack_stream(const ReadData& read, const WriteStream& write, const Pack
     bool have_ahead = false;
     bool last = false;
     std::vector<std::uint8_t> out;
+    std::uint64_t packed = 0;
     while (!last) {
         // Fill the window, then look one byte ahead to know whether it is
         // the last, which ends with the end code instead of a block break.
@@ -191,6 +192,8 @@ PackStats pack_stream(const ReadData& read, const WriteStream& write, const Pack
             }
         }
         write(out);
+        packed += filled;
+        if (options.progress) options.progress(packed);
     }
     return stats;
 }

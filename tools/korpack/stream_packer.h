@@ -26,6 +26,8 @@ struct PackOptions {
     std::size_t window_size = std::size_t{4} << 20;
     // Coding threads; 0 picks from the processors, at most MAX_THREADS.
     std::size_t threads = 0;
+    // Told the bytes of the data packed so far, after each window.
+    std::function<void(std::uint64_t)> progress = nullptr;
 };
 
 inline constexpr std::size_t MAX_THREADS = 8;
