@@ -8,7 +8,9 @@
 #include "tools/mkdisks/command_line.h"
 #include "tools/mkdisks/commands.h"
 #include "tools/mkdisks/error.h"
+#include "tools/mkdisks/shipped_programs.h"
 #include "tools/mkdisks/usage_error.h"
+#include "tools/progress/progress_meter.h"
 
 #ifndef KT_DEFAULT_INSTALL
 #define KT_DEFAULT_INSTALL ""
@@ -16,18 +18,30 @@
 #ifndef KT_DEFAULT_DISKCHECK
 #define KT_DEFAULT_DISKCHECK ""
 #endif
+// From the folder of an installed mkdisks; the install rules set it.
+#ifndef KT_INSTALLED_PROGRAMS_DIR
+#define KT_INSTALLED_PROGRAMS_DIR "../share/korval-kit/floppy"
+#endif
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        const mkdisks::Command command =
-            mkdisks::parse_command_line(args, KT_DEFAULT_INSTALL, KT_DEFAULT_DISKCHECK);
+        const mkdisks::ShippedPrograms shipped =
+            mkdisks::find_shipped_programs(mkdisks::running_executable(), KT_INSTALLED_PROGRAMS_DIR,
+                                           {KT_DEFAULT_INSTALL, KT_DEFAULT_DISKCHECK});
+        const mkdisks::Command command = mkdisks::parse_command_line(args, shipped.install, shipped.checker);
         if (command.kind == mkdisks::Command::Kind::HELP) {
             std::cout << mkdisks::usage_text();
             return 0;
         }
         return mkdisks::run_command(
-            command, [](const std::vector<std::uint8_t>& data) { return korpack::make_korval_dat(data); },
+            command,
+            [](const std::vector<std::uint8_t>& data) {
+                progress::Meter meter("mkdisks: packing", data.size());
+                korpack::PackOptions options;
+                options.progress = [&](std::uint64_t done) { meter.update(done); };
+                return korpack::make_korval_dat(data, options);
+            },
             std::cout);
     } catch (const mkdisks::UsageError& error) {
         std::cerr << "mkdisks: " << error.what() << "\n\n" << mkdisks::usage_text();
