@@ -1,0 +1,80 @@
+# What `cmake --install` puts where. On PATH the host programs get names
+# that collide with nothing on a Debian system (a plain `install` would
+# shadow install(1), which build scripts everywhere call); in the build
+# tree and in the tests they keep their own names.
+#
+#   bin/korval-install, bin/korval-diskcheck, bin/korpack, bin/mkdisks
+#   share/korval-kit/floppy/   INSTALL.EXE and DISKCHEK.EXE, what mkdisks ships
+#   share/korval-kit/demo/     the demo disk set and the game it installs
+#   share/doc/korval-kit/      README.md
+#   share/man/man1/            a page for each program
+include(GNUInstallDirs)
+
+set(KT_KIT_DATADIR ${CMAKE_INSTALL_DATADIR}/korval-kit)
+set(KT_KIT_FLOPPYDIR ${KT_KIT_DATADIR}/floppy)
+
+# A program installed under another name, stripped by `--strip` as
+# install(TARGETS) would strip it.
+function(kt_install_renamed target new_name)
+  install(PROGRAMS $<TARGET_FILE:${target}> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME ${new_name})
+  if(IS_ABSOLUTE ${CMAKE_INSTALL_BINDIR})
+    set(installed "\$ENV{DESTDIR}${CMAKE_INSTALL_BINDIR}/${new_name}")
+  else()
+    set(installed "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${new_name}")
+  endif()
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP AND NOT \"${CMAKE_STRIP}\" STREQUAL \"\")
+      execute_process(COMMAND \"${CMAKE_STRIP}\" \"${installed}\")
+    endif()")
+endfunction()
+
+if(TARGET install_program)
+  kt_install_renamed(install_program korval-install)
+endif()
+
+# The checker's table sits at a position stamped into it after linking:
+# stripping would move the table away from it, so the checker is installed
+# as a plain file, which `--strip` and CPack leave alone.
+if(TARGET diskcheck)
+  install(PROGRAMS $<TARGET_FILE:diskcheck> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME korval-diskcheck)
+endif()
+
+foreach(tool korpack mkdisks)
+  if(TARGET ${tool})
+    install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+# The programs a set ships are the ones mkdisks names as its defaults, so
+# the installed mkdisks ships exactly what the built one does. They go on
+# a floppy as they are: never stripped (the checker is stamped).
+if(TARGET mkdisks)
+  get_target_property(mkdisks_definitions mkdisks COMPILE_DEFINITIONS)
+  foreach(pair "KT_DEFAULT_INSTALL;INSTALL.EXE" "KT_DEFAULT_DISKCHECK;DISKCHEK.EXE")
+    list(GET pair 0 macro)
+    list(GET pair 1 shipped_name)
+    foreach(definition ${mkdisks_definitions})
+      if(definition MATCHES "^${macro}=\"(.+)\"$")
+        install(PROGRAMS "${CMAKE_MATCH_1}" DESTINATION ${KT_KIT_FLOPPYDIR} RENAME ${shipped_name})
+      endif()
+    endforeach()
+  endforeach()
+  # Where the installed mkdisks looks for them, from its own folder.
+  cmake_path(ABSOLUTE_PATH KT_KIT_FLOPPYDIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX} OUTPUT_VARIABLE floppy_full)
+  cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_BINDIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX} OUTPUT_VARIABLE bin_full)
+  cmake_path(RELATIVE_PATH floppy_full BASE_DIRECTORY ${bin_full} OUTPUT_VARIABLE floppy_from_bin)
+  target_compile_definitions(mkdisks PRIVATE KT_INSTALLED_PROGRAMS_DIR="${floppy_from_bin}")
+endif()
+
+# The demo set as the build made it; the programs on its disks keep their
+# execute bits.
+if(TARGET demo_set)
+  install(DIRECTORY ${PROJECT_BINARY_DIR}/demo/ DESTINATION ${KT_KIT_DATADIR}/demo USE_SOURCE_PERMISSIONS)
+endif()
+
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/korval-kit)
+
+file(GLOB kt_manual_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1)
+if(kt_manual_pages)
+  install(FILES ${kt_manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# cpack -G DEB into a scratch folder, the package unpacked with dpkg -x into
+# a scratch root, and its programs run from there.
+#
+#   debian_package_test.sh BUILD_DIR BUILT_DISKCHECK [SANITIZERS]
+set -uo pipefail
+build=$1
+built_checker=$2
+sanitizers=${3:-}
+. "$(dirname "$0")/test_support.sh"
+
+timeout 600 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log" >&2; fail "cpack failed"; finish; }
+packages=("$scratch"/package/korval-kit_*.deb)
+[ -f "${packages[0]}" ] || { fail "cpack made no korval-kit package"; finish; }
+package=${packages[0]}
+
+# Nothing but the C and C++ runtimes (and a sanitizer build's own).
+depends=$(timeout 60 dpkg-deb -f "$package" Depends)
+allowed='libc6|libgcc-s1|libstdc\+\+6'
+[ -n "$sanitizers" ] && allowed="$allowed|libasan[0-9]*|libubsan[0-9]*"
+echo "Depends: $depends"
+[ -n "$depends" ] || fail "the package declares no dependencies"
+IFS=',' read -ra entries <<<"$depends"
+for entry in "${entries[@]}"; do
+  name=$(echo "$entry" | sed 's/^ *//; s/[ (].*//')
+  [[ $name =~ ^($allowed)$ ]] || fail "unexpected dependency $entry"
+done
+
+root=$scratch/root
+timeout 120 dpkg -x "$package" "$root" || { fail "dpkg -x failed"; finish; }
+for name in korval-install korval-diskcheck korpack mkdisks; do
+  expect_program "$root/usr/bin/$name"
+done
+expect_same "$root/usr/bin/korval-diskcheck" "$built_checker" "korval-diskcheck in the package"
+check_checker_works "$root/usr/bin/korval-diskcheck" "$scratch/checker"
+
+install_demo_with "$root/usr/bin" "$root/usr/share/korval-kit" "$scratch/demo"
+
+finish

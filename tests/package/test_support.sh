@@ -1,0 +1,67 @@
+# What the install tests share: a scratch folder removed on every way out,
+# failures that say what went wrong, and the demo installation run with
+# scripted keys. Every program they start runs under a timeout.
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/korval-kit-test.XXXXXX") || exit 1
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Ends the test with its verdict.
+finish() {
+  if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+  fi
+  echo "all checks passed"
+}
+
+expect_same() {  # FILE EXPECTED WHAT
+  cmp -s "$1" "$2" || fail "$3: $1 differs from $2"
+}
+
+expect_program() {  # FILE
+  [ -f "$1" ] && [ -x "$1" ] || fail "$1 is missing or not executable"
+}
+
+# Installs the demo set found in SHARE/demo with BIN/korval-install, as a
+# user would: disk 1's files and KORVAL.2 in a floppy folder A, an empty
+# hard disk C, keys C, Enter for \KORVAL and Enter at the disk-2 prompt.
+# Then checks the game files against the game the set was made from.
+install_demo_with() {  # BIN SHARE WORK
+  local bin=$1 share=$2 work=$3
+  mkdir -p "$work/A" "$work/C"
+  cp "$share/demo/disk1/"* "$share/demo/disk2/KORVAL.2" "$work/A/" || { fail "no demo set in $share"; return; }
+  local status=0
+  (cd "$work/A" && printf 'c\n\n' | DOSDRIVES="A=.;C=../C" timeout 120 "$bin/korval-install" >"$work/out" 2>"$work/err") ||
+    status=$?
+  [ "$status" -eq 0 ] || fail "korval-install ended with status $status: $(cat "$work/err")"
+  grep -q "is now installed" "$work/out" || fail "korval-install did not say the game is installed"
+  local game=$work/C/KORVAL
+  for name in README.TXT KORVAL.LFF; do
+    expect_same "$game/$name" "$share/demo/$name" "installed $name"
+  done
+  expect_same "$game/KORVAL.EXE" "$share/demo/KORVAL.EXE" "installed KORVAL.EXE"
+  cat "$work/A/KORVAL.1" "$work/A/KORVAL.2" >"$work/joined"
+  expect_same "$game/KORVAL.DAT" "$work/joined" "installed KORVAL.DAT"
+}
+
+# The checker keeps its table where its stamp says: a build of a table and
+# a verify against it, in a folder of its own.
+check_checker_works() {  # CHECKER WORK
+  local checker=$1 work=$2
+  mkdir -p "$work/disk"
+  printf 'some game data' >"$work/disk/GAME.DAT"
+  # As built, it carries an empty table; moved by a strip, it finds none.
+  (cd "$work/disk" && DOSDRIVES="A=." timeout 60 "$checker" >"$work/empty.out" 2>&1)
+  grep -q "Nothing to do" "$work/empty.out" || fail "$checker lost its empty table: $(cat "$work/empty.out")"
+  (cd "$work/disk" && DOSDRIVES="A=." timeout 60 "$checker" build testdisk >"$work/build.out" 2>&1) ||
+    fail "$checker build failed: $(cat "$work/build.out")"
+  (cd "$work/disk" && DOSDRIVES="A=." timeout 60 "$checker" >"$work/verify.out" 2>&1) ||
+    fail "$checker verify failed: $(cat "$work/verify.out")"
+  grep -q 'A:\\GAME.DAT *OK' "$work/verify.out" || fail "$checker did not find its own table: $(cat "$work/verify.out")"
+}
