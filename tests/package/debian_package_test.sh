@@ -31,6 +31,7 @@ root=$scratch/root
 timeout 120 dpkg -x "$package" "$root" || { fail "dpkg -x failed"; finish; }
 for name in korval-install korval-diskcheck korpack mkdisks; do
   expect_program "$root/usr/bin/$name"
+  [ -f "$root/usr/share/man/man1/$name.1" ] || fail "no manual page for $name"
 done
 expect_same "$root/usr/bin/korval-diskcheck" "$built_checker" "korval-diskcheck in the package"
 check_checker_works "$root/usr/bin/korval-diskcheck" "$scratch/checker"

@@ -14,6 +14,7 @@ timeout 300 cmake --install "$build" --prefix "$prefix" --strip >"$scratch/insta
 
 for name in korval-install korval-diskcheck korpack mkdisks; do
   expect_program "$prefix/bin/$name"
+  [ -f "$prefix/share/man/man1/$name.1" ] || fail "no manual page for $name"
 done
 for name in install diskcheck; do
   [ ! -e "$prefix/bin/$name" ] || fail "bin/$name would shadow a system program"
