@@ -7,6 +7,11 @@ set -uo pipefail
 dir=$1
 failures=0
 
+if ! command -v groff >/dev/null; then
+  echo "FAIL: groff is not installed (on Debian: apt-get install groff-base)" >&2
+  exit 1
+fi
+
 for program in korval-install korval-diskcheck korpack mkdisks; do
   page=$dir/$program.1
   if [ ! -f "$page" ]; then
