@@ -46,8 +46,8 @@ foreach(tool korpack mkdisks)
 endforeach()
 
 # The programs a set ships are the ones mkdisks names as its defaults, so
-# the installed mkdisks ships exactly what the built one does. They go on
-# a floppy as they are: never stripped (the checker is stamped).
+# the installed mkdisks ships exactly what the built one does. They are DOS
+# programs, files for a floppy rather than for this system to run.
 if(TARGET mkdisks)
   get_target_property(mkdisks_definitions mkdisks COMPILE_DEFINITIONS)
   foreach(pair "KT_DEFAULT_INSTALL;INSTALL.EXE" "KT_DEFAULT_DISKCHECK;DISKCHEK.EXE")
@@ -55,7 +55,7 @@ if(TARGET mkdisks)
     list(GET pair 1 shipped_name)
     foreach(definition ${mkdisks_definitions})
       if(definition MATCHES "^${macro}=\"(.+)\"$")
-        install(PROGRAMS "${CMAKE_MATCH_1}" DESTINATION ${KT_KIT_FLOPPYDIR} RENAME ${shipped_name})
+        install(FILES "${CMAKE_MATCH_1}" DESTINATION ${KT_KIT_FLOPPYDIR} RENAME ${shipped_name})
       endif()
     endforeach()
   endforeach()
@@ -66,10 +66,9 @@ if(TARGET mkdisks)
   target_compile_definitions(mkdisks PRIVATE KT_INSTALLED_PROGRAMS_DIR="${floppy_from_bin}")
 endif()
 
-# The demo set as the build made it; the programs on its disks keep their
-# execute bits.
+# The demo set as the build made it.
 if(TARGET demo_set)
-  install(DIRECTORY ${PROJECT_BINARY_DIR}/demo/ DESTINATION ${KT_KIT_DATADIR}/demo USE_SOURCE_PERMISSIONS)
+  install(DIRECTORY ${PROJECT_BINARY_DIR}/demo/ DESTINATION ${KT_KIT_DATADIR}/demo)
 endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/korval-kit)

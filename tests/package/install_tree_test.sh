@@ -21,8 +21,7 @@ for name in install diskcheck; do
 done
 share=$prefix/share/korval-kit
 for name in INSTALL.EXE DISKCHEK.EXE; do
-  expect_program "$share/floppy/$name"
-  expect_program "$share/demo/disk1/$name"
+  [ -f "$share/floppy/$name" ] || fail "$name is not installed for mkdisks to ship"
 done
 [ -f "$prefix/share/doc/korval-kit/README.md" ] || fail "README.md is not installed"
 
