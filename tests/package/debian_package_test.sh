@@ -36,6 +36,9 @@ done
 expect_same "$root/usr/bin/korval-diskcheck" "$built_checker" "korval-diskcheck in the package"
 check_checker_works "$root/usr/bin/korval-diskcheck" "$scratch/checker"
 
-install_demo_with "$root/usr/bin" "$root/usr/share/korval-kit" "$scratch/demo"
+# The images as a user finds them under /usr/share: not to be written, so
+# write-protected disks.
+chmod a-w "$root"/usr/share/korval-kit/demo/disk*.img
+install_demo_with "$root/usr/bin" "$root/usr/share/korval-kit" "$scratch/demo" images
 
 finish

@@ -29,7 +29,7 @@ done
 expect_same "$prefix/bin/korval-diskcheck" "$built_checker" "korval-diskcheck after --strip"
 check_checker_works "$prefix/bin/korval-diskcheck" "$scratch/checker"
 
-install_demo_with "$prefix/bin" "$share" "$scratch/demo"
+install_demo_with "$prefix/bin" "$share" "$scratch/demo" folders
 
 # The demo set as the build made it, its stamped checker included.
 diff -r "$build/demo" "$share/demo" >"$scratch/demo.diff" || fail "the installed demo set differs: $(cat "$scratch/demo.diff")"

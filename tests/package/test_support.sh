@@ -29,25 +29,35 @@ expect_program() {  # FILE
 }
 
 # Installs the demo set found in SHARE/demo with BIN/korval-install, as a
-# user would: disk 1's files and KORVAL.2 in a floppy folder A, an empty
-# hard disk C, keys C, Enter for \KORVAL and Enter at the disk-2 prompt.
-# Then checks the game files against the game the set was made from.
-install_demo_with() {  # BIN SHARE WORK
-  local bin=$1 share=$2 work=$3
+# user would, onto an empty hard disk C: with keys C, Enter for \KORVAL and
+# Enter at the disk-2 prompt; then checks the game files against the game
+# the set was made from. From "folders": disk 1's files and KORVAL.2 in one
+# floppy folder A, the installer started there. From "images": drive A:
+# holds the list of the set's two images, as installed.
+install_demo_with() {  # BIN SHARE WORK folders|images
+  local bin=$1 share=$2 work=$3 from=$4
+  local demo=$share/demo
   mkdir -p "$work/A" "$work/C"
-  cp "$share/demo/disk1/"* "$share/demo/disk2/KORVAL.2" "$work/A/" || { fail "no demo set in $share"; return; }
+  local drives start
+  if [ "$from" = images ]; then
+    drives="A=$demo/disk1.img,$demo/disk2.img;C=$work/C"
+    start=$work
+  else
+    cp "$demo/disk1/"* "$demo/disk2/KORVAL.2" "$work/A/" || { fail "no demo set in $share"; return; }
+    drives="A=.;C=../C"
+    start=$work/A
+  fi
   local status=0
-  (cd "$work/A" && printf 'c\n\n' | DOSDRIVES="A=.;C=../C" timeout 120 "$bin/korval-install" >"$work/out" 2>"$work/err") ||
+  (cd "$start" && printf 'c\n\n' | DOSDRIVES="$drives" timeout 120 "$bin/korval-install" >"$work/out" 2>"$work/err") ||
     status=$?
-  [ "$status" -eq 0 ] || fail "korval-install ended with status $status: $(cat "$work/err")"
-  grep -q "is now installed" "$work/out" || fail "korval-install did not say the game is installed"
+  [ "$status" -eq 0 ] || fail "korval-install from $from ended with status $status: $(cat "$work/err")"
+  grep -q "is now installed" "$work/out" || fail "korval-install from $from did not say the game is installed"
   local game=$work/C/KORVAL
-  for name in README.TXT KORVAL.LFF; do
-    expect_same "$game/$name" "$share/demo/$name" "installed $name"
+  for name in README.TXT KORVAL.EXE KORVAL.LFF; do
+    expect_same "$game/$name" "$demo/$name" "$name installed from $from"
   done
-  expect_same "$game/KORVAL.EXE" "$share/demo/KORVAL.EXE" "installed KORVAL.EXE"
-  cat "$work/A/KORVAL.1" "$work/A/KORVAL.2" >"$work/joined"
-  expect_same "$game/KORVAL.DAT" "$work/joined" "installed KORVAL.DAT"
+  cat "$demo/disk1/KORVAL.1" "$demo/disk2/KORVAL.2" >"$work/joined"
+  expect_same "$game/KORVAL.DAT" "$work/joined" "KORVAL.DAT installed from $from"
 }
 
 # The checker keeps its table where its stamp says: a build of a table and
