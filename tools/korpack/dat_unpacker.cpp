@@ -8,12 +8,12 @@
 #include "install/unpack/output_window.h"
 #include "install/unpack/packed_stream.h"
 #include "install/unpack/unpacker.h"
+#include "tools/korpack/dat_stream_input.h"
 
 namespace korpack {
 
 namespace {
 
-constexpr std::size_t CHUNK_SIZE = 32768;
 constexpr std::size_t WINDOW_SIZE = 65536;
 
 class CallbackSink final : public unpack::OutputSink {
@@ -29,52 +29,16 @@ class CallbackSink final : public unpack::OutputSink {
     std::uint64_t& total_;
 };
 
-// The host file as the installer reads KORVAL.DAT: a position past the end
-// reads nothing, and a failed read ends the stream and is remembered.
-class StreamInput final : public unpack::PackedInput {
-  public:
-    explicit StreamInput(std::istream& dat) : dat_(dat) {}
-
-    std::uint16_t read(install::Buffer into) override {
-        if (!dat_.good()) return 0;
-        const std::span<std::uint8_t> bytes = into.host_bytes();
-        dat_.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (dat_.bad()) {
-            failed_ = true;
-            return 0;
-        }
-        return static_cast<std::uint16_t>(dat_.gcount());
-    }
-    void seek(std::uint32_t position) override {
-        dat_.clear();
-        dat_.seekg(position);
-        if (!dat_) dat_.clear(std::ios::eofbit);
-    }
-    [[nodiscard]] bool failed() const { return failed_; }
-
-  private:
-    std::istream& dat_;
-    bool failed_ = false;
-};
-
 }  // namespace
 
 UnpackReport unpack_dat(std::istream& dat, const WriteOutput& write) {
     UnpackReport report;
-    StreamInput input(dat);
-    std::array<std::uint8_t, unpack::HEADER_FIELD_SIZE> field{};
-    unpack::StreamPosition where;
-    const bool located = unpack::locate_packed_stream(input, field, where);
-    report.locator = where.locator;
-    report.stream_offset = where.offset;
-    if (!located) {
-        report.outcome = input.failed() ? UnpackOutcome::READ_FAILED : UnpackOutcome::SHORT_HEADER;
-        return report;
-    }
+    DatStreamInput input(dat);
+    if (!locate_dat_stream(input, report)) return report;
 
     CallbackSink sink(write, report.output_bytes);
     std::vector<std::uint8_t> window_bytes(WINDOW_SIZE);
-    std::vector<std::uint8_t> chunk(CHUNK_SIZE);
+    std::vector<std::uint8_t> chunk(DAT_CHUNK_SIZE);
     unpack::OutputWindow window(window_bytes, sink);
     const auto unpacker = std::make_unique<unpack::Unpacker>();
     switch (unpack::unpack_stream(input, chunk, *unpacker, window)) {

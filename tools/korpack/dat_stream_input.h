@@ -1,0 +1,36 @@
+// KORVAL.DAT on the host, read as the installer reads it, for the tools
+// that unpack or measure its packed stream.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+
+#include "install/unpack/packed_stream.h"
+#include "tools/korpack/dat_unpacker.h"
+
+namespace korpack {
+
+// The installer's read size, so the stream is taken in the same chunks.
+inline constexpr std::size_t DAT_CHUNK_SIZE = 32768;
+
+// A position past the end reads nothing, and a failed read ends the stream
+// and is remembered.
+class DatStreamInput final : public unpack::PackedInput {
+  public:
+    explicit DatStreamInput(std::istream& dat) : dat_(dat) {}
+
+    std::uint16_t read(install::Buffer into) override;
+    void seek(std::uint32_t position) override;
+    [[nodiscard]] bool failed() const { return failed_; }
+
+  private:
+    std::istream& dat_;
+    bool failed_ = false;
+};
+
+// Finds the packed stream behind the header fields and records where it
+// lies in report; false, with report's outcome set, when it cannot.
+bool locate_dat_stream(DatStreamInput& input, UnpackReport& report);
+
+}  // namespace korpack
