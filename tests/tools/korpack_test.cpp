@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/tools/decode_harness.h"
 #include "tests/tools/sample_data.h"
@@ -67,6 +69,24 @@ TEST(KorpackRoundTrip, UnpacksToTheDataPacked) {
         EXPECT_LE(static_cast<double>(stream.size()), s.at_most * static_cast<double>(s.data.size()) + 3)
             << s.name;
     }
+}
+
+// Whatever the run thresholds tried, down to every byte a repeat and to
+// none at all, the stream unpacks to the data; trying more never packs worse.
+TEST(KorpackRoundTrip, AnyRunThresholdsUnpack) {
+    Bytes data = sample_data::runs(40000);
+    const Bytes text = sample_data::text(40000);
+    data.insert(data.end(), text.begin(), text.end());
+    const std::vector<std::vector<std::size_t>> choices = {{}, {0}, {1}, {2}, {64}, {2, 64}, {2, 2, 64}};
+    std::vector<std::size_t> sizes;
+    for (const auto& min_repeats : choices) {
+        PackOptions options;
+        options.min_repeats = min_repeats;
+        const Bytes stream = pack_stream(data, options);
+        EXPECT_EQ(decode_in_chunks_of(stream).output, data) << min_repeats.size();
+        sizes.push_back(stream.size());
+    }
+    EXPECT_LE(sizes[5], std::min(sizes[3], sizes[4]));
 }
 
 // Codes that are also literal bytes need the escape byte; that only

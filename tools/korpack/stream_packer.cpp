@@ -17,14 +17,31 @@ struct Choice {
     std::size_t size = 0;
 };
 
-Choice code_stretch(std::span<const std::uint8_t> stretch, bool last, std::size_t min_repeat,
-                    PairScratch& scratch) {
-    std::vector<std::uint8_t> commands;
-    encode_runs(stretch, min_repeat, commands);
-    commands.push_back(last ? END_OF_STREAM : NEW_BLOCK);
+Choice code_stretch(std::span<const std::uint8_t> stretch, bool last,
+                    std::span<const std::size_t> min_repeats, PairScratch& scratch) {
     Choice c;
-    c.blocks.push_back(code_block(commands, scratch));
-    c.size = c.blocks.back().bytes.size();
+    std::vector<std::uint8_t> commands;
+    std::vector<std::uint8_t> tried;
+    for (std::size_t min_repeat : min_repeats) {
+        commands.clear();
+        encode_runs(stretch, min_repeat, commands);
+        commands.push_back(last ? END_OF_STREAM : NEW_BLOCK);
+        // Data without runs between the two thresholds codes the same.
+        if (!c.blocks.empty() && commands == tried) continue;
+        tried = commands;
+        CodedBlock block = code_block(commands, scratch);
+        if (c.blocks.empty() || block.bytes.size() < c.size) {
+            c.size = block.bytes.size();
+            c.blocks.assign(1, std::move(block));
+        }
+    }
+    if (c.blocks.empty()) {
+        commands.clear();
+        encode_runs(stretch, SIZE_MAX, commands);
+        commands.push_back(last ? END_OF_STREAM : NEW_BLOCK);
+        c.blocks.push_back(code_block(commands, scratch));
+        c.size = c.blocks.back().bytes.size();
+    }
     return c;
 }
 
@@ -95,7 +112,7 @@ std::vector<Choice> choose_blocks(std::span<const std::uint8_t> data, bool last,
     const std::size_t step = std::max<std::size_t>(options.size_step, 2);
     const auto code = [&](const Node& node, PairScratch& scratch) {
         const bool ends = last && node.start + node.length >= data.size();
-        return code_stretch(data.subspan(node.start, node.length), ends, options.min_repeat, scratch);
+        return code_stretch(data.subspan(node.start, node.length), ends, options.min_repeats, scratch);
     };
 
     std::vector<std::vector<Node>> levels(1);

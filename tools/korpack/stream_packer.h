@@ -18,9 +18,11 @@ struct PackOptions {
     std::size_t min_block_size = 4096;
     std::size_t max_block_size = 65536;
     std::size_t size_step = 4;
-    // Equal bytes in a row from which a repeat command is used; shorter
-    // runs are left to the pairs, which pack them better.
-    std::size_t min_repeat = 8;
+    // Each stretch is run-coded once for each of these, the number of equal
+    // bytes in a row from which a repeat command is used, shorter runs being
+    // left to the pairs, and the smallest result is kept: short runs are
+    // best as repeats in some data (tiles) and as pairs in other (sprites).
+    std::vector<std::size_t> min_repeats = {2, 4, 64};
     // The data is taken a window at a time (rounded up to a whole number of
     // the largest blocks), so memory does not grow with the input.
     std::size_t window_size = std::size_t{4} << 20;
