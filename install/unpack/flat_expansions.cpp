@@ -22,6 +22,14 @@ void FlatExpansions::build(const PairTable& table, std::uint8_t escape) {
         depth_[code] = 0;
     }
     pair_count_ = 0;
+    const bool in_order = build_in_order(table);
+    defined_count_ = 0;
+    if (in_order) {
+        body_length_ = length_;
+        body_length_[escape] = 0;
+        return;
+    }
+    pair_count_ = 0;
     for (unsigned code = 0; code < 256; ++code) {
         const auto c = static_cast<std::uint8_t>(code);
         // Without branches, as pairs and bytes come in no order: marks are
@@ -35,6 +43,47 @@ void FlatExpansions::build(const PairTable& table, std::uint8_t escape) {
     }
     body_length_ = length_;
     body_length_[escape] = 0;
+}
+
+// Where no code is defined twice, a reference half can only name a code
+// defined before it in the block, whose definition is then its last: one
+// pass in the order of definition lays every pair out after the pairs it
+// names, with no loop possible. A code defined again takes the general way.
+bool FlatExpansions::build_in_order(const PairTable& table) {
+    if (++builds_ == 0) {
+        built_.fill(0);
+        builds_ = 1;
+    }
+    // The table holds each code's last definition only, so a code defined
+    // twice is looked for before anything is laid out.
+    for (std::size_t k = 0; k < defined_count_; ++k) {
+        const std::uint8_t code = defined_[k];
+        if (built_[code] == builds_) return false;
+        built_[code] = builds_;
+    }
+    for (std::size_t k = 0; k < defined_count_; ++k) {
+        const std::uint8_t code = defined_[k];
+        pairs_[pair_count_++] = code;
+        const PairEntry& entry = table.entry(code);
+        const Half halves[2] = {entry.left, entry.right};
+        const std::uint8_t* from[2] = {};
+        std::size_t count[2] = {};
+        std::uint8_t depth[2] = {};
+        for (int h = 0; h < 2; ++h) {
+            const std::uint8_t v = halves[h].value;
+            if (halves[h].kind != HalfKind::REFERENCE) {
+                from[h] = &own_[v];
+                count[h] = 1;
+            } else {
+                from[h] = slots_[v].data();
+                count[h] = length_[v];
+                depth[h] = depth_[v];
+            }
+        }
+        length_[code] = 0;
+        if (count[0] != 0 && count[1] != 0) lay_out(code, from, count, depth);
+    }
+    return true;
 }
 
 // Depth first: a pair is laid out once the pairs its halves name are. The
@@ -63,7 +112,14 @@ void FlatExpansions::resolve(const PairTable& table, std::uint8_t code) {
         count[k] = length_[v];
         depth[k] = depth_[v];
     }
-    if (held && count[0] + count[1] <= SLOT) {
+    if (held) lay_out(code, from, count, depth);
+    mark_[code] = Mark::DONE;
+}
+
+// Held when the whole expansion fits a slot.
+void FlatExpansions::lay_out(std::uint8_t code, const std::uint8_t* const from[2], const std::size_t count[2],
+                             const std::uint8_t depth[2]) {
+    if (count[0] + count[1] <= SLOT) {
         // Moves of fixed size, the right half over the left's tail; most
         // pairs are short.
         std::uint8_t* to = slots_[code].data();
@@ -78,7 +134,6 @@ void FlatExpansions::resolve(const PairTable& table, std::uint8_t code) {
         // Each pair adds a byte at least, so a held chain is short.
         depth_[code] = static_cast<std::uint8_t>(1 + (depth[0] > depth[1] ? depth[0] : depth[1]));
     }
-    mark_[code] = Mark::DONE;
 }
 
 }  // namespace unpack

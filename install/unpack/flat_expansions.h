@@ -23,6 +23,11 @@ class FlatExpansions {
 
     FlatExpansions();
 
+    // Told each code as the block defines it, in order, before build().
+    void defined(std::uint8_t code) {
+        defined_[defined_count_] = code;
+        defined_count_ = (defined_count_ + 1) & 0xFF;
+    }
     void build(const PairTable& table, std::uint8_t escape);
 
     // 0 when the expansion is not held.
@@ -53,7 +58,10 @@ class FlatExpansions {
   private:
     enum class Mark : std::uint8_t { UNSEEN, ACTIVE, DONE };
 
+    bool build_in_order(const PairTable& table);
     void resolve(const PairTable& table, std::uint8_t code);
+    void lay_out(std::uint8_t code, const std::uint8_t* const from[2], const std::size_t count[2],
+                 const std::uint8_t depth[2]);
     // Twice a slot apart, so an expansion is laid out with two whole-slot
     // moves and no bounds to mind.
     alignas(64) std::array<std::array<std::uint8_t, 2 * SLOT>, 256> slots_{};
@@ -67,6 +75,13 @@ class FlatExpansions {
     // back to their own byte at the next.
     std::array<std::uint8_t, 256> pairs_{};
     std::size_t pair_count_ = 0;
+    // The codes of the block being read, in the order of their definitions
+    // (a block has at most 255), and for each code the build that last laid
+    // it out.
+    std::array<std::uint8_t, 256> defined_{};
+    std::size_t defined_count_ = 0;
+    std::array<std::uint32_t, 256> built_{};
+    std::uint32_t builds_ = 0;
 };
 
 }  // namespace unpack

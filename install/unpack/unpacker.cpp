@@ -32,6 +32,9 @@ FeedResult Unpacker::feed(ConstBuffer chunk, OutputWindow& out) {
                 break;
             case PairState::RIGHT:
                 table_.define(code_, left_, chunk[i++]);
+#if !KT_DOS_BUILD
+                flat_.defined(code_);
+#endif
                 ++definitions_;
                 --definitions_left_;
                 if (definitions_left_ == 0) {
