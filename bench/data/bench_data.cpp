@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <string>
 
 namespace bench_data {
@@ -301,6 +302,19 @@ std::vector<std::uint8_t> make(Kind kind, std::size_t size, std::uint64_t seed) 
         [&](std::span<const std::uint8_t> piece) { out.insert(out.end(), piece.begin(), piece.end()); },
         seed);
     return out;
+}
+
+bool write_file(Kind kind, std::uint64_t size, const std::filesystem::path& path, std::uint64_t seed) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    stream(
+        kind, size,
+        [&](std::span<const std::uint8_t> piece) {
+            out.write(reinterpret_cast<const char*>(piece.data()),
+                      static_cast<std::streamsize>(piece.size()));
+        },
+        seed);
+    out.close();
+    return static_cast<bool>(out);
 }
 
 }  // namespace bench_data

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -28,5 +29,8 @@ bool parse_kind(std::string_view text, Kind& kind);
 // MiB, so that any amount can be written in fixed memory.
 void stream(Kind kind, std::uint64_t size, const std::function<void(std::span<const std::uint8_t>)>& take,
             std::uint64_t seed = 1);
+
+// The same bytes written to a file (made anew); false when it cannot be written.
+bool write_file(Kind kind, std::uint64_t size, const std::filesystem::path& path, std::uint64_t seed = 1);
 
 }  // namespace bench_data

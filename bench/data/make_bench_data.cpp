@@ -1,7 +1,6 @@
 // Writes benchmark data to a file, in fixed memory whatever its size.
 //   make_bench_data text|game BYTES FILE
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -14,12 +13,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::uint64_t size = std::strtoull(argv[2], nullptr, 10);
-    std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
-    bench_data::stream(kind, size, [&](std::span<const std::uint8_t> piece) {
-        out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
-    });
-    out.close();
-    if (!out) {
+    if (!bench_data::write_file(kind, size, argv[3])) {
         std::cerr << "make_bench_data: cannot write " << argv[3] << "\n";
         return 1;
     }

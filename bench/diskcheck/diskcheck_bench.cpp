@@ -1,14 +1,11 @@
 // Verify speed of the built checker against `cksum` on the same file from
 // the page cache, both as whole programs, interleaved in one run.
 //   diskcheck_bench [MIB [ROUNDS]]     (256 MiB of game-like data, 15 rounds)
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
 
 #include "bench/data/bench_data.h"
 #include "bench/peer/peer_run.h"
@@ -23,23 +20,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "diskcheck_bench: no cksum on the path\n");
         return 1;
     }
-    const fs::path dir = fs::temp_directory_path() / ("diskcheck-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    struct Cleanup {
-        fs::path dir;
-        ~Cleanup() {
-            std::error_code ignored;
-            fs::remove_all(dir, ignored);
-        }
-    } cleanup{dir};
+    const peer_run::ScratchDir scratch("diskcheck-bench");
+    const fs::path& dir = scratch.path();
 
-    {
-        std::ofstream out(dir / "BIG.DAT", std::ios::binary);
-        bench_data::stream(bench_data::Kind::GAME, mib << 20, [&](std::span<const std::uint8_t> piece) {
-            out.write(reinterpret_cast<const char*>(piece.data()),
-                      static_cast<std::streamsize>(piece.size()));
-        });
-    }
+    bench_data::write_file(bench_data::Kind::GAME, mib << 20, dir / "BIG.DAT");
     fs::copy_file(KT_DISKCHECK_PROGRAM, dir / "DISKCHEK.EXE");
     const std::vector<std::string> env = {"DOSDRIVES=A=" + dir.string()};
     peer_run::Command build{{(dir / "DISKCHEK.EXE").string(), "build", "bench"}, dir, env};

@@ -2,30 +2,16 @@
 // kinds of data: speed ratios and packed sizes; then the peak memory of
 // one pack of a large input.
 //   pack_bench [MIB [ROUNDS [MEMORY_MIB]]]    (64 MiB, 3 rounds, 1024 MiB)
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
 
 #include "bench/data/bench_data.h"
 #include "bench/peer/peer_run.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-void write_data(bench_data::Kind kind, std::uint64_t bytes, const fs::path& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    bench_data::stream(kind, bytes, [&](std::span<const std::uint8_t> piece) {
-        out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
-    });
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const std::uint64_t mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 64;
@@ -36,21 +22,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pack_bench: no gzip on the path\n");
         return 1;
     }
-    const fs::path dir = fs::temp_directory_path() / ("pack-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    struct Cleanup {
-        fs::path dir;
-        ~Cleanup() {
-            std::error_code ignored;
-            fs::remove_all(dir, ignored);
-        }
-    } cleanup{dir};
+    const peer_run::ScratchDir scratch("pack-bench");
+    const fs::path& dir = scratch.path();
 
     bool ok = true;
     for (bench_data::Kind kind : bench_data::KINDS) {
         const std::string name(bench_data::name(kind));
         const fs::path data = dir / name;
-        write_data(kind, mib << 20, data);
+        bench_data::write_file(kind, mib << 20, data);
         const peer_run::Command ours{
             {KT_KORPACK_PROGRAM, "pack", data.string(), (dir / "OUT.DAT").string()}, dir, {}};
         peer_run::Command peer{{gzip, "-9", "-c", data.string()}, dir, {}};
@@ -69,7 +48,7 @@ int main(int argc, char** argv) {
     if (memory_mib > 0) {
         for (bench_data::Kind kind : bench_data::KINDS) {
             const fs::path data = dir / "LARGE";
-            write_data(kind, memory_mib << 20, data);
+            bench_data::write_file(kind, memory_mib << 20, data);
             peer_run::Command pack{
                 {KT_KORPACK_PROGRAM, "pack", data.string(), (dir / "LARGE.DAT").string()}, dir, {}};
             pack.timeout_seconds = 3600;

@@ -39,6 +39,20 @@ Figures figures(std::vector<double> values);
 // unmeasured run of each; prints seconds, peak memory and the speed ratio
 // (peer time / our time, above 1 when ours is faster). False when a run
 // failed.
+// A folder of its own under the system's temporary folder, removed with
+// everything in it when the benchmark ends.
+class ScratchDir {
+  public:
+    explicit ScratchDir(const std::string& prefix);
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
 bool compare(const std::string& what, const Command& ours, const Command& peer, int rounds,
              double bytes_per_run);
 

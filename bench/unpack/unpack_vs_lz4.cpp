@@ -2,14 +2,11 @@
 // lz4 -d as whole programs, interleaved, on both kinds of data; output to
 // /dev/null.
 //   unpack_vs_lz4 [MIB [ROUNDS]]    (64 MiB, 15 rounds)
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
 
 #include "bench/data/bench_data.h"
 #include "bench/peer/peer_run.h"
@@ -24,27 +21,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unpack_vs_lz4: no lz4 on the path\n");
         return 1;
     }
-    const fs::path dir = fs::temp_directory_path() / ("unpack-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    struct Cleanup {
-        fs::path dir;
-        ~Cleanup() {
-            std::error_code ignored;
-            fs::remove_all(dir, ignored);
-        }
-    } cleanup{dir};
+    const peer_run::ScratchDir scratch("unpack-bench");
+    const fs::path& dir = scratch.path();
 
     bool ok = true;
     for (bench_data::Kind kind : bench_data::KINDS) {
         const std::string name(bench_data::name(kind));
         const fs::path data = dir / name;
-        {
-            std::ofstream out(data, std::ios::binary);
-            bench_data::stream(kind, mib << 20, [&](std::span<const std::uint8_t> piece) {
-                out.write(reinterpret_cast<const char*>(piece.data()),
-                          static_cast<std::streamsize>(piece.size()));
-            });
-        }
+        bench_data::write_file(kind, mib << 20, data);
         const fs::path dat = dir / (name + ".dat");
         const fs::path lz = dir / (name + ".lz4");
         if (peer_run::run({{KT_KORPACK_PROGRAM, "pack", data.string(), dat.string()}, dir, {}}).status != 0 ||
