@@ -91,6 +91,26 @@ class IgnoreSigpipe {
     struct sigaction saved_ {};
 };
 
+// argv of the child: the program, then its arguments.
+inline std::vector<std::string> child_arguments(const ProcessRun& run) {
+    std::vector<std::string> texts{run.program};
+    texts.insert(texts.end(), run.args.begin(), run.args.end());
+    return texts;
+}
+
+// Waits for the child and records how it ended.
+inline void wait_for(pid_t pid, ProcessResult& result) {
+    int wait_status = 0;
+    while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(wait_status)) {
+        result.exited = true;
+        result.status = WEXITSTATUS(wait_status);
+    } else if (WIFSIGNALED(wait_status)) {
+        result.signal = WTERMSIG(wait_status);
+    }
+}
+
 }  // namespace process_detail
 
 // Returns a result with status -1 and the reason in `err` when the child
@@ -99,8 +119,7 @@ inline ProcessResult run_process(const ProcessRun& run) {
     using namespace process_detail;
     ProcessResult result;
 
-    std::vector<std::string> argv_texts{run.program};
-    argv_texts.insert(argv_texts.end(), run.args.begin(), run.args.end());
+    std::vector<std::string> argv_texts = child_arguments(run);
     std::vector<std::string> env_texts = child_environment(run);
     std::vector<char*> argv = pointers(argv_texts);
     std::vector<char*> envp = pointers(env_texts);
@@ -206,15 +225,7 @@ inline ProcessResult run_process(const ProcessRun& run) {
     }
     close_all({to_child, from_out, from_err});
 
-    int wait_status = 0;
-    while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(wait_status)) {
-        result.exited = true;
-        result.status = WEXITSTATUS(wait_status);
-    } else if (WIFSIGNALED(wait_status)) {
-        result.signal = WTERMSIG(wait_status);
-    }
+    wait_for(pid, result);
     return result;
 }
 
@@ -225,8 +236,7 @@ inline ProcessResult run_process(const ProcessRun& run) {
 inline ProcessResult run_on_terminal(const ProcessRun& run) {
     using namespace process_detail;
     ProcessResult result;
-    std::vector<std::string> argv_texts{run.program};
-    argv_texts.insert(argv_texts.end(), run.args.begin(), run.args.end());
+    std::vector<std::string> argv_texts = child_arguments(run);
     std::vector<std::string> env_texts = child_environment(run);
     std::vector<char*> argv = pointers(argv_texts);
     std::vector<char*> envp = pointers(env_texts);
@@ -293,15 +303,7 @@ inline ProcessResult run_on_terminal(const ProcessRun& run) {
     }
     close(master);
 
-    int wait_status = 0;
-    while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(wait_status)) {
-        result.exited = true;
-        result.status = WEXITSTATUS(wait_status);
-    } else if (WIFSIGNALED(wait_status)) {
-        result.signal = WTERMSIG(wait_status);
-    }
+    wait_for(pid, result);
     return result;
 }
 
