@@ -36,11 +36,19 @@ class GameFolder {
     fs::path out() const { return root_.path() / "out"; }
 
     kt_test::ProcessResult run_mkdisks(const std::vector<std::string>& options = {}) const {
+        return run_in_shell("", with_operands(options));
+    }
+    std::vector<std::string> with_operands(std::vector<std::string> args) const {
+        for (const fs::path& operand : {game(), readme(), data(), out()}) args.push_back(operand.string());
+        return args;
+    }
+    // mkdisks with args, after the shell commands of `before`.
+    kt_test::ProcessResult run_in_shell(const std::string& before,
+                                        const std::vector<std::string>& args) const {
         kt_test::ProcessRun run;
-        run.program = KT_MKDISKS_BIN;
-        run.args = options;
-        for (const fs::path& operand : {game(), readme(), data(), out()})
-            run.args.push_back(operand.string());
+        run.program = "/bin/sh";
+        run.args = {"-c", before + "exec \"$0\" \"$@\"", KT_MKDISKS_BIN};
+        run.args.insert(run.args.end(), args.begin(), args.end());
         return kt_test::run_process(run);
     }
 
@@ -121,6 +129,103 @@ TEST(KitMkdisks, RefusesASetThatDoesNotFitAndWritesNothing) {
     EXPECT_NE(result.err.find("mkdisks: disk 1 overflows: INSTALL.EXE ("), std::string::npos) << result.err;
     EXPECT_FALSE(fs::exists(folder.out() / "disk1"));
     EXPECT_FALSE(fs::exists(folder.out() / "disk2"));
+}
+
+// Every name under dir, a folder as "/" and a file with its bytes; hidden
+// names too.
+std::map<std::string, std::string> everything_in(const fs::path& dir) {
+    std::map<std::string, std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        names[fs::relative(entry.path(), dir).string()] =
+            entry.is_directory() ? "/" : read_file(entry.path());
+    }
+    return names;
+}
+
+// However a run fails, OUT keeps what it held: an image is never replaced
+// (it is refused as a disk folder with files is), the demo's old game files
+// stay, nothing half-made appears and no temporary is left. A file size
+// limit stands in for a full disk (its signal ignored) and, with the signal
+// left to kill, for a run killed while it writes.
+TEST(KitMkdisks, AFailedRunLeavesTheOutputFolderAsItWas) {
+    const std::string full_disk = "ulimit -f 8; trap '' XFSZ; ";
+    const std::string killed = "ulimit -f 8; ";
+    struct Case {
+        const char* name;
+        std::vector<std::string> old_files;  // in OUT, a name ending in "/" an empty folder
+        std::string before;
+        std::vector<std::string> options;
+        bool demo;
+        std::string message;  // empty: killed, no message
+    };
+    const Case cases[] = {
+        {"an old disk1.img",
+         {"disk1.img"},
+         "",
+         {"--images"},
+         false,
+         "disk1.img exists; remove it or choose another output folder."},
+        {"an old disk2.img",
+         {"disk2.img", "disk1/"},
+         "",
+         {"--images"},
+         false,
+         "disk2.img exists; remove it or choose another output folder."},
+        {"an old demo disk1.img", {"disk1.img", "KORVAL.EXE"}, "", {"--images"}, true, "disk1.img exists"},
+        {"disk2 holds a file", {"disk2/OLD.TXT"}, "", {}, false, "disk2 exists and is not an empty folder"},
+        {"no checker", {"disk1/"}, "", {"--diskcheck", "nosuch.exe"}, false, "cannot find the checker"},
+        {"a full disk",
+         {"disk1/", "disk2/"},
+         full_disk,
+         {"--images"},
+         false,
+         "/disk1/KORVAL.0: File too large."},
+        {"a full disk under the demo",
+         {"KORVAL.EXE", "README.TXT", "KORVAL.LFF"},
+         full_disk,
+         {"--images"},
+         true,
+         "File too large."},
+        {"killed while writing", {"disk1/"}, killed, {"--images"}, false, ""},
+        {"killed while writing the demo", {"KORVAL.EXE", "README.TXT"}, killed, {}, true, ""},
+    };
+    for (const Case& c : cases) {
+        const GameFolder folder(1'200'000, 300'000);
+        fs::create_directories(folder.out());
+        write_file(folder.out() / "keep.txt", "mine");
+        for (const std::string& name : c.old_files) {
+            if (name.ends_with("/")) {
+                fs::create_directories(folder.out() / name);
+            } else {
+                fs::create_directories((folder.out() / name).parent_path());
+                write_file(folder.out() / name, "old " + name);
+            }
+        }
+        const std::map<std::string, std::string> before = everything_in(folder.out());
+        std::vector<std::string> args = c.options;
+        if (c.demo) {
+            args.insert(args.begin(), "demo");
+            args.push_back(folder.out().string());
+        } else {
+            args = folder.with_operands(args);
+        }
+        const kt_test::ProcessResult r = folder.run_in_shell(c.before, args);
+        EXPECT_FALSE(r.exited && r.status == 0) << c.name;
+        std::map<std::string, std::string> after = everything_in(folder.out());
+        if (c.message.empty()) {
+            EXPECT_FALSE(r.exited) << c.name << ": " << r.err;
+            // Killed outright, it can leave only its hidden temporaries.
+            std::erase_if(after, [](const auto& entry) {
+                const std::string top = fs::path(entry.first).begin()->string();
+                return top.starts_with(".") && top.ends_with(".tmp");
+            });
+        } else {
+            EXPECT_EQ(r.status, 1) << c.name;
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+            EXPECT_EQ(lines_of(r.err).size(), 1u) << c.name << ": " << r.err;
+        }
+        EXPECT_TRUE(after == before) << c.name;
+    }
 }
 
 TEST(KitMkdisks, WritesFloppyImagesHoldingTheDiskFiles) {

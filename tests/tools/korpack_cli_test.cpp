@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,9 +50,10 @@ class KorpackCli : public ::testing::Test {
         const Bytes b = get(name);
         return std::string(b.begin(), b.end());
     }
-    // Exit status of korpack with `args`; its output in out.txt and err.txt.
-    int korpack(const std::string& args) const {
-        const std::string command = std::string("cd '") + dir.string() + "' && timeout 60 '" +
+    // Exit status of korpack with `args`, after the shell commands of
+    // `before`; its output in out.txt and err.txt.
+    int korpack(const std::string& args, const std::string& before = "") const {
+        const std::string command = std::string("cd '") + dir.string() + "' && " + before + "timeout 60 '" +
                                     KT_KORPACK_BIN + "' " + args + " >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -141,6 +143,93 @@ TEST_F(KorpackCli, EachFailureIsOneLineAndStatus1) {
         EXPECT_EQ(text("err.txt"), "korpack: " + c.message + "\n") << c.args;
     }
     EXPECT_FALSE(fs::exists(dir / "out.dat"));
+}
+
+// Every name in the folder but korpack's own out.txt and err.txt.
+std::vector<std::string> names_in(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "out.txt" && name != "err.txt") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// However a run fails, the file at the output's name keeps its bytes, the
+// message names that file, and no temporary is left beside it. A file size
+// limit stands in for a full disk (its signal ignored) and, with the signal
+// left to kill, for a run killed while it writes.
+TEST_F(KorpackCli, AFailedRunLeavesTheOutputAsItWas) {
+    const Bytes data = sample_data::text(150000);
+    put("game.bin", data);
+    ASSERT_EQ(korpack("pack game.bin GOOD.DAT"), 0);
+    const Bytes header = {0, 0, 0, 0, 0, 0, 0, 0, 12, 0, 0, 0};
+    Bytes cut = header;
+    cut.insert(cut.end(), {0x00, 0x00, 0x05, 0x61});
+    put("EMPTY.DAT", {});
+    put("JUNK.DAT", {'j', 'u', 'n', 'k', 0});
+    put("CUT.DAT", cut);
+    fs::create_directories(dir / "DATA");
+    const std::string full_disk = "ulimit -f 8; trap '' XFSZ; ";
+    const std::string killed = "ulimit -f 8; ";
+    struct Case {
+        std::string args;
+        std::string before;
+        std::string message;  // empty: killed, no message
+    };
+    const Case cases[] = {
+        {"unpack EMPTY.DAT keep.out", "", "bad packed data in EMPTY.DAT: the file is too short"},
+        {"unpack JUNK.DAT keep.out", "", "bad packed data in JUNK.DAT: the file is too short"},
+        {"unpack CUT.DAT keep.out", "", "bad packed data in CUT.DAT: "},
+        {"unpack MISSING.DAT keep.out", "", "cannot open MISSING.DAT: No such file or directory"},
+        {"unpack DATA keep.out", "", "cannot open DATA: Is a directory"},
+        {"pack DATA keep.out", "", "cannot open DATA: Is a directory"},
+        {"unpack GOOD.DAT keep.out", full_disk, "cannot write keep.out: File too large"},
+        {"pack game.bin keep.out", full_disk, "cannot write keep.out: File too large"},
+        {"unpack GOOD.DAT keep.out", killed, ""},
+        {"pack game.bin keep.out", killed, ""},
+    };
+    const Bytes precious = {'m', 'i', 'n', 'e'};
+    for (const Case& c : cases) {
+        put("keep.out", precious);
+        fs::permissions(dir / "keep.out", fs::perms::owner_read | fs::perms::owner_write);
+        const std::vector<std::string> before = names_in(dir);
+        EXPECT_NE(korpack(c.args, c.before), 0) << c.args;
+        EXPECT_EQ(get("keep.out"), precious) << c.args;
+        if (c.message.empty()) {
+            // Killed outright, it can leave only its hidden temporary.
+            for (const std::string& name : names_in(dir)) {
+                if (std::find(before.begin(), before.end(), name) == before.end()) {
+                    EXPECT_TRUE(name.starts_with(".keep.out.") && name.ends_with(".tmp"))
+                        << c.args << ": " << name;
+                    fs::remove(dir / name);
+                }
+            }
+        } else {
+            const std::string err = text("err.txt");
+            EXPECT_NE(err.find("korpack: " + c.message), std::string::npos) << c.args << ": " << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
+        EXPECT_EQ(names_in(dir), before) << c.args;
+    }
+    // A run that succeeds replaces the file whole, its permissions kept.
+    ASSERT_EQ(korpack("unpack GOOD.DAT keep.out"), 0) << text("err.txt");
+    EXPECT_EQ(get("keep.out"), data);
+    EXPECT_EQ(fs::status(dir / "keep.out").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The output is written beside the file a link leads to, which it
+// replaces; the link stays.
+TEST_F(KorpackCli, AnOutputThatIsALinkReplacesTheFileItLeadsTo) {
+    put("KORVAL.DAT", korpack_dat_of("linked data"));
+    fs::create_directories(dir / "real");
+    put("real/data.lff", {'o', 'l', 'd'});
+    fs::create_symlink(fs::path("real") / "data.lff", dir / "link.lff");
+    ASSERT_EQ(korpack("unpack KORVAL.DAT link.lff"), 0) << text("err.txt");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.lff"));
+    EXPECT_EQ(text("real/data.lff"), "linked data");
+    EXPECT_EQ(names_in(dir / "real"), std::vector<std::string>{"data.lff"});
 }
 
 // Each code the pair of the one before: 60 levels describe 2^59 bytes,

@@ -2,7 +2,8 @@
 //   korpack pack INPUT KORVAL.DAT
 //   korpack unpack KORVAL.DAT OUTPUT
 //   korpack info KORVAL.DAT
-// Every failure is one line on standard error and status 1.
+// Every failure is one line on standard error and status 1, and leaves
+// the output as it was: it is written beside and renamed into place.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -20,6 +21,7 @@
 #include "tools/korpack/expanded_length.h"
 #include "tools/korpack/korval_dat.h"
 #include "tools/korpack/stream_packer.h"
+#include "tools/output/output_file.h"
 #include "tools/progress/progress_meter.h"
 
 namespace {
@@ -74,13 +76,11 @@ int pack(const std::string& input_path, const std::string& dat_path) {
     std::ifstream input;
     if (const int status = open_input(input_path, input)) return status;
     if (same_file(input_path, dat_path)) return refuse_same(input_path, dat_path);
-    errno = 0;
-    std::ofstream output(dat_path, std::ios::binary | std::ios::trunc);
-    if (!output) return cannot("create", dat_path, errno);
+    kt_output::OutputFile output(dat_path);
+    if (const int error = output.create()) return cannot("create", dat_path, error);
     // The header, then the stream as it is packed: memory stays the same
     // whatever the size of the input.
-    const std::vector<std::uint8_t> header = korpack::wrap_stream({});
-    output.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    output.write(korpack::wrap_stream({}));
     int read_error = 0;
     std::error_code no_size;  // a pipe: no total, no indicator
     const std::uintmax_t input_size = std::filesystem::file_size(input_path, no_size);
@@ -95,55 +95,37 @@ int pack(const std::string& input_path, const std::string& dat_path) {
             if (input.bad()) read_error = errno;
             return static_cast<std::size_t>(input.gcount());
         },
-        [&](std::span<const std::uint8_t> bytes) {
-            output.write(reinterpret_cast<const char*>(bytes.data()),
-                         static_cast<std::streamsize>(bytes.size()));
-        },
-        options);
+        [&](std::span<const std::uint8_t> bytes) { output.write(bytes); }, options);
     meter.finish();
-    if (input.bad()) {
-        // A stream of part of the input is no KORVAL.DAT to leave behind.
-        output.close();
-        std::remove(dat_path.c_str());
-        return cannot("read", input_path, read_error);
-    }
-    errno = 0;
-    output.close();
-    if (!output) return cannot("write", dat_path, errno);
+    // A stream of part of the input is no KORVAL.DAT: the output is left
+    // as it was.
+    if (input.bad()) return cannot("read", input_path, read_error);
+    if (const int error = output.commit()) return cannot("write", dat_path, error);
     return 0;
 }
 
+// Damaged data gives no output: what the name held stays.
 int unpack(const std::string& dat_path, const std::string& output_path) {
     std::ifstream dat;
     if (const int status = open_input(dat_path, dat)) return status;
     if (same_file(dat_path, output_path)) return refuse_same(dat_path, output_path);
-    errno = 0;
-    std::ofstream output(output_path, std::ios::binary | std::ios::trunc);
-    if (!output) return cannot("create", output_path, errno);
-    int write_error = 0;
+    kt_output::OutputFile output(output_path);
+    if (const int error = output.create()) return cannot("create", output_path, error);
     std::error_code no_size;  // a pipe: no total, no indicator
     const std::uintmax_t dat_size = std::filesystem::file_size(dat_path, no_size);
     progress::Meter meter("korpack: unpacking", no_size ? 0 : dat_size);
     const korpack::UnpackReport report = korpack::unpack_dat(dat, [&](std::span<const std::uint8_t> bytes) {
-        if (!output) return;  // reported once, below
-        errno = 0;
-        output.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!output) write_error = errno;
+        output.write(bytes);  // a failure is kept and reported by commit
         // How far into KORVAL.DAT the unpacker has read, asked of the file
         // itself so that the stream's state stays the unpacker's.
         const std::streamoff at = dat.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
         if (at > 0) meter.update(static_cast<std::uint64_t>(at));
     });
     meter.finish();
-    if (output) {
-        errno = 0;
-        output.close();
-        if (!output) write_error = errno;
-    }
-    if (!output) return cannot("write", output_path, write_error);
     if (report.outcome == korpack::UnpackOutcome::READ_FAILED) return cannot("read", dat_path, 0);
     if (report.outcome != korpack::UnpackOutcome::DONE)
         return fail("bad packed data in " + dat_path + ": " + korpack::describe(report.outcome));
+    if (const int error = output.commit()) return cannot("write", output_path, error);
     return 0;
 }
 

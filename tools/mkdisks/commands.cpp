@@ -5,28 +5,38 @@
 #include "tools/mkdisks/disk_set.h"
 #include "tools/mkdisks/error.h"
 #include "tools/mkdisks/file_io.h"
+#include "tools/mkdisks/set_outputs.h"
 #include "tools/mkdisks/set_report.h"
 #include "tools/mkdisks/verify_disk.h"
 
 namespace mkdisks {
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr std::uint32_t DISK1_SERIAL = 0x4B540001;
 constexpr std::uint32_t DISK2_SERIAL = 0x4B540002;
 
-void make_set(const Command& command, const GameFiles& game, const Packer& packer, std::ostream& out) {
-    SetInputs inputs{game.executable, game.readme, packer(game.data), command.install_program,
-                     command.checker_program};
-    const DistributionSet set = write_distribution_set(inputs, command.out_dir, FLOPPY_1440);
-    out << describe_set(set, FLOPPY_1440);
+// The demo also leaves its game beside the set, as an installation of the
+// set must give it back.
+void make_set(const Command& command, const GameFiles& game, bool with_game, const Packer& packer,
+              std::ostream& out) {
+    SetOutputs outputs(command.out_dir, command.images);
+    const SetInputs inputs{game.executable, game.readme, packer(game.data), command.install_program,
+                           command.checker_program};
+    const DistributionSet set = make_distribution_set(inputs, FLOPPY_1440);
+    outputs.write_disks(set);
     if (command.images) {
-        std::vector<std::string> disk1_names;
-        for (const DiskFile& file : set.disk1_files) disk1_names.push_back(file.name);
-        write_disk_image(command.out_dir / "disk1.img", set.disk1, disk1_names, "KORDISK1", DISK1_SERIAL);
-        write_disk_image(command.out_dir / "disk2.img", set.disk2, {"KORVAL.2"}, "KORDISK2", DISK2_SERIAL);
+        outputs.add_image("disk1.img", make_disk_image(set.disk1_files, "KORDISK1", DISK1_SERIAL));
+        outputs.add_image("disk2.img", make_disk_image(set.disk2_files, "KORDISK2", DISK2_SERIAL));
+    }
+    if (with_game) {
+        outputs.add_file("KORVAL.EXE", game.executable);
+        outputs.add_file("README.TXT", game.readme);
+        outputs.add_file("KORVAL.LFF", game.data);
+    }
+    outputs.commit();
+    out << describe_set(set, outputs.disk1(), outputs.disk2(), FLOPPY_1440);
+    if (command.images) {
         out << "images " << (command.out_dir / "disk1.img").string() << " and "
             << (command.out_dir / "disk2.img").string() << "\n";
     }
@@ -37,17 +47,12 @@ void make_set(const Command& command, const GameFiles& game, const Packer& packe
 int run_command(const Command& command, const Packer& packer, std::ostream& out) {
     if (command.kind == Command::Kind::VERIFY) return verify_disks(command.disks, command.json, out);
     if (command.kind == Command::Kind::DEMO) {
-        const GameFiles game = make_demo_game();
-        make_set(command, game, packer, out);
-        // Beside the set, the game as an installation must leave it.
-        write_whole_file(command.out_dir / "KORVAL.EXE", game.executable);
-        write_whole_file(command.out_dir / "README.TXT", game.readme);
-        write_whole_file(command.out_dir / "KORVAL.LFF", game.data);
+        make_set(command, make_demo_game(), true, packer, out);
     } else if (command.kind == Command::Kind::MAKE_SET) {
         make_set(command,
                  {read_whole_file(command.game_executable), read_whole_file(command.readme),
                   read_whole_file(command.data)},
-                 packer, out);
+                 false, packer, out);
     }
     return 0;
 }

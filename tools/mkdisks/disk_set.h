@@ -1,11 +1,12 @@
-// A complete distribution set: OUT/disk1 with the installer, README.TXT,
-// KORVAL.0, KORVAL.1 and the checker carrying disk 1's table, and
-// OUT/disk2 with KORVAL.2. The installer and the checker are the DOS
-// programs (INSTALL.EXE and DISKCHEK.EXE of the DOS build).
+// A complete distribution set: disk 1 with the installer, README.TXT,
+// KORVAL.0, KORVAL.1 and the checker carrying disk 1's table, and disk 2
+// with KORVAL.2. The installer and the checker are the DOS programs
+// (INSTALL.EXE and DISKCHEK.EXE of the DOS build).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "tools/mkdisks/disk_plan.h"
@@ -24,17 +25,22 @@ struct SetInputs {
     std::filesystem::path checker_program;
 };
 
-struct DistributionSet {
-    std::filesystem::path disk1;
-    std::filesystem::path disk2;
-    DiskPlan plan;
-    std::vector<DiskFile> disk1_files;  // in the order a fresh disk receives them
-    std::vector<DiskFile> disk2_files;
+struct SetFile {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
 };
 
-// Throws Error, before writing anything, when the disk folders hold files
-// already or the set does not fit the floppy.
-DistributionSet write_distribution_set(const SetInputs& inputs, const std::filesystem::path& out_dir,
-                                       const Floppy& floppy);
+struct DistributionSet {
+    DiskPlan plan;
+    std::vector<SetFile> disk1_files;  // in the order a fresh disk receives them
+    std::vector<SetFile> disk2_files;
+};
+
+// The set's files, made in memory. Throws Error when a program cannot be
+// read or the set does not fit the floppy.
+DistributionSet make_distribution_set(const SetInputs& inputs, const Floppy& floppy);
+
+// Names and sizes, as the plan and the report count them.
+std::vector<DiskFile> sizes_of(const std::vector<SetFile>& files);
 
 }  // namespace mkdisks

@@ -24,9 +24,10 @@ std::string describe_disk(const char* title, const std::filesystem::path& dir,
 
 }  // namespace
 
-std::string describe_set(const DistributionSet& set, const Floppy& floppy) {
-    return describe_disk("disk 1", set.disk1, set.disk1_files, floppy) +
-           describe_disk("disk 2", set.disk2, set.disk2_files, floppy);
+std::string describe_set(const DistributionSet& set, const std::filesystem::path& disk1,
+                         const std::filesystem::path& disk2, const Floppy& floppy) {
+    return describe_disk("disk 1", disk1, sizes_of(set.disk1_files), floppy) +
+           describe_disk("disk 2", disk2, sizes_of(set.disk2_files), floppy);
 }
 
 }  // namespace mkdisks

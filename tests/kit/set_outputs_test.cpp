@@ -1,0 +1,121 @@
+#include "tools/mkdisks/set_outputs.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+
+#include "tools/mkdisks/error.h"
+
+namespace mkdisks {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every name under dir with its bytes ("/" for a folder), hidden ones too.
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(dir)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        const std::string name = fs::relative(entry.path(), dir).string();
+        if (entry.is_directory()) {
+            files[name] = "/";
+        } else {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[name] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        }
+    }
+    return files;
+}
+
+class Scratch {
+  public:
+    Scratch() : root_(fs::temp_directory_path() / ("kit_set_outputs_" + std::to_string(::getpid()))) {
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    ~Scratch() { fs::remove_all(root_); }
+    const fs::path& path() const { return root_; }
+
+  private:
+    fs::path root_;
+};
+
+// The checker's table would list a stray file, and an image may be
+// somebody's disk: either is refused before any work, and nothing changes.
+TEST(SetOutputs, RefusesTakenNamesBeforeMakingAnything) {
+    struct Case {
+        const char* name;
+        void (*lay_out)(const fs::path& out);
+        bool images;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"disk2 holds a file",
+         [](const fs::path& out) {
+             fs::create_directories(out / "disk2");
+             std::ofstream(out / "disk2" / "OLD.TXT") << "left over";
+         },
+         false, "disk2 exists and is not an empty folder"},
+        {"disk1 is a file", [](const fs::path& out) { std::ofstream(out / "disk1") << "a file"; }, false,
+         "disk1 exists and is not an empty folder"},
+        {"disk1.img exists", [](const fs::path& out) { std::ofstream(out / "disk1.img") << "a disk"; }, true,
+         "disk1.img exists; remove it"},
+        {"disk2.img is a dangling link",
+         [](const fs::path& out) { fs::create_symlink(out / "nowhere", out / "disk2.img"); }, true,
+         "disk2.img exists; remove it"},
+    };
+    for (const Case& c : cases) {
+        const Scratch scratch;
+        const fs::path out = scratch.path() / "out";
+        fs::create_directories(out);
+        c.lay_out(out);
+        const auto before = snapshot(out);
+        try {
+            const SetOutputs outputs(out, c.images);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const Error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
+                << c.name << ": " << error.what();
+        }
+        EXPECT_EQ(snapshot(out), before) << c.name;
+    }
+}
+
+// A run that ends before commit() leaves OUT as it found it, even a folder
+// it had to make; commit() puts everything in place and only then.
+TEST(SetOutputs, NothingIsInPlaceBeforeCommitAndNothingLeftWithout) {
+    const Scratch scratch;
+    const fs::path out = scratch.path() / "new" / "out";
+    const std::vector<std::uint8_t> bytes{'d', 'a', 't', 'a'};
+    DistributionSet set;
+    set.disk1_files = {{"KORVAL.0", bytes}, {"README.TXT", bytes}};
+    set.disk2_files = {{"KORVAL.2", bytes}};
+    {
+        SetOutputs outputs(out, true);
+        outputs.write_disks(set);
+        outputs.add_image("disk1.img", bytes);
+        outputs.add_file("KORVAL.EXE", bytes);
+        EXPECT_FALSE(fs::exists(out / "disk1"));
+        EXPECT_FALSE(fs::exists(out / "disk1.img"));
+    }
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(fs::exists(scratch.path() / "new"));
+
+    fs::create_directories(out / "disk1");  // an empty folder is taken over
+    std::ofstream(out / "KORVAL.EXE") << "old game";
+    SetOutputs outputs(out, true);
+    outputs.write_disks(set);
+    outputs.add_image("disk1.img", bytes);
+    outputs.add_file("KORVAL.EXE", bytes);
+    outputs.commit();
+    const std::map<std::string, std::string> expected{
+        {"disk1", "/"},        {"disk1/KORVAL.0", "data"}, {"disk1/README.TXT", "data"},
+        {"disk2", "/"},        {"disk2/KORVAL.2", "data"}, {"disk1.img", "data"},
+        {"KORVAL.EXE", "data"}};
+    EXPECT_EQ(snapshot(out), expected);
+}
+
+}  // namespace
+}  // namespace mkdisks

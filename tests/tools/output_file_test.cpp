@@ -1,0 +1,106 @@
+// Outputs written beside their names and renamed into place: what is at
+// the name changes only on a commit that succeeds, and no temporary stays.
+#include "tools/output/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tools/output/output_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kt_output::OutputFile;
+using kt_output::OutputFolder;
+
+class Scratch {
+  public:
+    Scratch() : root_(fs::temp_directory_path() / ("output_file_" + std::to_string(::getpid()))) {
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    ~Scratch() { fs::remove_all(root_); }
+    fs::path operator/(const std::string& name) const { return root_ / name; }
+    std::size_t count() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(root_), {}));
+    }
+
+  private:
+    fs::path root_;
+};
+
+std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write(OutputFile& file, const std::string& text) {
+    file.write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+TEST(OutputFile, TheNameChangesOnlyOnACommitThatSucceeds) {
+    const Scratch dir;
+    std::ofstream(dir / "out") << "old";
+    {
+        OutputFile file(dir / "out");
+        ASSERT_EQ(file.create(), 0);
+        write(file, std::string(200000, 'x'));  // past the buffer: on disk, not yet in place
+        EXPECT_EQ(read(dir / "out"), "old");
+        EXPECT_EQ(dir.count(), 2u);
+    }
+    EXPECT_EQ(read(dir / "out"), "old");
+    EXPECT_EQ(dir.count(), 1u);
+
+    OutputFile refused(dir / "out");
+    ASSERT_EQ(refused.create(), 0);
+    write(refused, "new");
+    EXPECT_EQ(refused.commit(OutputFile::Existing::REFUSE), EEXIST);
+    EXPECT_EQ(read(dir / "out"), "old");
+    EXPECT_EQ(dir.count(), 1u);
+
+    OutputFile fresh(dir / "fresh");
+    ASSERT_EQ(fresh.create(), 0);
+    write(fresh, "new");
+    fresh.set_time(315532800);
+    EXPECT_EQ(fresh.commit(OutputFile::Existing::REFUSE), 0);
+    EXPECT_EQ(read(dir / "fresh"), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "fresh").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 315532800);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);  // as any new file, not a private temporary's
+    EXPECT_EQ(dir.count(), 2u);
+}
+
+TEST(OutputFolder, TakesTheNameOnlyWhereNothingOrAnEmptyFolderIs) {
+    const Scratch dir;
+    fs::create_directories(dir / "empty");
+    fs::create_directories(dir / "full");
+    std::ofstream(dir / "full" / "OLD.TXT") << "old";
+    for (const char* name : {"absent", "empty"}) {
+        OutputFolder folder(dir / name);
+        ASSERT_EQ(folder.create(), 0);
+        std::ofstream(folder.temporary() / "NEW.TXT") << "new";
+        EXPECT_EQ(folder.commit(), 0) << name;
+        EXPECT_EQ(read(dir / name / "NEW.TXT"), "new") << name;
+    }
+    {
+        OutputFolder folder(dir / "full");
+        ASSERT_EQ(folder.create(), 0);
+        std::ofstream(folder.temporary() / "NEW.TXT") << "new";
+        EXPECT_EQ(folder.commit(), ENOTEMPTY);
+    }
+    EXPECT_EQ(read(dir / "full" / "OLD.TXT"), "old");
+    EXPECT_FALSE(fs::exists(dir / "full" / "NEW.TXT"));
+    EXPECT_EQ(dir.count(), 3u);
+}
+
+}  // namespace

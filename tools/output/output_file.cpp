@@ -1,0 +1,134 @@
+#include "tools/output/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "tools/output/temporary_name.h"
+
+namespace kt_output {
+
+namespace {
+
+constexpr std::size_t BUFFER_BYTES = std::size_t{1} << 16;
+
+// The name that a rename must replace: a link's file rather than the link.
+std::filesystem::path followed(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return path;  // a dangling link is replaced itself
+    std::filesystem::path result(real);
+    std::free(real);
+    return result;
+}
+
+// Moves from onto to unless something has that name already.
+int rename_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+    // A file system without the flag: a check just before is the best there is.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const std::filesystem::path& path) : path_(path), target_(path) {}
+
+OutputFile::~OutputFile() { discard(); }
+
+int OutputFile::create() {
+    discard();
+    target_ = followed(path_);
+    struct stat old {};
+    const bool replaces = ::stat(target_.c_str(), &old) == 0;
+    if (replaces && S_ISDIR(old.st_mode)) return error_ = EISDIR;
+    for (unsigned attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
+        const std::filesystem::path name = temporary_beside(target_, attempt);
+        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            temporary_ = name;
+            break;
+        }
+        if (errno != EEXIST) return error_ = errno;
+    }
+    if (fd_ < 0) return error_ = EEXIST;
+    if (replaces && S_ISREG(old.st_mode) && ::fchmod(fd_, old.st_mode & 07777) != 0) {
+        error_ = errno;
+        discard();
+        return error_;
+    }
+    error_ = 0;
+    buffer_.reserve(BUFFER_BYTES);
+    return 0;
+}
+
+bool OutputFile::write(std::span<const std::uint8_t> bytes) {
+    if (error_ != 0 || fd_ < 0) return false;
+    if (buffer_.size() + bytes.size() > BUFFER_BYTES && !flush()) return false;
+    if (bytes.size() >= BUFFER_BYTES) {
+        buffer_.assign(bytes.begin(), bytes.end());
+        return flush();
+    }
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    return true;
+}
+
+bool OutputFile::flush() {
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error_ = n < 0 ? errno : EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    buffer_.clear();
+    return true;
+}
+
+int OutputFile::commit(Existing existing) {
+    if (fd_ < 0 && error_ == 0) error_ = EBADF;  // never created
+    if (error_ == 0) flush();
+    if (error_ == 0 && time_) {
+        const timespec times[2] = {{static_cast<time_t>(*time_), 0}, {static_cast<time_t>(*time_), 0}};
+        if (::futimens(fd_, times) != 0) error_ = errno;
+    }
+    // Synced before the rename: after a crash the name holds the old file
+    // or the whole new one.
+    if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
+    if (fd_ >= 0 && ::close(fd_) != 0 && error_ == 0) error_ = errno;
+    fd_ = -1;
+    if (error_ == 0) {
+        if (existing == Existing::REPLACE) {
+            if (::rename(temporary_.c_str(), target_.c_str()) != 0) error_ = errno;
+        } else {
+            error_ = rename_without_replacing(temporary_, target_);
+        }
+    }
+    if (error_ == 0) temporary_.clear();
+    const int result = error_;
+    discard();
+    error_ = result;
+    return result;
+}
+
+void OutputFile::discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    buffer_.clear();
+}
+
+}  // namespace kt_output

@@ -1,0 +1,56 @@
+// A file written under a temporary name beside its own and renamed over it
+// only by commit(): a run that fails before (bad input, a full disk, a
+// kill) leaves whatever the name held. A temporary that was not committed
+// is removed when the object goes; only a process killed outright leaves
+// one behind, a hidden ".NAME.PID-N.tmp" that is never taken for NAME.
+//
+// Failures are errno values, for the caller to word with the real name.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace kt_output {
+
+class OutputFile {
+  public:
+    enum class Existing { REPLACE, REFUSE };
+
+    // Names the output; nothing is made until create(). A link to a file
+    // is followed: the file it leads to is the one replaced.
+    explicit OutputFile(const std::filesystem::path& path);
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
+    // Makes the temporary: 0, or why not (the folder is missing, the name
+    // is a folder, ...). A replaced file's permissions carry over.
+    int create();
+    // Buffered; false from the first failure on, which commit() returns.
+    bool write(std::span<const std::uint8_t> bytes);
+    // The modification time the file gets, in seconds since 1970.
+    void set_time(std::int64_t seconds) { time_ = seconds; }
+    // Writes out and syncs the data, then renames it into place: 0, or why
+    // not, and then the name holds what it held. REFUSE fails with EEXIST
+    // when anything has the name.
+    int commit(Existing existing = Existing::REPLACE);
+
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+  private:
+    bool flush();
+    void discard();
+
+    std::filesystem::path path_;       // as given, for messages
+    std::filesystem::path target_;     // the name renamed over
+    std::filesystem::path temporary_;  // empty when there is none
+    int fd_ = -1;
+    int error_ = 0;
+    std::optional<std::int64_t> time_;
+    std::vector<std::uint8_t> buffer_;
+};
+
+}  // namespace kt_output
