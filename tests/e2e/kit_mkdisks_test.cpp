@@ -1,6 +1,10 @@
 // mkdisks on small made-up game files: the split, the checker's table,
 // the refusal of a set that does not fit, and the floppy images.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <tuple>
 
 #include "tests/e2e/kit_support.h"
 
@@ -42,15 +46,22 @@ class GameFolder {
         for (const fs::path& operand : {game(), readme(), data(), out()}) args.push_back(operand.string());
         return args;
     }
-    // mkdisks with args, after the shell commands of `before`.
-    kt_test::ProcessResult run_in_shell(const std::string& before,
-                                        const std::vector<std::string>& args) const {
+    // mkdisks with args, after the shell commands of `before`, with
+    // SOURCE_DATE_EPOCH set to `epoch` or, when that is empty, unset.
+    kt_test::ProcessResult run_in_shell(const std::string& before, const std::vector<std::string>& args,
+                                        const std::string& epoch = "") const {
         kt_test::ProcessRun run;
         run.program = "/bin/sh";
         run.args = {"-c", before + "exec \"$0\" \"$@\"", KT_MKDISKS_BIN};
         run.args.insert(run.args.end(), args.begin(), args.end());
+        if (epoch.empty()) {
+            run.unset_env.push_back("SOURCE_DATE_EPOCH");
+        } else {
+            run.env["SOURCE_DATE_EPOCH"] = epoch;
+        }
         return kt_test::run_process(run);
     }
+    fs::path path() const { return root_.path(); }
 
     std::string packed_data() const {
         kt_test::ProcessRun run;
@@ -226,6 +237,100 @@ TEST(KitMkdisks, AFailedRunLeavesTheOutputFolderAsItWas) {
         }
         EXPECT_TRUE(after == before) << c.name;
     }
+}
+
+// Each file's and folder's modification time, by its name under dir.
+std::map<std::string, std::int64_t> times_in(const fs::path& dir) {
+    std::map<std::string, std::int64_t> times;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        struct stat st {};
+        if (::stat(entry.path().c_str(), &st) == 0)
+            times[fs::relative(entry.path(), dir).string()] = st.st_mtime;
+    }
+    return times;
+}
+
+// The time and date words of each entry in a 1.44 MB image's root
+// directory (sector 19, 224 entries), the label's too, by its 11 bytes.
+std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> root_stamps(const std::string& image) {
+    std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> stamps;
+    for (std::size_t at = 19 * 512; at < 19 * 512 + 224 * 32 && image.at(at) != 0; at += 32) {
+        stamps[image.substr(at, 11)] = {word(image, at + 22), word(image, at + 24)};
+    }
+    return stamps;
+}
+
+// The image with every root entry's time and date zeroed.
+std::string without_stamps(std::string image) {
+    for (std::size_t at = 19 * 512; at < 19 * 512 + 224 * 32; at += 32) image.replace(at + 22, 4, 4, '\0');
+    return image;
+}
+
+// The same inputs make the same folders and images to the byte, whatever
+// the times of the input files: every time in them is SOURCE_DATE_EPOCH's,
+// or 1980-01-01 00:00:00 UTC without it, and nothing else differs.
+TEST(KitMkdisks, TheSameInputsMakeTheSameSetToTheByte) {
+    const GameFolder folder(1'200'000, 300'000);
+    // Copies of the programs shipped, so that their times can change too.
+    const fs::path install = folder.path() / "install.exe";
+    const fs::path checker = folder.path() / "diskchek.exe";
+    fs::copy_file(KT_DOS_INSTALL_EXE, install);
+    fs::copy_file(KT_DOS_DISKCHEK_EXE, checker);
+    const std::vector<fs::path> inputs{folder.game(), folder.readme(), folder.data(), install, checker};
+    auto make = [&](const std::string& out, const std::string& epoch) {
+        std::vector<std::string> args{"--images", "--install", install.string(), "--diskcheck",
+                                      checker.string()};
+        for (const fs::path& input : {folder.game(), folder.readme(), folder.data()})
+            args.push_back(input.string());
+        args.push_back((folder.path() / out).string());
+        const kt_test::ProcessResult r = folder.run_in_shell("", args, epoch);
+        EXPECT_EQ(r.status, 0) << out << ": " << r.err;
+        return folder.path() / out;
+    };
+    const fs::path first = make("first", "1700000000");
+    for (const fs::path& input : inputs)
+        fs::last_write_time(input, fs::file_time_type::clock::now() + std::chrono::hours(5));
+    const fs::path again = make("again", "1700000000");
+    EXPECT_TRUE(everything_in(first) == everything_in(again));
+    EXPECT_EQ(times_in(first), times_in(again));
+
+    const fs::path later = make("later", "1800000000");
+    const fs::path unset = make("unset", "");
+    for (const auto& [out, seconds, time, date] :
+         {std::tuple{first, 1700000000, 0xB1AAu, 0x576Eu}, std::tuple{later, 1800000000, 0x4000u, 0x5E2Fu},
+          std::tuple{unset, 315532800, 0x0000u, 0x0021u}}) {
+        const std::map<std::string, std::int64_t> times = times_in(out);
+        EXPECT_EQ(times.size(), 10u) << out;  // 2 folders, the 6 files in them, 2 images
+        for (const auto& [name, mtime] : times) EXPECT_EQ(mtime, seconds) << out << " " << name;
+        for (const char* image : {"disk1.img", "disk2.img"}) {
+            const std::string bytes = read_file(out / image);
+            const auto stamps = root_stamps(bytes);
+            EXPECT_EQ(stamps.size(), std::string(image) == "disk1.img" ? 6u : 2u) << out << " " << image;
+            for (const auto& [name, stamp] : stamps) {
+                EXPECT_EQ(stamp, std::pair(time, date)) << out << " " << image << " " << name;
+            }
+            EXPECT_TRUE(without_stamps(bytes) == without_stamps(read_file(first / image)))
+                << out << " " << image;
+        }
+    }
+
+    const kt_test::ProcessResult bad =
+        folder.run_in_shell("", {"demo", (folder.path() / "bad").string()}, "soon");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "mkdisks: SOURCE_DATE_EPOCH=soon is not a whole number of seconds since 1970.\n");
+    EXPECT_FALSE(fs::exists(folder.path() / "bad"));
+}
+
+TEST(KitMkdisks, TheDemoMadeTwiceIsTheSameToTheByte) {
+    const GameFolder folder(1000, 1000);
+    for (const char* out : {"first", "again"}) {
+        const kt_test::ProcessResult r =
+            folder.run_in_shell("", {"demo", "--images", (folder.path() / out).string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    EXPECT_TRUE(everything_in(folder.path() / "first") == everything_in(folder.path() / "again"));
+    EXPECT_EQ(times_in(folder.path() / "first"), times_in(folder.path() / "again"));
+    EXPECT_EQ(times_in(folder.path() / "first").size(), 13u);  // and the game's 3 files beside
 }
 
 TEST(KitMkdisks, WritesFloppyImagesHoldingTheDiskFiles) {

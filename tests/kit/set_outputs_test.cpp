@@ -1,12 +1,14 @@
 #include "tools/mkdisks/set_outputs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <map>
 
 #include "tools/mkdisks/error.h"
+#include "tools/mkdisks/file_time.h"
 
 namespace mkdisks {
 namespace {
@@ -73,7 +75,7 @@ TEST(SetOutputs, RefusesTakenNamesBeforeMakingAnything) {
         c.lay_out(out);
         const auto before = snapshot(out);
         try {
-            const SetOutputs outputs(out, c.images);
+            const SetOutputs outputs(out, c.images, DEFAULT_FILE_TIME);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const Error& error) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
@@ -84,7 +86,8 @@ TEST(SetOutputs, RefusesTakenNamesBeforeMakingAnything) {
 }
 
 // A run that ends before commit() leaves OUT as it found it, even a folder
-// it had to make; commit() puts everything in place and only then.
+// it had to make; commit() puts everything in place and only then, all
+// carrying the run's time.
 TEST(SetOutputs, NothingIsInPlaceBeforeCommitAndNothingLeftWithout) {
     const Scratch scratch;
     const fs::path out = scratch.path() / "new" / "out";
@@ -93,7 +96,7 @@ TEST(SetOutputs, NothingIsInPlaceBeforeCommitAndNothingLeftWithout) {
     set.disk1_files = {{"KORVAL.0", bytes}, {"README.TXT", bytes}};
     set.disk2_files = {{"KORVAL.2", bytes}};
     {
-        SetOutputs outputs(out, true);
+        SetOutputs outputs(out, true, 1700000000);
         outputs.write_disks(set);
         outputs.add_image("disk1.img", bytes);
         outputs.add_file("KORVAL.EXE", bytes);
@@ -105,7 +108,7 @@ TEST(SetOutputs, NothingIsInPlaceBeforeCommitAndNothingLeftWithout) {
 
     fs::create_directories(out / "disk1");  // an empty folder is taken over
     std::ofstream(out / "KORVAL.EXE") << "old game";
-    SetOutputs outputs(out, true);
+    SetOutputs outputs(out, true, 1700000000);
     outputs.write_disks(set);
     outputs.add_image("disk1.img", bytes);
     outputs.add_file("KORVAL.EXE", bytes);
@@ -115,6 +118,11 @@ TEST(SetOutputs, NothingIsInPlaceBeforeCommitAndNothingLeftWithout) {
         {"disk2", "/"},        {"disk2/KORVAL.2", "data"}, {"disk1.img", "data"},
         {"KORVAL.EXE", "data"}};
     EXPECT_EQ(snapshot(out), expected);
+    for (const auto& [name, bytes] : expected) {
+        struct stat st {};
+        ASSERT_EQ(::stat((out / name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mtime, 1700000000) << name;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What mkdisks was asked to do.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct Command {
     bool images = false;
     std::vector<std::filesystem::path> disks;  // verify: folders or images
     bool json = false;
+    std::int64_t file_time = 0;  // what every file of the set carries; see file_time.h
 };
 
 // The defaults are the programs built beside mkdisks. Throws UsageError.

@@ -5,6 +5,7 @@
 #include "tools/mkdisks/disk_set.h"
 #include "tools/mkdisks/error.h"
 #include "tools/mkdisks/file_io.h"
+#include "tools/mkdisks/file_time.h"
 #include "tools/mkdisks/set_outputs.h"
 #include "tools/mkdisks/set_report.h"
 #include "tools/mkdisks/verify_disk.h"
@@ -13,6 +14,7 @@ namespace mkdisks {
 
 namespace {
 
+// Fixed, as the time is: the same inputs make the same images.
 constexpr std::uint32_t DISK1_SERIAL = 0x4B540001;
 constexpr std::uint32_t DISK2_SERIAL = 0x4B540002;
 
@@ -20,14 +22,15 @@ constexpr std::uint32_t DISK2_SERIAL = 0x4B540002;
 // set must give it back.
 void make_set(const Command& command, const GameFiles& game, bool with_game, const Packer& packer,
               std::ostream& out) {
-    SetOutputs outputs(command.out_dir, command.images);
+    SetOutputs outputs(command.out_dir, command.images, command.file_time);
     const SetInputs inputs{game.executable, game.readme, packer(game.data), command.install_program,
                            command.checker_program};
     const DistributionSet set = make_distribution_set(inputs, FLOPPY_1440);
     outputs.write_disks(set);
     if (command.images) {
-        outputs.add_image("disk1.img", make_disk_image(set.disk1_files, "KORDISK1", DISK1_SERIAL));
-        outputs.add_image("disk2.img", make_disk_image(set.disk2_files, "KORDISK2", DISK2_SERIAL));
+        const dos::fat::Stamp stamp = dos_stamp(command.file_time);
+        outputs.add_image("disk1.img", make_disk_image(set.disk1_files, "KORDISK1", DISK1_SERIAL, stamp));
+        outputs.add_image("disk2.img", make_disk_image(set.disk2_files, "KORDISK2", DISK2_SERIAL, stamp));
     }
     if (with_game) {
         outputs.add_file("KORVAL.EXE", game.executable);

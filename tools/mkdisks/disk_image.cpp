@@ -18,14 +18,14 @@ void check(std::uint16_t dos_error, const std::string& what) {
 }  // namespace
 
 std::vector<std::uint8_t> make_disk_image(const std::vector<SetFile>& files, const std::string& volume_label,
-                                          std::uint32_t serial) {
-    // A fixed serial number keeps the image the same from one run to the next.
+                                          std::uint32_t serial, dos::fat::Stamp stamp) {
     auto device = std::make_unique<dos::fat::MemoryDevice>(
-        dos::fat::format_floppy(dos::fat::FORMAT_1440K, volume_label, serial));
+        dos::fat::format_floppy(dos::fat::FORMAT_1440K, volume_label, serial, stamp.time, stamp.date));
     const dos::fat::MemoryDevice& bytes = *device;
     dos::fat::Volume::Mounted mounted = dos::fat::Volume::mount(std::move(device));
     if (!mounted.volume) throw Error("the blank image does not mount: " + mounted.error);
     dos::fat::Volume& volume = *mounted.volume;
+    volume.set_clock([stamp] { return stamp; });
 
     const std::string image = "the image " + volume_label;
     for (const SetFile& file : files) {

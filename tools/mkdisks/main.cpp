@@ -1,5 +1,6 @@
 // mkdisks: makes a Korval Thrane distribution set, or the demo set, and
 // verifies disks.
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "tools/mkdisks/command_line.h"
 #include "tools/mkdisks/commands.h"
 #include "tools/mkdisks/error.h"
+#include "tools/mkdisks/file_time.h"
 #include "tools/mkdisks/shipped_programs.h"
 #include "tools/mkdisks/usage_error.h"
 #include "tools/progress/progress_meter.h"
@@ -29,10 +31,13 @@ int main(int argc, char** argv) {
         const mkdisks::ShippedPrograms shipped =
             mkdisks::find_shipped_programs(mkdisks::running_executable(), KT_INSTALLED_PROGRAMS_DIR,
                                            {KT_DEFAULT_INSTALL, KT_DEFAULT_DISKCHECK});
-        const mkdisks::Command command = mkdisks::parse_command_line(args, shipped.install, shipped.checker);
+        mkdisks::Command command = mkdisks::parse_command_line(args, shipped.install, shipped.checker);
         if (command.kind == mkdisks::Command::Kind::HELP) {
             std::cout << mkdisks::usage_text();
             return 0;
+        }
+        if (command.kind != mkdisks::Command::Kind::VERIFY) {
+            command.file_time = mkdisks::file_time(std::getenv("SOURCE_DATE_EPOCH"));
         }
         return mkdisks::run_command(
             command,

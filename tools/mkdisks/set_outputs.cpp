@@ -1,5 +1,8 @@
 #include "tools/mkdisks/set_outputs.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -41,20 +44,25 @@ void require_absent(const fs::path& file) {
 
 // Into the folder's temporary; what goes wrong is said of the name the
 // file will have.
-void write_into(const kt_output::OutputFolder& folder, const std::vector<SetFile>& files) {
+void write_into(const kt_output::OutputFolder& folder, const std::vector<SetFile>& files, std::int64_t time) {
     for (const SetFile& file : files) {
         const fs::path shown = folder.path() / file.name;
         kt_output::OutputFile out(folder.temporary() / file.name);
         if (const int error = out.create()) cannot("create", shown, error);
         out.write(file.bytes);
+        out.set_time(time);
         if (const int error = out.commit()) cannot("write", shown, error);
     }
+    // Last, as every file put in it changes the folder's own time.
+    const timespec times[2] = {{static_cast<time_t>(time), 0}, {static_cast<time_t>(time), 0}};
+    if (::utimensat(AT_FDCWD, folder.temporary().c_str(), times, 0) != 0)
+        cannot("write", folder.path(), errno);
 }
 
 }  // namespace
 
-SetOutputs::SetOutputs(const fs::path& out_dir, bool images)
-    : out_dir_{out_dir}, disk1_(out_dir / "disk1"), disk2_(out_dir / "disk2") {
+SetOutputs::SetOutputs(const fs::path& out_dir, bool images, std::int64_t file_time)
+    : out_dir_{out_dir}, file_time_(file_time), disk1_(out_dir / "disk1"), disk2_(out_dir / "disk2") {
     require_empty_or_absent(disk1_.path());
     require_empty_or_absent(disk2_.path());
     if (images) {
@@ -76,8 +84,8 @@ SetOutputs::MadeFolder::~MadeFolder() {
 }
 
 void SetOutputs::write_disks(const DistributionSet& set) {
-    write_into(disk1_, set.disk1_files);
-    write_into(disk2_, set.disk2_files);
+    write_into(disk1_, set.disk1_files, file_time_);
+    write_into(disk2_, set.disk2_files, file_time_);
 }
 
 void SetOutputs::add_image(const std::string& name, std::span<const std::uint8_t> bytes) {
@@ -92,6 +100,7 @@ void SetOutputs::add(const std::string& name, std::span<const std::uint8_t> byte
     auto file = std::make_unique<kt_output::OutputFile>(out_dir_.path / name);
     if (const int error = file->create()) cannot("create", file->path(), error);
     file->write(bytes);
+    file->set_time(file_time_);
     files_.push_back({std::move(file), image});
 }
 

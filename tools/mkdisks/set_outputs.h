@@ -22,7 +22,7 @@ class SetOutputs {
     // Claims the names before any work. Throws Error when a disk folder
     // holds anything (the checker's table would list it) or, with images,
     // when an image exists (it may be somebody's disk).
-    SetOutputs(const std::filesystem::path& out_dir, bool images);
+    SetOutputs(const std::filesystem::path& out_dir, bool images, std::int64_t file_time);
     SetOutputs(const SetOutputs&) = delete;
     SetOutputs& operator=(const SetOutputs&) = delete;
     ~SetOutputs() = default;
@@ -37,7 +37,8 @@ class SetOutputs {
     void add_image(const std::string& name, std::span<const std::uint8_t> bytes);
     void add_file(const std::string& name, std::span<const std::uint8_t> bytes);
 
-    // Puts everything in place. Throws
+    // Puts everything in place, every file and disk folder modified at
+    // file_time. Throws
     // Error naming the output that could not be.
     void commit();
 
@@ -57,6 +58,7 @@ class SetOutputs {
     };
 
     MadeFolder out_dir_;
+    std::int64_t file_time_;
     kt_output::OutputFolder disk1_;
     kt_output::OutputFolder disk2_;
     std::vector<Pending> files_;

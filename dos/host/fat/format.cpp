@@ -23,7 +23,8 @@ void put32(std::uint8_t* p, std::uint32_t v) {
 
 }  // namespace
 
-std::vector<std::uint8_t> format_floppy(const FloppyFormat& f, std::string_view label, std::uint32_t serial) {
+std::vector<std::uint8_t> format_floppy(const FloppyFormat& f, std::string_view label, std::uint32_t serial,
+                                        std::uint16_t label_time, std::uint16_t label_date) {
     std::vector<std::uint8_t> image(std::size_t{f.total_sectors} * SECTOR, 0);
     std::uint8_t* boot = image.data();
     boot[0] = 0xEB;  // jump over the BPB to the code at 3Eh
@@ -64,6 +65,8 @@ std::vector<std::uint8_t> format_floppy(const FloppyFormat& f, std::string_view 
         DirEntry e;
         std::memcpy(e.raw.data(), text, 11);
         e.attributes = ATTR_VOLUME_LABEL;
+        e.time = label_time;
+        e.date = label_date;
         e.encode(std::span<std::uint8_t, ENTRY_BYTES>(image.data() + (1 + 2 * f.sectors_per_fat) * SECTOR,
                                                       ENTRY_BYTES));
     }

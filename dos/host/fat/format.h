@@ -25,8 +25,10 @@ inline constexpr FloppyFormat FORMAT_2880K{5760, 2, 9, 240, 0xF0, 36, 2};
 
 // The whole image: boot sector with its BPB and serial number, two empty
 // FATs, and a root directory holding the volume label when one is given
-// (upper case, at most 11 characters).
+// (upper case, at most 11 characters), stamped with the DOS time and date
+// words given. Nothing else varies: the same arguments, the same bytes.
 std::vector<std::uint8_t> format_floppy(const FloppyFormat& format, std::string_view label,
-                                        std::uint32_t serial);
+                                        std::uint32_t serial, std::uint16_t label_time = 0,
+                                        std::uint16_t label_date = 0);
 
 }  // namespace dos::fat
