@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
 #include <tuple>
 
 #include "tests/e2e/kit_support.h"
@@ -157,17 +158,17 @@ std::map<std::string, std::string> everything_in(const fs::path& dir) {
 // (it is refused as a disk folder with files is), the demo's old game files
 // stay, nothing half-made appears and no temporary is left. A file size
 // limit stands in for a full disk (its signal ignored) and, with the signal
-// left to kill, for a run killed while it writes.
+// left to stop it, for a run stopped while it writes.
 TEST(KitMkdisks, AFailedRunLeavesTheOutputFolderAsItWas) {
     const std::string full_disk = "ulimit -f 8; trap '' XFSZ; ";
-    const std::string killed = "ulimit -f 8; ";
+    const std::string stopped = "ulimit -f 8; ";
     struct Case {
         const char* name;
         std::vector<std::string> old_files;  // in OUT, a name ending in "/" an empty folder
         std::string before;
         std::vector<std::string> options;
         bool demo;
-        std::string message;  // empty: killed, no message
+        std::string message;  // empty: stopped by the signal, no message
     };
     const Case cases[] = {
         {"an old disk1.img",
@@ -197,8 +198,8 @@ TEST(KitMkdisks, AFailedRunLeavesTheOutputFolderAsItWas) {
          {"--images"},
          true,
          "File too large."},
-        {"killed while writing", {"disk1/"}, killed, {"--images"}, false, ""},
-        {"killed while writing the demo", {"KORVAL.EXE", "README.TXT"}, killed, {}, true, ""},
+        {"stopped while writing", {"disk1/"}, stopped, {"--images"}, false, ""},
+        {"stopped while writing the demo", {"KORVAL.EXE", "README.TXT"}, stopped, {}, true, ""},
     };
     for (const Case& c : cases) {
         const GameFolder folder(1'200'000, 300'000);
@@ -222,14 +223,10 @@ TEST(KitMkdisks, AFailedRunLeavesTheOutputFolderAsItWas) {
         }
         const kt_test::ProcessResult r = folder.run_in_shell(c.before, args);
         EXPECT_FALSE(r.exited && r.status == 0) << c.name;
-        std::map<std::string, std::string> after = everything_in(folder.out());
+        const std::map<std::string, std::string> after = everything_in(folder.out());
         if (c.message.empty()) {
             EXPECT_FALSE(r.exited) << c.name << ": " << r.err;
-            // Killed outright, it can leave only its hidden temporaries.
-            std::erase_if(after, [](const auto& entry) {
-                const std::string top = fs::path(entry.first).begin()->string();
-                return top.starts_with(".") && top.ends_with(".tmp");
-            });
+            EXPECT_EQ(r.signal, SIGXFSZ) << c.name;
         } else {
             EXPECT_EQ(r.status, 1) << c.name;
             EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;

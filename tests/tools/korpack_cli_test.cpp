@@ -1,10 +1,14 @@
 // The korpack program itself: its three commands and its exit status.
 #ifdef KT_KORPACK_BIN
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -159,7 +163,7 @@ std::vector<std::string> names_in(const fs::path& dir) {
 // However a run fails, the file at the output's name keeps its bytes, the
 // message names that file, and no temporary is left beside it. A file size
 // limit stands in for a full disk (its signal ignored) and, with the signal
-// left to kill, for a run killed while it writes.
+// left to stop it, for a run stopped while it writes.
 TEST_F(KorpackCli, AFailedRunLeavesTheOutputAsItWas) {
     const Bytes data = sample_data::text(150000);
     put("game.bin", data);
@@ -172,11 +176,11 @@ TEST_F(KorpackCli, AFailedRunLeavesTheOutputAsItWas) {
     put("CUT.DAT", cut);
     fs::create_directories(dir / "DATA");
     const std::string full_disk = "ulimit -f 8; trap '' XFSZ; ";
-    const std::string killed = "ulimit -f 8; ";
+    const std::string stopped = "ulimit -f 8; ";
     struct Case {
         std::string args;
         std::string before;
-        std::string message;  // empty: killed, no message
+        std::string message;  // empty: stopped, no message
     };
     const Case cases[] = {
         {"unpack EMPTY.DAT keep.out", "", "bad packed data in EMPTY.DAT: the file is too short"},
@@ -187,8 +191,8 @@ TEST_F(KorpackCli, AFailedRunLeavesTheOutputAsItWas) {
         {"pack DATA keep.out", "", "cannot open DATA: Is a directory"},
         {"unpack GOOD.DAT keep.out", full_disk, "cannot write keep.out: File too large"},
         {"pack game.bin keep.out", full_disk, "cannot write keep.out: File too large"},
-        {"unpack GOOD.DAT keep.out", killed, ""},
-        {"pack game.bin keep.out", killed, ""},
+        {"unpack GOOD.DAT keep.out", stopped, ""},
+        {"pack game.bin keep.out", stopped, ""},
     };
     const Bytes precious = {'m', 'i', 'n', 'e'};
     for (const Case& c : cases) {
@@ -197,16 +201,7 @@ TEST_F(KorpackCli, AFailedRunLeavesTheOutputAsItWas) {
         const std::vector<std::string> before = names_in(dir);
         EXPECT_NE(korpack(c.args, c.before), 0) << c.args;
         EXPECT_EQ(get("keep.out"), precious) << c.args;
-        if (c.message.empty()) {
-            // Killed outright, it can leave only its hidden temporary.
-            for (const std::string& name : names_in(dir)) {
-                if (std::find(before.begin(), before.end(), name) == before.end()) {
-                    EXPECT_TRUE(name.starts_with(".keep.out.") && name.ends_with(".tmp"))
-                        << c.args << ": " << name;
-                    fs::remove(dir / name);
-                }
-            }
-        } else {
+        if (!c.message.empty()) {
             const std::string err = text("err.txt");
             EXPECT_NE(err.find("korpack: " + c.message), std::string::npos) << c.args << ": " << err;
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -217,6 +212,48 @@ TEST_F(KorpackCli, AFailedRunLeavesTheOutputAsItWas) {
     ASSERT_EQ(korpack("unpack GOOD.DAT keep.out"), 0) << text("err.txt");
     EXPECT_EQ(get("keep.out"), data);
     EXPECT_EQ(fs::status(dir / "keep.out").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A run stopped while it waits for more input (a pipe that stays open):
+// an interrupt, SIGTERM or SIGHUP removes its temporary and it ends of
+// that signal; SIGKILL cannot be caught and leaves the hidden temporary.
+// Either way the old output keeps its bytes.
+TEST_F(KorpackCli, AStoppedRunLeavesTheOutputAsItWas) {
+    const Bytes precious = {'m', 'i', 'n', 'e'};
+    const fs::path fifo = dir / "input.fifo";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+        put("keep.dat", precious);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::signal(signal, SIG_DFL);  // as a shell may have started the test with it ignored
+            if (::chdir(dir.c_str()) == 0)
+                ::execl(KT_KORPACK_BIN, "korpack", "pack", "input.fifo", "keep.dat", nullptr);
+            ::_exit(127);
+        }
+        const int writer = ::open(fifo.c_str(), O_WRONLY);
+        ASSERT_GE(writer, 0);
+        const Bytes some = sample_data::text(5000);
+        ASSERT_EQ(::write(writer, some.data(), some.size()), static_cast<ssize_t>(some.size()));
+        auto temporaries = [&] {
+            std::vector<std::string> found;
+            for (const std::string& name : names_in(dir))
+                if (name.starts_with(".keep.dat.")) found.push_back(name);
+            return found;
+        };
+        for (int wait = 0; wait < 2000 && temporaries().empty(); ++wait) ::usleep(5000);
+        EXPECT_EQ(temporaries().size(), 1u) << signal;
+        ::kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ::close(writer);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
+        EXPECT_EQ(get("keep.dat"), precious) << signal;
+        EXPECT_EQ(temporaries().size(), signal == SIGKILL ? 1u : 0u) << signal;
+        for (const std::string& name : temporaries()) fs::remove(dir / name);
+        fs::remove(fifo);
+    }
 }
 
 // The output is written beside the file a link leads to, which it

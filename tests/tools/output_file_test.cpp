@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -101,6 +103,39 @@ TEST(OutputFolder, TakesTheNameOnlyWhereNothingOrAnEmptyFolderIs) {
     EXPECT_EQ(read(dir / "full" / "OLD.TXT"), "old");
     EXPECT_FALSE(fs::exists(dir / "full" / "NEW.TXT"));
     EXPECT_EQ(dir.count(), 3u);
+}
+
+// Stopped by a signal that can be caught, a process takes its temporaries
+// with it, a folder with the files in it, and ends of that signal.
+TEST(StopCleanup, AStoppingSignalRemovesTheTemporaries) {
+    for (const int signal : {SIGINT, SIGTERM, SIGXFSZ}) {
+        const Scratch dir;
+        std::ofstream(dir / "out") << "old";
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::signal(signal, SIG_DFL);
+            OutputFolder folder(dir / "disk");
+            OutputFile file(dir / "out");
+            if (folder.create() == 0 && file.create() == 0) {
+                for (const char* name : {"A.TXT", "B.TXT"}) {
+                    OutputFile inside(folder.temporary() / name);
+                    if (inside.create() == 0) write(inside, name);
+                    inside.commit();
+                }
+                OutputFile unfinished(folder.temporary() / "C.TXT");
+                unfinished.create();
+                write(file, std::string(200000, 'x'));
+                std::raise(signal);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
+        EXPECT_EQ(read(dir / "out"), "old") << signal;
+        EXPECT_EQ(dir.count(), 1u) << signal;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/output/stop_cleanup.h"
 #include "tools/output/temporary_name.h"
 
 namespace kt_output {
@@ -51,11 +52,13 @@ int OutputFile::create() {
     struct stat old {};
     const bool replaces = ::stat(target_.c_str(), &old) == 0;
     if (replaces && S_ISDIR(old.st_mode)) return error_ = EISDIR;
+    const StopCleanup::Hold hold;
     for (unsigned attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
         const std::filesystem::path name = temporary_beside(target_, attempt);
         fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
             temporary_ = name;
+            cleanup_slot_ = StopCleanup::remember(temporary_, StopCleanup::Kind::FILE);
             break;
         }
         if (errno != EEXIST) return error_ = errno;
@@ -74,18 +77,21 @@ int OutputFile::create() {
 bool OutputFile::write(std::span<const std::uint8_t> bytes) {
     if (error_ != 0 || fd_ < 0) return false;
     if (buffer_.size() + bytes.size() > BUFFER_BYTES && !flush()) return false;
-    if (bytes.size() >= BUFFER_BYTES) {
-        buffer_.assign(bytes.begin(), bytes.end());
-        return flush();
-    }
+    if (bytes.size() >= BUFFER_BYTES) return write_out(bytes);
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     return true;
 }
 
 bool OutputFile::flush() {
+    if (!write_out(buffer_)) return false;
+    buffer_.clear();
+    return true;
+}
+
+bool OutputFile::write_out(std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             error_ = n < 0 ? errno : EIO;
@@ -93,7 +99,6 @@ bool OutputFile::flush() {
         }
         done += static_cast<std::size_t>(n);
     }
-    buffer_.clear();
     return true;
 }
 
@@ -116,7 +121,11 @@ int OutputFile::commit(Existing existing) {
             error_ = rename_without_replacing(temporary_, target_);
         }
     }
-    if (error_ == 0) temporary_.clear();
+    if (error_ == 0) {
+        temporary_.clear();
+        StopCleanup::forget(cleanup_slot_);
+        cleanup_slot_ = -1;
+    }
     const int result = error_;
     discard();
     error_ = result;
@@ -128,6 +137,8 @@ void OutputFile::discard() {
     fd_ = -1;
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
+    StopCleanup::forget(cleanup_slot_);
+    cleanup_slot_ = -1;
     buffer_.clear();
 }
 

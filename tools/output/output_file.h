@@ -1,8 +1,9 @@
 // A file written under a temporary name beside its own and renamed over it
 // only by commit(): a run that fails before (bad input, a full disk, a
 // kill) leaves whatever the name held. A temporary that was not committed
-// is removed when the object goes; only a process killed outright leaves
-// one behind, a hidden ".NAME.PID-N.tmp" that is never taken for NAME.
+// is removed when the object goes, or by a signal that stops the process
+// (see stop_cleanup.h); only a process killed outright leaves one behind,
+// a hidden ".NAME.PID-N.tmp" that is never taken for NAME.
 //
 // Failures are errno values, for the caller to word with the real name.
 #pragma once
@@ -42,6 +43,7 @@ class OutputFile {
 
   private:
     bool flush();
+    bool write_out(std::span<const std::uint8_t> bytes);
     void discard();
 
     std::filesystem::path path_;       // as given, for messages
@@ -49,6 +51,7 @@ class OutputFile {
     std::filesystem::path temporary_;  // empty when there is none
     int fd_ = -1;
     int error_ = 0;
+    int cleanup_slot_ = -1;
     std::optional<std::int64_t> time_;
     std::vector<std::uint8_t> buffer_;
 };

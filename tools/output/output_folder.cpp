@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "tools/output/stop_cleanup.h"
 #include "tools/output/temporary_name.h"
 
 namespace kt_output {
@@ -14,10 +15,12 @@ OutputFolder::~OutputFolder() { discard(); }
 
 int OutputFolder::create() {
     discard();
+    const StopCleanup::Hold hold;
     for (unsigned attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
         const std::filesystem::path name = temporary_beside(path_, attempt);
         if (::mkdir(name.c_str(), 0777) == 0) {
             temporary_ = name;
+            cleanup_slot_ = StopCleanup::remember(temporary_, StopCleanup::Kind::FOLDER);
             return 0;
         }
         if (errno != EEXIST) return errno;
@@ -30,6 +33,8 @@ int OutputFolder::commit() {
     // rename() replaces an empty folder and refuses one that holds files.
     if (::rename(temporary_.c_str(), path_.c_str()) != 0) return errno == EEXIST ? ENOTEMPTY : errno;
     temporary_.clear();
+    StopCleanup::forget(cleanup_slot_);
+    cleanup_slot_ = -1;
     return 0;
 }
 
@@ -38,6 +43,8 @@ void OutputFolder::discard() {
     std::error_code ignored;
     std::filesystem::remove_all(temporary_, ignored);
     temporary_.clear();
+    StopCleanup::forget(cleanup_slot_);
+    cleanup_slot_ = -1;
 }
 
 }  // namespace kt_output

@@ -1,7 +1,8 @@
 // A folder filled under a temporary name beside its own and renamed into
 // place only by commit(), where nothing or an empty folder has the name: a
 // run that fails before leaves no half-filled folder. A temporary that was
-// not committed is removed, with all in it, when the object goes.
+// not committed is removed, with all in it, when the object goes, or by a
+// signal that stops the process (see stop_cleanup.h).
 //
 // Failures are errno values, for the caller to word with the real name.
 #pragma once
@@ -32,6 +33,7 @@ class OutputFolder {
 
     std::filesystem::path path_;
     std::filesystem::path temporary_;
+    int cleanup_slot_ = -1;
 };
 
 }  // namespace kt_output

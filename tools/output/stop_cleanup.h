@@ -1,0 +1,44 @@
+// Temporaries that a signal stopping the process (an interrupt, SIGTERM,
+// SIGHUP, SIGQUIT, a CPU or file size limit) removes before the process
+// ends of that signal, so that a stopped run leaves nothing half-made
+// behind. Only what cannot be caught (SIGKILL, a crash) leaves them.
+//
+// The one state of these tools that outlives a call: a signal handler can
+// reach nothing else. It holds at most STOP_CLEANUP_SLOTS names; a name
+// beyond that is still removed by its owner on every other way out.
+#pragma once
+
+#include <signal.h>
+
+#include <filesystem>
+
+namespace kt_output {
+
+inline constexpr int STOP_CLEANUP_SLOTS = 32;
+
+class StopCleanup {
+  public:
+    enum class Kind { FILE, FOLDER };  // a folder's files go with it
+
+    // Remembers the temporary until forget(); the handlers are set up at
+    // the first call, where a signal is not ignored already.
+    static int remember(const std::filesystem::path& temporary, Kind kind);
+    // Takes a slot that remember() returned; -1 is no slot.
+    static void forget(int slot);
+
+    // Holds the stopping signals off while it lives, so that none falls
+    // between making a temporary and remembering it: one that comes is
+    // taken when the hold ends.
+    class Hold {
+      public:
+        Hold();
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+      private:
+        sigset_t old_;
+    };
+};
+
+}  // namespace kt_output
