@@ -192,6 +192,13 @@ TEST(KitMkdisks, AFailedRunLeavesTheOutputFolderAsItWas) {
          {"--images"},
          false,
          "/disk1/KORVAL.0: File too large."},
+        // Room for the disks' files but not for an image.
+        {"a full disk at the images",
+         {"disk1/"},
+         "ulimit -f 2600; trap '' XFSZ; ",
+         {"--images"},
+         false,
+         "/disk1.img: File too large."},
         {"a full disk under the demo",
          {"KORVAL.EXE", "README.TXT", "KORVAL.LFF"},
          full_disk,

@@ -101,6 +101,8 @@ void SetOutputs::add(const std::string& name, std::span<const std::uint8_t> byte
     if (const int error = file->create()) cannot("create", file->path(), error);
     file->write(bytes);
     file->set_time(file_time_);
+    // Written whole before anything is put in place.
+    if (const int error = file->finish()) cannot("write", file->path(), error);
     files_.push_back({std::move(file), image});
 }
 

@@ -33,7 +33,8 @@ class SetOutputs {
     // Fills the disk folders (their temporaries until commit()).
     void write_disks(const DistributionSet& set);
 
-    // Images refuse to replace anything; other files replace what they find.
+    // Written at once; put in place by commit(). Images refuse to replace
+    // anything; other files replace what they find.
     void add_image(const std::string& name, std::span<const std::uint8_t> bytes);
     void add_file(const std::string& name, std::span<const std::uint8_t> bytes);
 

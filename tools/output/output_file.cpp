@@ -102,9 +102,10 @@ bool OutputFile::write_out(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-int OutputFile::commit(Existing existing) {
-    if (fd_ < 0 && error_ == 0) error_ = EBADF;  // never created
-    if (error_ == 0) flush();
+int OutputFile::finish() {
+    if (finished_ || error_ != 0) return error_;
+    if (fd_ < 0) return error_ = EBADF;  // never created
+    flush();
     if (error_ == 0 && time_) {
         const timespec times[2] = {{static_cast<time_t>(*time_), 0}, {static_cast<time_t>(*time_), 0}};
         if (::futimens(fd_, times) != 0) error_ = errno;
@@ -112,9 +113,14 @@ int OutputFile::commit(Existing existing) {
     // Synced before the rename: after a crash the name holds the old file
     // or the whole new one.
     if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
-    if (fd_ >= 0 && ::close(fd_) != 0 && error_ == 0) error_ = errno;
+    if (::close(fd_) != 0 && error_ == 0) error_ = errno;
     fd_ = -1;
-    if (error_ == 0) {
+    finished_ = error_ == 0;
+    return error_;
+}
+
+int OutputFile::commit(Existing existing) {
+    if (finish() == 0) {
         if (existing == Existing::REPLACE) {
             if (::rename(temporary_.c_str(), target_.c_str()) != 0) error_ = errno;
         } else {
@@ -135,6 +141,7 @@ int OutputFile::commit(Existing existing) {
 void OutputFile::discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    finished_ = false;
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
     StopCleanup::forget(cleanup_slot_);

@@ -30,7 +30,8 @@ class OutputFile {
     // Makes the temporary: 0, or why not (the folder is missing, the name
     // is a folder, ...). A replaced file's permissions carry over.
     int create();
-    // Buffered; false from the first failure on, which commit() returns.
+    // Buffered; false from the first failure on, which finish() and
+    // commit() return.
     bool write(std::span<const std::uint8_t> bytes);
     // The modification time the file gets, in seconds since 1970.
     void set_time(std::int64_t seconds) { time_ = seconds; }
@@ -38,6 +39,9 @@ class OutputFile {
     // not, and then the name holds what it held. REFUSE fails with EEXIST
     // when anything has the name.
     int commit(Existing existing = Existing::REPLACE);
+    // All of commit() but the rename, for outputs put in place together:
+    // once every one is finished, only renames are left to fail.
+    int finish();
 
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
@@ -51,6 +55,7 @@ class OutputFile {
     std::filesystem::path temporary_;  // empty when there is none
     int fd_ = -1;
     int error_ = 0;
+    bool finished_ = false;
     int cleanup_slot_ = -1;
     std::optional<std::int64_t> time_;
     std::vector<std::uint8_t> buffer_;
