@@ -256,6 +256,17 @@ TEST_F(KorpackCli, AStoppedRunLeavesTheOutputAsItWas) {
     }
 }
 
+// A device holds nothing to keep: unpacking into /dev/null checks the
+// data, and the device stays a device.
+TEST_F(KorpackCli, ADeviceIsWrittenAsItIs) {
+    put("game.bin", sample_data::text(100000));
+    put("KORVAL.DAT", korpack_dat_of("some game data"));
+    EXPECT_EQ(korpack("unpack KORVAL.DAT /dev/null"), 0) << text("err.txt");
+    EXPECT_EQ(korpack("pack game.bin /dev/null"), 0) << text("err.txt");
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    for (const std::string& name : names_in("/dev")) EXPECT_FALSE(name.starts_with(".null.")) << name;
+}
+
 // The output is written beside the file a link leads to, which it
 // replaces; the link stays.
 TEST_F(KorpackCli, AnOutputThatIsALinkReplacesTheFileItLeadsTo) {

@@ -60,18 +60,23 @@ TEST(OutputFile, TheNameChangesOnlyOnACommitThatSucceeds) {
     EXPECT_EQ(read(dir / "out"), "old");
     EXPECT_EQ(dir.count(), 1u);
 
-    OutputFile refused(dir / "out");
-    ASSERT_EQ(refused.create(), 0);
-    write(refused, "new");
-    EXPECT_EQ(refused.commit(OutputFile::Existing::REFUSE), EEXIST);
+    OutputFile refused(dir / "out", OutputFile::Existing::REFUSE);
+    EXPECT_EQ(refused.create(), EEXIST);
+    OutputFile late(dir / "late", OutputFile::Existing::REFUSE);
+    ASSERT_EQ(late.create(), 0);
+    write(late, "new");
+    std::ofstream(dir / "late") << "first";  // another's, made meanwhile
+    EXPECT_EQ(late.commit(), EEXIST);
     EXPECT_EQ(read(dir / "out"), "old");
-    EXPECT_EQ(dir.count(), 1u);
+    EXPECT_EQ(read(dir / "late"), "first");
+    EXPECT_EQ(dir.count(), 2u);
+    fs::remove(dir / "late");
 
-    OutputFile fresh(dir / "fresh");
+    OutputFile fresh(dir / "fresh", OutputFile::Existing::REFUSE);
     ASSERT_EQ(fresh.create(), 0);
     write(fresh, "new");
     fresh.set_time(315532800);
-    EXPECT_EQ(fresh.commit(OutputFile::Existing::REFUSE), 0);
+    EXPECT_EQ(fresh.commit(), 0);
     EXPECT_EQ(read(dir / "fresh"), "new");
     struct stat st {};
     ASSERT_EQ(::stat((dir / "fresh").c_str(), &st), 0);

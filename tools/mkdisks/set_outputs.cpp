@@ -97,8 +97,13 @@ void SetOutputs::add_file(const std::string& name, std::span<const std::uint8_t>
 }
 
 void SetOutputs::add(const std::string& name, std::span<const std::uint8_t> bytes, bool image) {
-    auto file = std::make_unique<kt_output::OutputFile>(out_dir_.path / name);
-    if (const int error = file->create()) cannot("create", file->path(), error);
+    using Existing = kt_output::OutputFile::Existing;
+    auto file = std::make_unique<kt_output::OutputFile>(out_dir_.path / name,
+                                                        image ? Existing::REFUSE : Existing::REPLACE);
+    if (const int error = file->create()) {
+        if (error == EEXIST && image) throw Error(image_taken(file->path()));
+        cannot("create", file->path(), error);
+    }
     file->write(bytes);
     file->set_time(file_time_);
     // Written whole before anything is put in place.
@@ -116,8 +121,7 @@ void SetOutputs::commit() {
         cannot("create", disk2_.path(), error);
     }
     for (Pending& pending : files_) {
-        using Existing = kt_output::OutputFile::Existing;
-        const int error = pending.file->commit(pending.image ? Existing::REFUSE : Existing::REPLACE);
+        const int error = pending.file->commit();
         if (error == EEXIST && pending.image) throw Error(image_taken(pending.file->path()));
         if (error != 0) cannot("write", pending.file->path(), error);
     }

@@ -42,16 +42,31 @@ int rename_without_replacing(const std::filesystem::path& from, const std::files
 
 }  // namespace
 
-OutputFile::OutputFile(const std::filesystem::path& path) : path_(path), target_(path) {}
+OutputFile::OutputFile(const std::filesystem::path& path, Existing existing)
+    : existing_(existing), path_(path), target_(path) {}
 
 OutputFile::~OutputFile() { discard(); }
 
 int OutputFile::create() {
     discard();
+    if (existing_ == Existing::REFUSE) {
+        struct stat any {};
+        if (::lstat(path_.c_str(), &any) == 0) return error_ = EEXIST;
+    }
     target_ = followed(path_);
     struct stat old {};
     const bool replaces = ::stat(target_.c_str(), &old) == 0;
     if (replaces && S_ISDIR(old.st_mode)) return error_ = EISDIR;
+    if (replaces && !S_ISREG(old.st_mode)) {
+        // A device or a pipe (/dev/null, a terminal) holds nothing to keep
+        // and must not be replaced by a file: it is written as it is.
+        target_ = path_;
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0) return error_ = errno;
+        error_ = 0;
+        buffer_.reserve(BUFFER_BYTES);
+        return 0;
+    }
     const StopCleanup::Hold hold;
     for (unsigned attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
         const std::filesystem::path name = temporary_beside(target_, attempt);
@@ -106,6 +121,12 @@ int OutputFile::finish() {
     if (finished_ || error_ != 0) return error_;
     if (fd_ < 0) return error_ = EBADF;  // never created
     flush();
+    if (temporary_.empty()) {  // a device, written as it is
+        if (::close(fd_) != 0 && error_ == 0) error_ = errno;
+        fd_ = -1;
+        finished_ = error_ == 0;
+        return error_;
+    }
     if (error_ == 0 && time_) {
         const timespec times[2] = {{static_cast<time_t>(*time_), 0}, {static_cast<time_t>(*time_), 0}};
         if (::futimens(fd_, times) != 0) error_ = errno;
@@ -119,9 +140,9 @@ int OutputFile::finish() {
     return error_;
 }
 
-int OutputFile::commit(Existing existing) {
-    if (finish() == 0) {
-        if (existing == Existing::REPLACE) {
+int OutputFile::commit() {
+    if (finish() == 0 && !temporary_.empty()) {
+        if (existing_ == Existing::REPLACE) {
             if (::rename(temporary_.c_str(), target_.c_str()) != 0) error_ = errno;
         } else {
             error_ = rename_without_replacing(temporary_, target_);

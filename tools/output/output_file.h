@@ -3,7 +3,8 @@
 // kill) leaves whatever the name held. A temporary that was not committed
 // is removed when the object goes, or by a signal that stops the process
 // (see stop_cleanup.h); only a process killed outright leaves one behind,
-// a hidden ".NAME.PID-N.tmp" that is never taken for NAME.
+// a hidden ".NAME.PID-N.tmp" that is never taken for NAME. A device or a
+// pipe at the name (/dev/null, a terminal) is written to as it is.
 //
 // Failures are errno values, for the caller to word with the real name.
 #pragma once
@@ -21,8 +22,9 @@ class OutputFile {
     enum class Existing { REPLACE, REFUSE };
 
     // Names the output; nothing is made until create(). A link to a file
-    // is followed: the file it leads to is the one replaced.
-    explicit OutputFile(const std::filesystem::path& path);
+    // is followed: the file it leads to is the one replaced. REFUSE: the
+    // name must be free, at create() and at commit() (EEXIST).
+    explicit OutputFile(const std::filesystem::path& path, Existing existing = Existing::REPLACE);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();
@@ -36,9 +38,8 @@ class OutputFile {
     // The modification time the file gets, in seconds since 1970.
     void set_time(std::int64_t seconds) { time_ = seconds; }
     // Writes out and syncs the data, then renames it into place: 0, or why
-    // not, and then the name holds what it held. REFUSE fails with EEXIST
-    // when anything has the name.
-    int commit(Existing existing = Existing::REPLACE);
+    // not, and then the name holds what it held.
+    int commit();
     // All of commit() but the rename, for outputs put in place together:
     // once every one is finished, only renames are left to fail.
     int finish();
@@ -50,6 +51,7 @@ class OutputFile {
     bool write_out(std::span<const std::uint8_t> bytes);
     void discard();
 
+    Existing existing_;
     std::filesystem::path path_;       // as given, for messages
     std::filesystem::path target_;     // the name renamed over
     std::filesystem::path temporary_;  // empty when there is none
