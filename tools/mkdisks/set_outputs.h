@@ -21,7 +21,8 @@ class SetOutputs {
   public:
     // Claims the names before any work. Throws Error when a disk folder
     // holds anything (the checker's table would list it) or, with images,
-    // when an image exists (it may be somebody's disk).
+    // when an image exists (it may be somebody's disk). Every file and disk
+    // folder gets file_time as its modification time.
     SetOutputs(const std::filesystem::path& out_dir, bool images, std::int64_t file_time);
     SetOutputs(const SetOutputs&) = delete;
     SetOutputs& operator=(const SetOutputs&) = delete;
@@ -38,9 +39,8 @@ class SetOutputs {
     void add_image(const std::string& name, std::span<const std::uint8_t> bytes);
     void add_file(const std::string& name, std::span<const std::uint8_t> bytes);
 
-    // Puts everything in place, every file and disk folder modified at
-    // file_time. Throws
-    // Error naming the output that could not be.
+    // Puts everything in place. Throws Error naming the output that could
+    // not be.
     void commit();
 
   private:
