@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "install/unpack/output_window.h"
-#include "install/unpack/unpacker.h"
+#include "unpack/output_window.h"
+#include "unpack/unpacker.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <span>
 
 #include "dos/machine.h"
-#include "install/buffer_span.h"
 #include "install/data_area.h"
 #include "install/layout.h"
-#include "install/unpack/unpacker.h"
+#include "unpack/buffer_span.h"
+#include "unpack/unpacker.h"
 
 namespace install {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "bench/data/bench_data.h"
-#include "install/unpack/output_window.h"
-#include "install/unpack/unpacker.h"
 #include "tools/korpack/stream_packer.h"
+#include "unpack/output_window.h"
+#include "unpack/unpacker.h"
 
 namespace {
 

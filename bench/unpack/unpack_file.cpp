@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "install/unpack/output_window.h"
-#include "install/unpack/packed_stream.h"
-#include "install/unpack/unpacker.h"
+#include "unpack/output_window.h"
+#include "unpack/packed_stream.h"
+#include "unpack/unpacker.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "install/context.h"
 #include "install/layout.h"
 #include "install/main_sequence.h"
-#include "install/unpack/unpacker.h"
+#include "unpack/unpacker.h"
 
 namespace {
 

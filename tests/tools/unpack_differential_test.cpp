@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "install/unpack/output_window.h"
-#include "install/unpack/pair_table.h"
-#include "install/unpack/unpacker.h"
 #include "tests/tools/sample_data.h"
 #include "tools/korpack/stream_packer.h"
+#include "unpack/output_window.h"
+#include "unpack/pair_table.h"
+#include "unpack/unpacker.h"
 
 namespace unpack {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <istream>
 
-#include "install/unpack/packed_stream.h"
 #include "tools/korpack/dat_unpacker.h"
+#include "unpack/packed_stream.h"
 
 namespace korpack {
 

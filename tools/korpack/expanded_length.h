@@ -11,9 +11,9 @@
 #include <span>
 #include <unordered_map>
 
-#include "install/unpack/pair_table.h"
-#include "install/unpack/run_layer.h"
-#include "install/unpack/unpacker.h"
+#include "unpack/pair_table.h"
+#include "unpack/run_layer.h"
+#include "unpack/unpacker.h"
 
 namespace korpack {
 

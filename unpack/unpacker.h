@@ -10,12 +10,12 @@
 #include <cstdint>
 
 #if !KT_DOS_BUILD
-#include "install/unpack/fast_body.h"
-#include "install/unpack/flat_expansions.h"
+#include "unpack/fast_body.h"
+#include "unpack/flat_expansions.h"
 #endif
-#include "install/unpack/output_window.h"
-#include "install/unpack/pair_table.h"
-#include "install/unpack/run_layer.h"
+#include "unpack/output_window.h"
+#include "unpack/pair_table.h"
+#include "unpack/run_layer.h"
 
 namespace unpack {
 

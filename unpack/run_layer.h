@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "install/unpack/output_window.h"
+#include "unpack/output_window.h"
 
 namespace unpack {
 

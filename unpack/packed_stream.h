@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "install/buffer_span.h"
-#include "install/unpack/output_window.h"
-#include "install/unpack/unpacker.h"
+#include "unpack/buffer_span.h"
+#include "unpack/output_window.h"
+#include "unpack/unpacker.h"
 
 namespace unpack {
 

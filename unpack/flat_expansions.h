@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "install/unpack/pair_table.h"
+#include "unpack/pair_table.h"
 
 namespace unpack {
 

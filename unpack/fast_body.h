@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <span>
 
-#include "install/unpack/flat_expansions.h"
-#include "install/unpack/output_window.h"
-#include "install/unpack/run_layer.h"
+#include "unpack/flat_expansions.h"
+#include "unpack/output_window.h"
+#include "unpack/run_layer.h"
 
 namespace unpack {
 

@@ -1,4 +1,4 @@
-#include "install/unpack/flat_expansions.h"
+#include "unpack/flat_expansions.h"
 
 #if !KT_DOS_BUILD
 

@@ -1,4 +1,4 @@
-#include "install/unpack/run_layer.h"
+#include "unpack/run_layer.h"
 
 namespace unpack {
 

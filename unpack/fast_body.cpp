@@ -1,4 +1,4 @@
-#include "install/unpack/fast_body.h"
+#include "unpack/fast_body.h"
 
 #if !KT_DOS_BUILD
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "install/buffer_span.h"
+#include "unpack/buffer_span.h"
 
 namespace unpack {
 

@@ -1,4 +1,4 @@
-#include "diskcheck/file_sum.h"
+#include "checktable/file_sum.h"
 
 #include <cstddef>
 #include <span>
