@@ -33,7 +33,7 @@ class CheckingSink final : public unpack::OutputSink {
   public:
     explicit CheckingSink(std::span<const std::uint8_t> window) : window_(window) {}
 
-    void write(install::ConstBuffer buffer) override {
+    void write(unpack::ConstBuffer buffer) override {
         const std::span<const std::uint8_t> bytes = buffer.host_bytes();
         if (bytes.size() > unpack::WRITE_SIZE) std::abort();
         if (!bytes.empty() && (bytes.data() < window_.data() ||

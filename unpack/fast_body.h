@@ -6,8 +6,6 @@
 // run the expansions go straight into the output window instead.
 #pragma once
 
-#if !KT_DOS_BUILD
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -32,5 +30,3 @@ FastBodyResult decode_body_fast(const FlatExpansions& flat, std::uint8_t escape,
                                 std::span<const std::uint8_t> raw, RunLayer& run, OutputWindow& out);
 
 }  // namespace unpack
-
-#endif

@@ -1,7 +1,5 @@
 #include "unpack/flat_expansions.h"
 
-#if !KT_DOS_BUILD
-
 namespace unpack {
 
 FlatExpansions::FlatExpansions() {
@@ -137,5 +135,3 @@ void FlatExpansions::lay_out(std::uint8_t code, const std::uint8_t* const from[2
 }
 
 }  // namespace unpack
-
-#endif

@@ -5,8 +5,6 @@
 // not held and are left to the walk.
 #pragma once
 
-#if !KT_DOS_BUILD
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -85,5 +83,3 @@ class FlatExpansions {
 };
 
 }  // namespace unpack
-
-#endif

@@ -1,35 +1,21 @@
 // The packed-stream decoder: the pair layer over the run layer, fed one
 // chunk of raw bytes at a time with every state carried between chunks.
 // It reads only the chunk it is given and writes only its output window.
-// The host build adds a fast path (flat expansions of a block's pairs and
-// a body decoder over them); the DOS build decodes by the plain walk alone.
+// A fast path, where the build has one, sits behind one seam (fast_path.h).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-#if !KT_DOS_BUILD
-#include "unpack/fast_body.h"
-#include "unpack/flat_expansions.h"
-#endif
+#include "unpack/buffer_span.h"
+#include "unpack/fast_path.h"
 #include "unpack/output_window.h"
+#include "unpack/pair_layer.h"
 #include "unpack/pair_table.h"
 #include "unpack/run_layer.h"
 
 namespace unpack {
-
-enum class PairState : std::uint8_t {
-    COUNT,
-    ESCAPE,
-    CODE,
-    LEFT,
-    RIGHT,
-    BODY,
-    ESCAPED,
-    PASS_THROUGH,
-    STOPPED,
-};
 
 enum class FeedResult : std::uint8_t {
     MORE,   // the chunk is used up; the stream goes on
@@ -41,13 +27,6 @@ enum class FeedResult : std::uint8_t {
 
 class Unpacker {
   public:
-    // A table without loops holds at most 255 pairs on one chain.
-    static constexpr std::size_t MAX_CHAIN = 256;
-    // Pairs nesting 255 deep can stand for 2^255 bytes; made of block
-    // breaks or empty runs they would keep the decoder busy for ever
-    // without output. A packer writes at most a few of those per byte.
-    static constexpr std::uint32_t MAX_IDLE_COMMANDS = 256;
-
     FeedResult feed(ConstBuffer chunk, OutputWindow& out);
 
     // Back to the start of a stream, in place: the object may be too large
@@ -55,8 +34,8 @@ class Unpacker {
     void reset();
 
     [[nodiscard]] PairState state() const { return state_; }
-    [[nodiscard]] std::uint32_t blocks() const { return blocks_; }
-    [[nodiscard]] std::uint32_t definitions() const { return definitions_; }
+    [[nodiscard]] std::uint32_t blocks() const { return header_.blocks(); }
+    [[nodiscard]] std::uint32_t definitions() const { return header_.definitions(); }
     // Raw bytes taken so far; once the stream has ended, its length up to
     // and including the end code's byte.
     [[nodiscard]] std::uint32_t stream_bytes() const { return stream_bytes_; }
@@ -70,30 +49,17 @@ class Unpacker {
     bool expand(std::uint8_t code, OutputWindow& out);
     void hand_on(ConstBuffer bytes, OutputWindow& out);
     void enter_state(PairState next);
-    // Body bytes the fast path took itself (none in the DOS build).
-    std::size_t take_fast(ConstBuffer raw, OutputWindow& out);
-    // The expansion of a pair held flat, empty when it must be walked: also
-    // when the walk's chain or idle-command count, now at `chain` and
-    // `idle`, could reach its limit inside it.
-    [[nodiscard]] ConstBuffer held_expansion(std::uint8_t code, std::uint16_t chain,
-                                             std::uint32_t idle) const;
 
     PairState state_ = PairState::COUNT;
     // What the run layer asked for while the current raw byte was handled.
     RunSignal signal_ = RunSignal::NONE;
-    std::uint8_t definitions_left_ = 0;
-    std::uint8_t escape_ = 0;
-    std::uint8_t code_ = 0;
-    std::uint8_t left_ = 0;
-    std::uint32_t blocks_ = 0;
-    std::uint32_t definitions_ = 0;
+    BlockHeader header_;
     std::uint32_t stream_bytes_ = 0;
     RunLayer run_;
     PairTable table_;
     std::array<Pending, MAX_CHAIN> stack_{};
-#if !KT_DOS_BUILD
-    FlatExpansions flat_;
-#endif
+    // Empty in the DOS build.
+    [[no_unique_address]] FastPath fast_;
 };
 
 }  // namespace unpack

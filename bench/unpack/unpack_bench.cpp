@@ -53,7 +53,7 @@ const char* const KIND_NAMES[] = {"text", "game"};
 class CountingSink final : public unpack::OutputSink {
   public:
     std::size_t total = 0;
-    void write(install::ConstBuffer bytes) override {
+    void write(unpack::ConstBuffer bytes) override {
         total += bytes.size();
         benchmark::DoNotOptimize(bytes.host_bytes().data());
     }

@@ -96,7 +96,7 @@ class PlainDecoder {
     bool expand(Half half, int chain, OutputWindow& out) {
         if (half.kind != HalfKind::REFERENCE || !table_.is_pair(half.value)) {
             run_byte(half.value, out);
-            return idle_ - idle_before_ <= Unpacker::MAX_IDLE_COMMANDS;
+            return idle_ - idle_before_ <= MAX_IDLE_COMMANDS;
         }
         if (chain == 256) return false;
         const PairEntry entry = table_.entry(half.value);
@@ -179,7 +179,7 @@ struct Trace {
 class RecordingSink final : public OutputSink {
   public:
     explicit RecordingSink(Trace& trace) : trace_(trace) {}
-    void write(install::ConstBuffer bytes) override {
+    void write(unpack::ConstBuffer bytes) override {
         const std::span<const std::uint8_t> host = bytes.host_bytes();
         trace_.writes.emplace_back(host.begin(), host.end());
     }
