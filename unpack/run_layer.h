@@ -55,9 +55,6 @@ class RunLayer {
         if (left == 0) state_ = RunState::COMMAND;
     }
 
-    // Between commands, or past the end code: the stream may end here.
-    [[nodiscard]] bool at_rest() const { return state_ == RunState::COMMAND || state_ == RunState::IGNORE; }
-
     // Commands so far that output nothing (a block break, a run of length
     // 0); it wraps, so callers look at differences.
     [[nodiscard]] std::uint32_t idle_commands() const { return idle_commands_; }
