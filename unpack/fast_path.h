@@ -41,13 +41,12 @@ class FastPath {
         return result.taken;
     }
 
-    // The expansion of a pair held flat, empty when it must be walked: also
-    // when the walk's chain or idle-command count, now at `chain` and
-    // `idle`, could reach its limit inside it.
-    // A held expansion goes to the run layer whole, so it is used only
-    // where the walk's checks would not have fired inside it: its chain of
-    // pairs stays below the limit, and its at most SLOT bytes cannot be
-    // enough commands that output nothing to pass theirs.
+    // The expansion of a pair held flat, empty when it must be walked. It
+    // goes to the run layer whole, so it is used only where the walk's
+    // checks, its chain now at `chain` and its idle commands at `idle`,
+    // would not have fired inside it: its chain of pairs stays below the
+    // limit, and its at most SLOT bytes cannot be enough commands that
+    // output nothing to pass theirs.
     [[nodiscard]] ConstBuffer held(std::uint8_t code, std::uint16_t chain, std::uint32_t idle) const {
         const std::uint8_t length = flat_.length(code);
         if (length == 0 || chain + flat_.depth(code) > MAX_CHAIN ||
