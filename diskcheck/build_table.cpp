@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#include "checktable/buffered_stream.h"
+#include "checktable/byte_order.h"
+#include "checktable/checksum_table.h"
 #include "diskcheck/banner.h"
-#include "diskcheck/buffered_stream.h"
-#include "diskcheck/byte_order.h"
-#include "diskcheck/checksum_table.h"
 #include "diskcheck/current_directory.h"
 #include "diskcheck/directory_walk.h"
 #include "diskcheck/messages.h"

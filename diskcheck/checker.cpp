@@ -11,6 +11,7 @@
 #include "diskcheck/program_path.h"
 #include "diskcheck/run_context.h"
 #include "diskcheck/verify_table.h"
+#include "dos/build_target.h"
 
 namespace diskcheck {
 
@@ -18,12 +19,12 @@ namespace {
 
 // Large enough that one read call feeds many thousand bytes to the sum.
 constexpr std::size_t STREAM_BUFFER_SIZE = 4096;
-#if KT_DOS_BUILD
-constexpr std::size_t FILE_BUFFER_SIZE = STREAM_BUFFER_SIZE;
-#else
+#if KT_HOST_FAST_PATH
 // On the host the summed file is read in 64 KiB blocks (the most one DOS
 // read can ask for), so the calls cost little next to the adding.
 constexpr std::size_t FILE_BUFFER_SIZE = 65535;
+#else
+constexpr std::size_t FILE_BUFFER_SIZE = STREAM_BUFFER_SIZE;
 #endif
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstddef>
 
-#include "diskcheck/checksum_record.h"
-#include "diskcheck/file_sum.h"
+#include "checktable/checksum_record.h"
+#include "checktable/file_sum.h"
 #include "diskcheck/messages.h"
 #include "diskcheck/program_name.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "diskcheck/buffered_stream.h"
+#include "checktable/buffered_stream.h"
 #include "diskcheck/console.h"
 #include "diskcheck/path_buffer.h"
 #include "dos/machine.h"

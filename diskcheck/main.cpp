@@ -2,7 +2,7 @@
 // build stamped into this very executable.
 #include <cstdint>
 
-#include "diskcheck/byte_order.h"
+#include "checktable/byte_order.h"
 #include "diskcheck/checker.h"
 #include "diskcheck/stamp_field.h"
 #include "dos/host/host_machine.h"

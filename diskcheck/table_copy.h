@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "diskcheck/buffered_stream.h"
+#include "checktable/buffered_stream.h"
 #include "diskcheck/path_buffer.h"
 #include "dos/machine.h"
 #include "dos/unique_name.h"

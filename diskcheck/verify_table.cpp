@@ -3,12 +3,12 @@
 #include <array>
 #include <cstdint>
 
+#include "checktable/buffered_stream.h"
+#include "checktable/byte_order.h"
+#include "checktable/checksum_record.h"
+#include "checktable/checksum_table.h"
+#include "checktable/file_sum.h"
 #include "diskcheck/banner.h"
-#include "diskcheck/buffered_stream.h"
-#include "diskcheck/byte_order.h"
-#include "diskcheck/checksum_record.h"
-#include "diskcheck/checksum_table.h"
-#include "diskcheck/file_sum.h"
 #include "diskcheck/messages.h"
 #include "diskcheck/path_buffer.h"
 

@@ -9,9 +9,9 @@
 #include <span>
 #include <vector>
 
+#include "checktable/checksum_record.h"
+#include "checktable/checksum_table.h"
 #include "diskcheck/checker.h"
-#include "diskcheck/checksum_record.h"
-#include "diskcheck/checksum_table.h"
 #include "dos/sim/sim_machine.h"
 
 namespace {

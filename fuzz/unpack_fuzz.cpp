@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "install/unpack/output_window.h"
-#include "install/unpack/unpacker.h"
+#include "unpack/output_window.h"
+#include "unpack/unpacker.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ class CheckingSink final : public unpack::OutputSink {
   public:
     explicit CheckingSink(std::span<const std::uint8_t> window) : window_(window) {}
 
-    void write(install::ConstBuffer buffer) override {
+    void write(unpack::ConstBuffer buffer) override {
         const std::span<const std::uint8_t> bytes = buffer.host_bytes();
         if (bytes.size() > unpack::WRITE_SIZE) std::abort();
         if (!bytes.empty() && (bytes.data() < window_.data() ||

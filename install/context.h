@@ -7,19 +7,23 @@
 #include <cstdint>
 #include <span>
 
+#include "dos/build_target.h"
 #include "dos/machine.h"
-#include "install/buffer_span.h"
 #include "install/data_area.h"
 #include "install/layout.h"
-#include "install/unpack/unpacker.h"
+#include "unpack/buffer_span.h"
+#include "unpack/unpacker.h"
 
 namespace install {
+
+using unpack::Buffer;
+using unpack::ConstBuffer;
 
 inline constexpr std::size_t COPY_BUFFER_SIZE = 65536;
 inline constexpr std::size_t READ_BUFFER_SIZE = 32768;
 
 // The two buffers DOS reserves at load, reached only through Buffer views.
-#if KT_DOS_BUILD
+#if KT_NEAR_SEGMENT
 // Each in a segment of its own; the DOS start-up tells where they lie.
 class LargeBuffers {
   public:

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 
+#include "dos/build_target.h"
+
 namespace install {
 
 using Ref = std::uint16_t;
@@ -20,7 +22,7 @@ inline constexpr std::size_t NEAR_DATA_AREA_SIZE = 2048;
 
 class DataArea {
   public:
-#if KT_DOS_BUILD
+#if KT_NEAR_SEGMENT
     static constexpr std::size_t SIZE = NEAR_DATA_AREA_SIZE;
 #else
     static constexpr std::size_t SIZE = 65536;

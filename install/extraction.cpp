@@ -3,8 +3,8 @@
 #include "install/fatal_exit.h"
 #include "install/file_services.h"
 #include "install/messages.h"
-#include "install/unpack/output_window.h"
-#include "install/unpack/packed_stream.h"
+#include "unpack/output_window.h"
+#include "unpack/packed_stream.h"
 
 namespace install {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "install/buffer_span.h"
 #include "install/context.h"
+#include "unpack/buffer_span.h"
 
 namespace install {
 

@@ -5,7 +5,7 @@
 
 #include "install/data_area_builder.h"
 #include "install/keyboard.h"
-#include "install/unpack/packed_stream.h"
+#include "unpack/packed_stream.h"
 
 namespace install {
 

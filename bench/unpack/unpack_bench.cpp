@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "bench/data/bench_data.h"
-#include "install/unpack/output_window.h"
-#include "install/unpack/unpacker.h"
 #include "tools/korpack/stream_packer.h"
+#include "unpack/output_window.h"
+#include "unpack/unpacker.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ const char* const KIND_NAMES[] = {"text", "game"};
 class CountingSink final : public unpack::OutputSink {
   public:
     std::size_t total = 0;
-    void write(install::ConstBuffer bytes) override {
+    void write(unpack::ConstBuffer bytes) override {
         total += bytes.size();
         benchmark::DoNotOptimize(bytes.host_bytes().data());
     }

@@ -12,16 +12,16 @@
 #include <memory>
 #include <vector>
 
-#include "install/unpack/output_window.h"
-#include "install/unpack/packed_stream.h"
-#include "install/unpack/unpacker.h"
+#include "unpack/output_window.h"
+#include "unpack/packed_stream.h"
+#include "unpack/unpacker.h"
 
 namespace {
 
 class FileInput final : public unpack::PackedInput {
   public:
     explicit FileInput(int fd) : fd_(fd) {}
-    std::uint16_t read(install::Buffer into) override {
+    std::uint16_t read(unpack::Buffer into) override {
         const ssize_t n = ::read(fd_, into.host_bytes().data(), into.size());
         if (n < 0) failed = true;
         return n > 0 ? static_cast<std::uint16_t>(n) : 0;
@@ -36,7 +36,7 @@ class FileInput final : public unpack::PackedInput {
 class FileSink final : public unpack::OutputSink {
   public:
     explicit FileSink(int fd) : fd_(fd) {}
-    void write(install::ConstBuffer bytes) override {
+    void write(unpack::ConstBuffer bytes) override {
         if (bytes.size() > 0 &&
             ::write(fd_, bytes.host_bytes().data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
             failed = true;

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "diskcheck/checksum_table.h"
+#include "checktable/checksum_table.h"
 #include "diskcheck/stamp_field.h"
 
 namespace diskcheck::stamp {

@@ -9,7 +9,7 @@
 #include "install/context.h"
 #include "install/layout.h"
 #include "install/main_sequence.h"
-#include "install/unpack/unpacker.h"
+#include "unpack/unpacker.h"
 
 namespace {
 
@@ -26,9 +26,9 @@ constinit unpack::Unpacker unpacker;
 [[gnu::section(".farbss")]] alignas(16) std::uint8_t copy_buffer[install::COPY_BUFFER_SIZE];
 [[gnu::section(".farbss")]] alignas(16) std::uint8_t read_buffer[install::READ_BUFFER_SIZE];
 
-install::Buffer far_buffer(const std::uint8_t* start, std::size_t size) {
-    return install::Buffer::at_address(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(start)),
-                                       size);
+unpack::Buffer far_buffer(const std::uint8_t* start, std::size_t size) {
+    return unpack::Buffer::at_address(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(start)),
+                                      size);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "diskcheck/checksum_table.h"
+#include "checktable/checksum_table.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "checker_fixture.h"
-#include "diskcheck/checksum_record.h"
+#include "checktable/checksum_record.h"
 
 namespace diskcheck {
 namespace {

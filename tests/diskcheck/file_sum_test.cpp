@@ -1,4 +1,4 @@
-#include "diskcheck/file_sum.h"
+#include "checktable/file_sum.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "diskcheck/buffered_stream.h"
+#include "checktable/buffered_stream.h"
 #include "dos/sim/sim_machine.h"
 
 namespace diskcheck {

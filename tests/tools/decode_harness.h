@@ -10,9 +10,9 @@
 #include <span>
 #include <vector>
 
-#include "install/unpack/output_window.h"
-#include "install/unpack/packed_stream.h"
-#include "install/unpack/unpacker.h"
+#include "unpack/output_window.h"
+#include "unpack/packed_stream.h"
+#include "unpack/unpacker.h"
 
 namespace unpack::testing {
 

@@ -74,7 +74,8 @@ TEST_F(KorpackCli, PackUnpackAndInfo) {
     ASSERT_EQ(korpack("info KORVAL.DAT"), 0);
     const std::string info = text("out.txt");
     const std::size_t stream = fs::file_size(dir / "KORVAL.DAT") - 12;
-    EXPECT_NE(info.find("W: 0\nP: 12\nstream length: " + std::to_string(stream) + " bytes\nblocks: "),
+    EXPECT_NE(info.find("locator word: 0\nstream offset: 12\nstream length: " + std::to_string(stream) +
+                        " bytes\nblocks: "),
               std::string::npos)
         << info;
     EXPECT_NE(info.find("unpacked: 150000 bytes\nratio: "), std::string::npos) << info;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "tools/korpack/korval_dat.h"
 #include "tools/korpack/run_coder.h"
 #include "tools/korpack/stream_packer.h"
+#include "unpack/packed_stream.h"
 
 namespace korpack {
 namespace {
@@ -182,15 +185,25 @@ TEST(KorpackRunCoder, CommandsForRunsAndLiterals) {
     EXPECT_EQ(commands[1], 100);
 }
 
+// The installer's locate step over a file held in memory; false when a
+// header field is cut short.
+bool locate_in(const Bytes& file, unpack::StreamPosition& where) {
+    std::size_t reads = 0;
+    const std::function<std::size_t(std::size_t)> whole = [](std::size_t) { return std::size_t{65535}; };
+    unpack::testing::MemoryInput input(file, whole, reads);
+    std::array<std::uint8_t, unpack::HEADER_FIELD_SIZE> field{};
+    return unpack::locate_packed_stream(input, field, where);
+}
+
 TEST(KorvalDat, HeaderFields) {
     const Bytes dat = make_korval_dat(sample_data::text(1000));
-    const auto header = read_dat_header(dat);
-    ASSERT_TRUE(header);
-    EXPECT_EQ(header->locator, 0);
-    EXPECT_EQ(header->stream_offset, 12u);
+    unpack::StreamPosition where;
+    ASSERT_TRUE(locate_in(dat, where));
+    EXPECT_EQ(where.locator, 0);
+    EXPECT_EQ(where.offset, 12u);
     EXPECT_EQ(decode_in_chunks_of(std::span(dat).subspan(12)).output, sample_data::text(1000));
-    EXPECT_FALSE(read_dat_header(Bytes{0, 0, 0}));
-    EXPECT_FALSE(read_dat_header(Bytes{0, 0, 0, 0, 0, 0, 0, 0, 12, 0}));
+    EXPECT_FALSE(locate_in(Bytes{0, 0, 0}, where));
+    EXPECT_FALSE(locate_in(Bytes{0, 0, 0, 0, 0, 0, 0, 0, 12, 0}, where));
 }
 
 }  // namespace

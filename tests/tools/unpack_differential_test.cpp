@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "install/unpack/output_window.h"
-#include "install/unpack/pair_table.h"
-#include "install/unpack/unpacker.h"
 #include "tests/tools/sample_data.h"
 #include "tools/korpack/stream_packer.h"
+#include "unpack/output_window.h"
+#include "unpack/pair_table.h"
+#include "unpack/unpacker.h"
 
 namespace unpack {
 namespace {
@@ -96,7 +96,7 @@ class PlainDecoder {
     bool expand(Half half, int chain, OutputWindow& out) {
         if (half.kind != HalfKind::REFERENCE || !table_.is_pair(half.value)) {
             run_byte(half.value, out);
-            return idle_ - idle_before_ <= Unpacker::MAX_IDLE_COMMANDS;
+            return idle_ - idle_before_ <= MAX_IDLE_COMMANDS;
         }
         if (chain == 256) return false;
         const PairEntry entry = table_.entry(half.value);
@@ -179,7 +179,7 @@ struct Trace {
 class RecordingSink final : public OutputSink {
   public:
     explicit RecordingSink(Trace& trace) : trace_(trace) {}
-    void write(install::ConstBuffer bytes) override {
+    void write(unpack::ConstBuffer bytes) override {
         const std::span<const std::uint8_t> host = bytes.host_bytes();
         trace_.writes.emplace_back(host.begin(), host.end());
     }

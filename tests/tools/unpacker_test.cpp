@@ -1,4 +1,4 @@
-#include "install/unpack/unpacker.h"
+#include "unpack/unpacker.h"
 
 #include <gtest/gtest.h>
 

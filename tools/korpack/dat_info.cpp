@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "install/unpack/packed_stream.h"
 #include "tools/korpack/dat_stream_input.h"
 #include "tools/korpack/expanded_length.h"
+#include "unpack/packed_stream.h"
 
 namespace korpack {
 

@@ -5,7 +5,7 @@
 
 namespace korpack {
 
-std::uint16_t DatStreamInput::read(install::Buffer into) {
+std::uint16_t DatStreamInput::read(unpack::Buffer into) {
     if (!dat_.good()) return 0;
     const std::span<std::uint8_t> bytes = into.host_bytes();
     dat_.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

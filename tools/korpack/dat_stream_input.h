@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <istream>
 
-#include "install/unpack/packed_stream.h"
 #include "tools/korpack/dat_unpacker.h"
+#include "unpack/packed_stream.h"
 
 namespace korpack {
 
@@ -20,7 +20,7 @@ class DatStreamInput final : public unpack::PackedInput {
   public:
     explicit DatStreamInput(std::istream& dat) : dat_(dat) {}
 
-    std::uint16_t read(install::Buffer into) override;
+    std::uint16_t read(unpack::Buffer into) override;
     void seek(std::uint32_t position) override;
     [[nodiscard]] bool failed() const { return failed_; }
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "install/unpack/output_window.h"
-#include "install/unpack/packed_stream.h"
-#include "install/unpack/unpacker.h"
 #include "tools/korpack/dat_stream_input.h"
+#include "unpack/output_window.h"
+#include "unpack/packed_stream.h"
+#include "unpack/unpacker.h"
 
 namespace korpack {
 
@@ -19,7 +19,7 @@ constexpr std::size_t WINDOW_SIZE = 65536;
 class CallbackSink final : public unpack::OutputSink {
   public:
     CallbackSink(const WriteOutput& write, std::uint64_t& total) : write_(write), total_(total) {}
-    void write(install::ConstBuffer bytes) override {
+    void write(unpack::ConstBuffer bytes) override {
         total_ += bytes.size();
         if (bytes.size() != 0) write_(bytes.host_bytes());
     }

@@ -11,7 +11,7 @@ namespace korpack {
 
 enum class UnpackOutcome {
     DONE,          // ended by the end code
-    SHORT_HEADER,  // the file is too short for W or P
+    SHORT_HEADER,  // the file is too short for the locator word or the stream offset
     CUT_SHORT,     // the file ends before the end code
     LOOPING,       // the table of a block loops, or expands to idle commands
     READ_FAILED,

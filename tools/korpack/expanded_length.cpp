@@ -31,23 +31,16 @@ std::uint64_t add_output(std::uint64_t a, std::uint64_t b) {
 void ExpandedLength::step(std::uint8_t y, Effect& effect) {
     RunPoint& run = effect.end;
     switch (run.state) {
-        case RunState::COMMAND:
-            if (y == 0x00) {
-                run.state = RunState::IGNORE;
-                effect.stop = true;
-            } else if (y < 0x40) {
-                run = {RunState::LITERAL, y};
-            } else if (y < 0x80) {
-                run = {RunState::LITERAL_LENGTH, static_cast<std::uint16_t>((y - 0x40) << 8)};
-            } else if (y == 0x80) {
+        case RunState::COMMAND: {
+            const unpack::RunCommand command = unpack::run_command(y);
+            run = {command.state, command.n};
+            if (command.signal == unpack::RunSignal::STOP) effect.stop = true;
+            if (command.signal == unpack::RunSignal::NEW_BLOCK) {
                 effect.new_block = true;
                 effect.idle = add_idle(effect.idle, 1);
-            } else if (y < 0xC0) {
-                run = {RunState::REPEAT_VALUE, static_cast<std::uint16_t>(y - 0x80)};
-            } else {
-                run = {RunState::REPEAT_LENGTH, static_cast<std::uint16_t>((y - 0xC0) << 8)};
             }
             break;
+        }
         case RunState::LITERAL_LENGTH:
             run.n = static_cast<std::uint16_t>(run.n + y);
             run.state = run.n == 0 ? RunState::COMMAND : RunState::LITERAL;
@@ -115,13 +108,13 @@ bool ExpandedLength::expand(Half half, std::uint32_t chain, Effect& effect) {
         return effect.idle <= MAX_IDLE;
     }
     const Shape& whole = shape(half.value);
-    if (whole.depth != LOOPS && chain + whole.depth <= unpack::Unpacker::MAX_CHAIN) {
+    if (whole.depth != LOOPS && chain + whole.depth <= unpack::MAX_CHAIN) {
         return expand_whole(half.value, effect);
     }
     // The walk may reach its limit here: follow it pair by pair. Its left
     // half either reaches the limit or the end code, so only one of the
     // two halves is ever followed this way.
-    if (chain == unpack::Unpacker::MAX_CHAIN) return false;
+    if (chain == unpack::MAX_CHAIN) return false;
     const unpack::PairEntry& entry = table_.entry(half.value);
     return expand(entry.left, chain + 1, effect) && expand(entry.right, chain + 1, effect);
 }
@@ -175,13 +168,10 @@ void ExpandedLength::start_body() {
 }
 
 void ExpandedLength::enter_state(PairState next) {
-    if (run_.stop) {
-        state_ = PairState::STOPPED;
-    } else if (run_.new_block) {
-        state_ = PairState::COUNT;
-    } else {
-        state_ = next;
-    }
+    const unpack::RunSignal signal = run_.stop        ? unpack::RunSignal::STOP
+                                     : run_.new_block ? unpack::RunSignal::NEW_BLOCK
+                                                      : unpack::RunSignal::NONE;
+    state_ = unpack::after_run_signal(next, signal);
     run_.stop = run_.new_block = false;
 }
 
@@ -190,39 +180,15 @@ FeedResult ExpandedLength::feed(std::span<const std::uint8_t> chunk) {
         const std::uint8_t x = chunk[i];
         switch (state_) {
             case PairState::COUNT:
-                definitions_left_ = x;
-                ++blocks_;
-                state_ = PairState::ESCAPE;
-                break;
             case PairState::ESCAPE:
-                if (definitions_left_ == 0) {
-                    state_ = PairState::PASS_THROUGH;
-                } else {
-                    escape_ = x;
-                    table_.reset();
-                    state_ = PairState::CODE;
-                }
-                break;
             case PairState::CODE:
-                code_ = x;
-                state_ = PairState::LEFT;
-                break;
             case PairState::LEFT:
-                left_ = x;
-                state_ = PairState::RIGHT;
-                break;
             case PairState::RIGHT:
-                table_.define(code_, left_, x);
-                ++definitions_;
-                if (--definitions_left_ == 0) {
-                    start_body();
-                    state_ = PairState::BODY;
-                } else {
-                    state_ = PairState::CODE;
-                }
+                state_ = header_.take(state_, x, table_, [](std::uint8_t) {});
+                if (state_ == PairState::BODY) start_body();
                 break;
             case PairState::BODY:
-                if (x == escape_) {
+                if (x == header_.escape()) {
                     state_ = PairState::ESCAPED;
                     break;
                 }

@@ -11,9 +11,10 @@
 #include <span>
 #include <unordered_map>
 
-#include "install/unpack/pair_table.h"
-#include "install/unpack/run_layer.h"
-#include "install/unpack/unpacker.h"
+#include "unpack/pair_layer.h"
+#include "unpack/pair_table.h"
+#include "unpack/run_layer.h"
+#include "unpack/unpacker.h"
 
 namespace korpack {
 
@@ -26,8 +27,8 @@ class ExpandedLength {
 
     [[nodiscard]] unpack::PairState state() const { return state_; }
     [[nodiscard]] std::uint64_t output_bytes() const { return run_.output; }
-    [[nodiscard]] std::uint32_t blocks() const { return blocks_; }
-    [[nodiscard]] std::uint32_t definitions() const { return definitions_; }
+    [[nodiscard]] std::uint32_t blocks() const { return header_.blocks(); }
+    [[nodiscard]] std::uint32_t definitions() const { return header_.definitions(); }
     [[nodiscard]] std::uint32_t stream_bytes() const { return stream_bytes_; }
 
   private:
@@ -53,7 +54,7 @@ class ExpandedLength {
     static constexpr std::uint32_t LOOPS = 0xFFFFFFFF;
     // The unpacker's limit on commands without output (block breaks, empty
     // runs) that one packed byte may stand for.
-    static constexpr std::uint32_t MAX_IDLE = unpack::Unpacker::MAX_IDLE_COMMANDS;
+    static constexpr std::uint32_t MAX_IDLE = unpack::MAX_IDLE_COMMANDS;
 
     static void step(std::uint8_t byte, Effect& effect);
     static void apply(const Effect& part, Effect& effect);
@@ -68,12 +69,7 @@ class ExpandedLength {
     // The run layer as it stands, all output so far, and what it asked of
     // the pair layer while the current raw byte was handled.
     Effect run_;
-    std::uint8_t definitions_left_ = 0;
-    std::uint8_t escape_ = 0;
-    std::uint8_t code_ = 0;
-    std::uint8_t left_ = 0;
-    std::uint32_t blocks_ = 0;
-    std::uint32_t definitions_ = 0;
+    unpack::BlockHeader header_;
     std::uint32_t stream_bytes_ = 0;
 
     // The unpacker's flat expansions are used only where its walk's checks

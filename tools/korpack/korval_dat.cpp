@@ -11,12 +11,6 @@ namespace {
 constexpr std::uint32_t OFFSET_FIELD = 8;
 constexpr std::uint32_t STREAM_START = 12;
 
-std::uint32_t read_le(std::span<const std::uint8_t> bytes, std::size_t at, int size) {
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
-    return value;
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> wrap_stream(std::span<const std::uint8_t> stream) {
@@ -32,14 +26,6 @@ std::vector<std::uint8_t> wrap_stream(std::span<const std::uint8_t> stream) {
 
 std::vector<std::uint8_t> make_korval_dat(std::span<const std::uint8_t> data, const PackOptions& options) {
     return wrap_stream(pack_stream(data, options));
-}
-
-std::optional<DatHeader> read_dat_header(std::span<const std::uint8_t> file) {
-    if (file.size() < 4) return std::nullopt;
-    const auto locator = static_cast<std::uint16_t>(read_le(file, 0, 2));
-    const auto field = static_cast<std::uint16_t>(locator * 16u + 8u);
-    if (file.size() < std::size_t{field} + 4) return std::nullopt;
-    return DatHeader{locator, read_le(file, field, 4)};
 }
 
 }  // namespace korpack

@@ -137,8 +137,8 @@ int info(const std::string& dat_path) {
     if (r.outcome == korpack::UnpackOutcome::SHORT_HEADER)
         return fail("bad packed data in " + dat_path + ": " + korpack::describe(r.outcome));
     const bool beyond = r.output_bytes == korpack::ExpandedLength::MOST_OUTPUT;
-    std::cout << "W: " << r.locator << "\n"
-              << "P: " << r.stream_offset << "\n"
+    std::cout << "locator word: " << r.locator << "\n"
+              << "stream offset: " << r.stream_offset << "\n"
               << "stream length: " << r.stream_bytes << " bytes" << (r.end_code ? "" : " (no end code)")
               << "\n"
               << "blocks: " << r.blocks << "\n"

@@ -1,7 +1,7 @@
 #include "tools/mkdisks/checker_table.h"
 
+#include "checktable/checksum_table.h"
 #include "diskcheck/checker.h"
-#include "diskcheck/checksum_table.h"
 #include "dos/sim/sim_machine.h"
 #include "tools/mkdisks/error.h"
 

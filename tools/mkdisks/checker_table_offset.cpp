@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "diskcheck/byte_order.h"
+#include "checktable/byte_order.h"
 #include "diskcheck/stamp_field.h"
 #include "tools/mkdisks/checker_table.h"
 #include "tools/mkdisks/error.h"

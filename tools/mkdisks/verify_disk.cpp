@@ -10,12 +10,12 @@
 #include <optional>
 #include <string>
 
-#include "diskcheck/buffered_stream.h"
-#include "diskcheck/byte_order.h"
-#include "diskcheck/checksum_record.h"
-#include "diskcheck/checksum_table.h"
+#include "checktable/buffered_stream.h"
+#include "checktable/byte_order.h"
+#include "checktable/checksum_record.h"
+#include "checktable/checksum_table.h"
+#include "checktable/file_sum.h"
 #include "diskcheck/console.h"
-#include "diskcheck/file_sum.h"
 #include "diskcheck/messages.h"
 #include "diskcheck/run_context.h"
 #include "diskcheck/verify_table.h"

@@ -5,13 +5,11 @@
 // not held and are left to the walk.
 #pragma once
 
-#if !KT_DOS_BUILD
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "install/unpack/pair_table.h"
+#include "unpack/pair_table.h"
 
 namespace unpack {
 
@@ -85,5 +83,3 @@ class FlatExpansions {
 };
 
 }  // namespace unpack
-
-#endif

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "install/unpack/output_window.h"
+#include "unpack/output_window.h"
 
 namespace unpack {
 
@@ -19,6 +19,25 @@ enum class RunState : std::uint8_t {
 
 // A command that moves the pair layer: 0x80 (new block) or 0x00 (end).
 enum class RunSignal : std::uint8_t { NONE, NEW_BLOCK, STOP };
+
+// What a command byte starts: the state it leads to, the count that state
+// begins with, and what it asks of the pair layer. The one decode of the
+// commands, for the run layer and for korpack's length count.
+struct RunCommand {
+    RunState state;
+    std::uint16_t n;
+    RunSignal signal;
+};
+
+[[nodiscard]] constexpr RunCommand run_command(std::uint8_t y) {
+    if (y == 0x00) return {RunState::IGNORE, 0, RunSignal::STOP};
+    if (y < 0x40) return {RunState::LITERAL, y, RunSignal::NONE};
+    if (y < 0x80)
+        return {RunState::LITERAL_LENGTH, static_cast<std::uint16_t>((y - 0x40) << 8), RunSignal::NONE};
+    if (y == 0x80) return {RunState::COMMAND, 0, RunSignal::NEW_BLOCK};
+    if (y < 0xC0) return {RunState::REPEAT_VALUE, static_cast<std::uint16_t>(y - 0x80), RunSignal::NONE};
+    return {RunState::REPEAT_LENGTH, static_cast<std::uint16_t>((y - 0xC0) << 8), RunSignal::NONE};
+}
 
 class RunLayer {
   public:
@@ -35,9 +54,6 @@ class RunLayer {
         n_ = left;
         if (left == 0) state_ = RunState::COMMAND;
     }
-
-    // Between commands, or past the end code: the stream may end here.
-    [[nodiscard]] bool at_rest() const { return state_ == RunState::COMMAND || state_ == RunState::IGNORE; }
 
     // Commands so far that output nothing (a block break, a run of length
     // 0); it wraps, so callers look at differences.

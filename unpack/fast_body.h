@@ -6,15 +6,13 @@
 // run the expansions go straight into the output window instead.
 #pragma once
 
-#if !KT_DOS_BUILD
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "install/unpack/flat_expansions.h"
-#include "install/unpack/output_window.h"
-#include "install/unpack/run_layer.h"
+#include "unpack/flat_expansions.h"
+#include "unpack/output_window.h"
+#include "unpack/run_layer.h"
 
 namespace unpack {
 
@@ -32,5 +30,3 @@ FastBodyResult decode_body_fast(const FlatExpansions& flat, std::uint8_t escape,
                                 std::span<const std::uint8_t> raw, RunLayer& run, OutputWindow& out);
 
 }  // namespace unpack
-
-#endif

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "install/buffer_span.h"
-#include "install/unpack/output_window.h"
-#include "install/unpack/unpacker.h"
+#include "unpack/buffer_span.h"
+#include "unpack/output_window.h"
+#include "unpack/unpacker.h"
 
 namespace unpack {
 
@@ -35,12 +35,13 @@ class PackedInput {
 inline constexpr std::uint16_t HEADER_FIELD_SIZE = 4;
 
 struct StreamPosition {
-    std::uint16_t locator = 0;  // W
-    std::uint32_t offset = 0;   // P
+    std::uint16_t locator = 0;  // the word at the start of the file
+    std::uint32_t offset = 0;   // where the packed stream begins
 };
 
-// Reads W at the start, then P at W * 16 + 8 (formed in 16 bits), both
-// through `field` (HEADER_FIELD_SIZE bytes), and sets the position to P.
+// Reads the locator at the start, then the stream offset at locator * 16
+// + 8 (formed in 16 bits), both through `field` (HEADER_FIELD_SIZE bytes),
+// and sets the position to the stream offset.
 // False when the file is too short for either field.
 [[nodiscard]] bool locate_packed_stream(PackedInput& input, Buffer field, StreamPosition& where);
 

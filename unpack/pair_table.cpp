@@ -1,4 +1,4 @@
-#include "install/unpack/pair_table.h"
+#include "unpack/pair_table.h"
 
 namespace unpack {
 

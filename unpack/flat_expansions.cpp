@@ -1,6 +1,4 @@
-#include "install/unpack/flat_expansions.h"
-
-#if !KT_DOS_BUILD
+#include "unpack/flat_expansions.h"
 
 namespace unpack {
 
@@ -137,5 +135,3 @@ void FlatExpansions::lay_out(std::uint8_t code, const std::uint8_t* const from[2
 }
 
 }  // namespace unpack
-
-#endif

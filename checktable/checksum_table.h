@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "diskcheck/checksum_record.h"
+#include "checktable/checksum_record.h"
 
 namespace diskcheck {
 

@@ -1,4 +1,4 @@
-#include "install/unpack/packed_stream.h"
+#include "unpack/packed_stream.h"
 
 namespace unpack {
 

@@ -1,4 +1,4 @@
-#include "diskcheck/buffered_stream.h"
+#include "checktable/buffered_stream.h"
 
 namespace diskcheck {
 
@@ -15,13 +15,9 @@ bool BufferedStream::open(const char* path, std::uint8_t access_mode) {
     return adopt(machine_.open(path, access_mode));
 }
 
-bool BufferedStream::create(const char* path) {
-    return adopt(machine_.create(path, 0));
-}
+bool BufferedStream::create(const char* path) { return adopt(machine_.create(path, 0)); }
 
-bool BufferedStream::create_unique(std::span<char> path) {
-    return adopt(machine_.create_unique(path, 0));
-}
+bool BufferedStream::create_unique(std::span<char> path) { return adopt(machine_.create_unique(path, 0)); }
 
 bool BufferedStream::adopt(dos::Result result) {
     if (!result.ok()) {

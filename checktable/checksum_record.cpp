@@ -1,6 +1,6 @@
-#include "diskcheck/checksum_record.h"
+#include "checktable/checksum_record.h"
 
-#include "diskcheck/byte_order.h"
+#include "checktable/byte_order.h"
 
 namespace diskcheck {
 

@@ -1,4 +1,4 @@
-#include "install/unpack/run_layer.h"
+#include "unpack/run_layer.h"
 
 namespace unpack {
 
@@ -8,28 +8,14 @@ std::size_t RunLayer::take(ConstBuffer bytes, OutputWindow& out, RunSignal& sign
     while (i < size) {
         switch (state_) {
             case RunState::COMMAND: {
-                const std::uint8_t y = bytes[i++];
-                if (y == 0x00) {
-                    state_ = RunState::IGNORE;
-                    signal = RunSignal::STOP;
+                const RunCommand command = run_command(bytes[i++]);
+                state_ = command.state;
+                n_ = command.n;
+                if (command.signal != RunSignal::NONE) {
+                    // A block break outputs nothing.
+                    if (command.signal == RunSignal::NEW_BLOCK) ++idle_commands_;
+                    signal = command.signal;
                     return i;
-                }
-                if (y < 0x40) {
-                    n_ = y;
-                    state_ = RunState::LITERAL;
-                } else if (y < 0x80) {
-                    n_ = static_cast<std::uint16_t>((y - 0x40) << 8);
-                    state_ = RunState::LITERAL_LENGTH;
-                } else if (y == 0x80) {
-                    ++idle_commands_;
-                    signal = RunSignal::NEW_BLOCK;
-                    return i;
-                } else if (y < 0xC0) {
-                    n_ = static_cast<std::uint16_t>(y - 0x80);
-                    state_ = RunState::REPEAT_VALUE;
-                } else {
-                    n_ = static_cast<std::uint16_t>((y - 0xC0) << 8);
-                    state_ = RunState::REPEAT_LENGTH;
                 }
                 break;
             }

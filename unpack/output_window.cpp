@@ -1,4 +1,4 @@
-#include "install/unpack/output_window.h"
+#include "unpack/output_window.h"
 
 namespace unpack {
 

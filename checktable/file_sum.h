@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "diskcheck/buffered_stream.h"
+#include "checktable/buffered_stream.h"
 
 namespace diskcheck {
 

@@ -1,6 +1,6 @@
-#include "diskcheck/checksum_table.h"
+#include "checktable/checksum_table.h"
 
-#include "diskcheck/byte_order.h"
+#include "checktable/byte_order.h"
 
 namespace diskcheck {
 

@@ -1,17 +1,19 @@
-#include "diskcheck/file_sum.h"
+#include "checktable/file_sum.h"
 
 #include <cstddef>
 #include <span>
 
-#if !KT_DOS_BUILD && defined(__SSE2__)
+#include "dos/build_target.h"
+
+#if KT_HOST_FAST_PATH && defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace diskcheck {
 
-namespace {
+#if KT_HOST_FAST_PATH
 
-#if !KT_DOS_BUILD
+namespace {
 
 // The plain byte total of a span; only its low 16 bits matter.
 std::uint64_t byte_total(std::span<const std::uint8_t> bytes) {
@@ -37,9 +39,9 @@ std::uint64_t byte_total(std::span<const std::uint8_t> bytes) {
     return total;
 }
 
-#endif
-
 }  // namespace
+
+#endif
 
 SumResult file_sum_bytewise(BufferedStream& stream) {
     std::uint16_t sum = 0;
@@ -55,11 +57,7 @@ SumResult file_sum_bytewise(BufferedStream& stream) {
     return {false, sum};
 }
 
-#if KT_DOS_BUILD
-
-SumResult file_sum(BufferedStream& stream) { return file_sum_bytewise(stream); }
-
-#else
+#if KT_HOST_FAST_PATH
 
 SumResult file_sum(BufferedStream& stream) {
     std::uint64_t total = 0;
@@ -78,6 +76,10 @@ SumResult file_sum(BufferedStream& stream) {
     }
     return {false, static_cast<std::uint16_t>(total)};
 }
+
+#else
+
+SumResult file_sum(BufferedStream& stream) { return file_sum_bytewise(stream); }
 
 #endif
 

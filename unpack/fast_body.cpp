@@ -1,6 +1,4 @@
-#include "install/unpack/fast_body.h"
-
-#if !KT_DOS_BUILD
+#include "unpack/fast_body.h"
 
 #include <array>
 
@@ -18,8 +16,9 @@ std::size_t copy_literals(const FlatExpansions& flat, const std::uint8_t* raw, s
                           RunLayer& run, OutputWindow& out) {
     std::uint16_t left = run.literal_left();
     if (left == 0) return 0;
-    std::uint8_t* to = out.cursor();
-    std::uint8_t* const end = out.end();
+    const std::span<std::uint8_t> room = out.room().host_bytes();
+    std::uint8_t* to = room.data();
+    std::uint8_t* const end = to + room.size();
     std::size_t i = 0;
     while (i < count && end - to >= static_cast<std::ptrdiff_t>(FlatExpansions::SLOT)) {
         const std::uint8_t x = raw[i];
@@ -30,7 +29,7 @@ std::size_t copy_literals(const FlatExpansions& flat, const std::uint8_t* raw, s
         left = static_cast<std::uint16_t>(left - length);
         ++i;
     }
-    out.advance_to(to);
+    out.advance(static_cast<std::size_t>(to - room.data()));
     run.set_literal_left(left);
     return i;
 }
@@ -94,8 +93,9 @@ std::size_t raw_end_of_item(const FlatExpansions& flat, const std::uint8_t* raw,
 // whole, or when the window has less than a slot of room left.
 std::size_t walk_short_commands(const std::uint8_t* bytes, std::size_t size, OutputWindow& out) {
     constexpr std::size_t MOVE = FlatExpansions::SLOT;
-    std::uint8_t* to = out.cursor();
-    std::uint8_t* const end = out.end();
+    const std::span<std::uint8_t> room = out.room().host_bytes();
+    std::uint8_t* to = room.data();
+    std::uint8_t* const end = to + room.size();
     std::size_t at = 0;
     while (at < size && end - to >= static_cast<std::ptrdiff_t>(MOVE)) {
         const std::uint8_t y = bytes[at];
@@ -113,7 +113,7 @@ std::size_t walk_short_commands(const std::uint8_t* bytes, std::size_t size, Out
             break;
         }
     }
-    out.advance_to(to);
+    out.advance(static_cast<std::size_t>(to - room.data()));
     return at;
 }
 
@@ -167,5 +167,3 @@ FastBodyResult decode_body_fast(const FlatExpansions& flat, std::uint8_t escape,
 }
 
 }  // namespace unpack
-
-#endif

@@ -5,12 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "install/buffer_span.h"
+#include "unpack/buffer_span.h"
 
 namespace unpack {
-
-using install::Buffer;
-using install::ConstBuffer;
 
 inline constexpr std::size_t WRITE_SIZE = 32768;
 
@@ -39,15 +36,10 @@ class OutputWindow {
     // write of 0 bytes.
     void end_chunk();
 
-#if !KT_DOS_BUILD
-    // The host decoder's fast path places bytes from cursor() up to end()
-    // itself and then takes them with advance_to().
-    [[nodiscard]] std::uint8_t* cursor() { return buffer_.host_bytes().data() + used_; }
-    [[nodiscard]] std::uint8_t* end() { return buffer_.host_bytes().data() + buffer_.size(); }
-    void advance_to(std::uint8_t* position) {
-        used_ = static_cast<std::size_t>(position - buffer_.host_bytes().data());
-    }
-#endif
+    // The free part of the window, for a fast path that places bytes there
+    // itself and then takes the first `count` of them with advance().
+    [[nodiscard]] Buffer room() const { return buffer_.subspan(used_); }
+    void advance(std::size_t count) { used_ += count; }
 
   private:
     void write_out();

@@ -1,4 +1,4 @@
-#include "install/unpack/unpacker.h"
+#include "unpack/unpacker.h"
 
 namespace unpack {
 
@@ -8,50 +8,21 @@ FeedResult Unpacker::feed(ConstBuffer chunk, OutputWindow& out) {
     while (i < size) {
         switch (state_) {
             case PairState::COUNT:
-                definitions_left_ = chunk[i++];
-                ++blocks_;
-                state_ = PairState::ESCAPE;
-                break;
             case PairState::ESCAPE:
-                if (definitions_left_ == 0) {
-                    state_ = PairState::PASS_THROUGH;
-                } else {
-                    escape_ = chunk[i];
-                    table_.reset();
-                    state_ = PairState::CODE;
-                }
-                ++i;
-                break;
             case PairState::CODE:
-                code_ = chunk[i++];
-                state_ = PairState::LEFT;
-                break;
             case PairState::LEFT:
-                left_ = chunk[i++];
-                state_ = PairState::RIGHT;
-                break;
             case PairState::RIGHT:
-                table_.define(code_, left_, chunk[i++]);
-#if !KT_DOS_BUILD
-                flat_.defined(code_);
-#endif
-                ++definitions_;
-                --definitions_left_;
-                if (definitions_left_ == 0) {
-#if !KT_DOS_BUILD
-                    flat_.build(table_, escape_);
-#endif
-                    state_ = PairState::BODY;
-                } else {
-                    state_ = PairState::CODE;
-                }
+                state_ = header_.take(state_, chunk[i++], table_,
+                                      [this](std::uint8_t code) { fast_.defined(code); });
+                if (state_ == PairState::BODY) fast_.body_begins(table_, header_.escape());
                 break;
             case PairState::BODY: {
-                i += take_fast(chunk.subspan(i), out);
+                i += fast_.take(chunk.subspan(i), header_.escape(), run_, out, signal_);
                 // The fast path may have met a command that moves us on.
+                enter_state(PairState::BODY);
                 if (i == size || state_ != PairState::BODY) break;
                 const std::uint8_t x = chunk[i++];
-                if (x == escape_) {
+                if (x == header_.escape()) {
                     state_ = PairState::ESCAPED;
                 } else {
                     if (!expand(x, out)) {
@@ -85,28 +56,17 @@ FeedResult Unpacker::feed(ConstBuffer chunk, OutputWindow& out) {
 void Unpacker::reset() {
     state_ = PairState::COUNT;
     signal_ = RunSignal::NONE;
-    definitions_left_ = 0;
-    escape_ = 0;
-    code_ = 0;
-    left_ = 0;
-    blocks_ = 0;
-    definitions_ = 0;
+    header_ = BlockHeader{};
     stream_bytes_ = 0;
     run_ = RunLayer{};
-    // The table and the cache need nothing: a block that uses them resets
-    // and rebuilds them first.
+    // The pair table and the fast path need nothing: a block that uses
+    // them resets and rebuilds them first.
 }
 
 // A command of the run layer replaces the state the pair layer's own row
 // gives, from the next raw byte on.
 void Unpacker::enter_state(PairState next) {
-    if (signal_ == RunSignal::STOP) {
-        state_ = PairState::STOPPED;
-    } else if (signal_ == RunSignal::NEW_BLOCK) {
-        state_ = PairState::COUNT;
-    } else {
-        state_ = next;
-    }
+    state_ = after_run_signal(next, signal_);
     signal_ = RunSignal::NONE;
 }
 
@@ -137,8 +97,7 @@ bool Unpacker::expand(std::uint8_t code, OutputWindow& out) {
     for (;;) {
         if (half.kind != HalfKind::REFERENCE) {
             hand_on(std::span<const std::uint8_t>(&half.value, 1), out);
-        } else if (const ConstBuffer held =
-                       held_expansion(half.value, chain, run_.idle_commands() - idle_before);
+        } else if (const ConstBuffer held = fast_.held(half.value, chain, run_.idle_commands() - idle_before);
                    held.size() != 0) {
             hand_on(held, out);
         } else if (!table_.is_pair(half.value)) {
@@ -158,39 +117,5 @@ bool Unpacker::expand(std::uint8_t code, OutputWindow& out) {
         chain = stack_[pending].chain;
     }
 }
-
-#if KT_DOS_BUILD
-
-std::size_t Unpacker::take_fast(ConstBuffer, OutputWindow&) { return 0; }
-
-ConstBuffer Unpacker::held_expansion(std::uint8_t, std::uint16_t, std::uint32_t) const { return {}; }
-
-#else
-
-// A held expansion goes to the run layer whole, so it is used only where
-// the walk's checks would not have fired inside it: its chain of pairs
-// stays below the limit, and its at most SLOT bytes cannot be enough
-// commands that output nothing to pass theirs.
-ConstBuffer Unpacker::held_expansion(std::uint8_t code, std::uint16_t chain, std::uint32_t idle) const {
-    const std::uint8_t length = flat_.length(code);
-    if (length == 0 || chain + flat_.depth(code) > MAX_CHAIN ||
-        idle + FlatExpansions::SLOT > MAX_IDLE_COMMANDS) {
-        return {};
-    }
-    return std::span(flat_.bytes(code), length);
-}
-
-// Body bytes the fast path takes itself; the byte it stops at goes the
-// plain way. A command it met moves the pair layer at once.
-std::size_t Unpacker::take_fast(ConstBuffer raw, OutputWindow& out) {
-    const FastBodyResult result = decode_body_fast(flat_, escape_, raw.host_bytes(), run_, out);
-    if (result.signal != RunSignal::NONE) {
-        signal_ = result.signal;
-        enter_state(PairState::BODY);
-    }
-    return result.taken;
-}
-
-#endif
 
 }  // namespace unpack

@@ -1,0 +1,17 @@
+// What the build target decides, decided here alone from the flag the DOS
+// build's compiler options set (KT_DOS_BUILD); code asks these instead.
+//
+// KT_NEAR_SEGMENT: one 64 KiB near segment holds the code, the constants,
+// the variables and the stack, and each large buffer lies in a segment of
+// its own, reached through a far view (the DOS build).
+// KT_HOST_FAST_PATH: the host's fast paths are built (the unpacker's flat
+// expansions, the file sum's whole-span adds, larger reads).
+#pragma once
+
+#if defined(KT_DOS_BUILD) && KT_DOS_BUILD
+#define KT_NEAR_SEGMENT 1
+#define KT_HOST_FAST_PATH 0
+#else
+#define KT_NEAR_SEGMENT 0
+#define KT_HOST_FAST_PATH 1
+#endif

@@ -1,0 +1,75 @@
+// The unpacker's one seam for a fast path. On the host it holds the flat
+// expansions of the block's pairs and decodes body bytes over them; in the
+// DOS build it is an empty type whose calls do nothing, so the plain walk
+// decodes every byte. Either way the bytes, marks and writes are the same.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "dos/build_target.h"
+#include "unpack/buffer_span.h"
+#include "unpack/output_window.h"
+#include "unpack/pair_layer.h"
+#include "unpack/pair_table.h"
+#include "unpack/run_layer.h"
+
+#if KT_HOST_FAST_PATH
+#include "unpack/fast_body.h"
+#include "unpack/flat_expansions.h"
+#endif
+
+namespace unpack {
+
+#if KT_HOST_FAST_PATH
+
+class FastPath {
+  public:
+    // Told each code as the block defines it, then the whole table once
+    // its body begins.
+    void defined(std::uint8_t code) { flat_.defined(code); }
+    void body_begins(const PairTable& table, std::uint8_t escape) { flat_.build(table, escape); }
+
+    // Body bytes it decodes itself, from the start of `raw`; the byte it
+    // stops at goes the plain way. A command that moves the pair layer
+    // ends it, and is left in `signal`.
+    std::size_t take(ConstBuffer raw, std::uint8_t escape, RunLayer& run, OutputWindow& out,
+                     RunSignal& signal) {
+        const FastBodyResult result = decode_body_fast(flat_, escape, raw.host_bytes(), run, out);
+        signal = result.signal;
+        return result.taken;
+    }
+
+    // The expansion of a pair held flat, empty when it must be walked. It
+    // goes to the run layer whole, so it is used only where the walk's
+    // checks, its chain now at `chain` and its idle commands at `idle`,
+    // would not have fired inside it: its chain of pairs stays below the
+    // limit, and its at most SLOT bytes cannot be enough commands that
+    // output nothing to pass theirs.
+    [[nodiscard]] ConstBuffer held(std::uint8_t code, std::uint16_t chain, std::uint32_t idle) const {
+        const std::uint8_t length = flat_.length(code);
+        if (length == 0 || chain + flat_.depth(code) > MAX_CHAIN ||
+            idle + FlatExpansions::SLOT > MAX_IDLE_COMMANDS) {
+            return {};
+        }
+        return std::span(flat_.bytes(code), length);
+    }
+
+  private:
+    FlatExpansions flat_;
+};
+
+#else
+
+class FastPath {
+  public:
+    void defined(std::uint8_t) {}
+    void body_begins(const PairTable&, std::uint8_t) {}
+    std::size_t take(ConstBuffer, std::uint8_t, RunLayer&, OutputWindow&, RunSignal&) { return 0; }
+    [[nodiscard]] ConstBuffer held(std::uint8_t, std::uint16_t, std::uint32_t) const { return {}; }
+};
+
+#endif
+
+}  // namespace unpack
