@@ -159,12 +159,15 @@ install_once() {
   echo "$t"
 }
 
-# diskcheck_once FILE: DISKCHEK.EXE verifies a table holding FILE alone.
+# diskcheck_once FILE: DISKCHEK.EXE verifies a table holding one file,
+# FILE CHECK_COPIES times over: a run of some seconds, which the noise of
+# DOSBox's start and end hardly touches.
+CHECK_COPIES=4
 diskcheck_once() {
   local file=$1 d=$work/d
   rm -rf "$d"; mkdir -p "$d"
   cp "$diskcheck" "$d/DISKCHEK.EXE"
-  cp "$file" "$d/DATA.BIN"
+  for ((i = 0; i < CHECK_COPIES; i++)); do cat "$file"; done > "$d/DATA.BIN"
   local t
   t=$(RUN_LIMIT=$CHECK_LIMIT dosbox_run D "D=$d" -- 'DISKCHEK.EXE build BENCH > NUL')
   [ "$t" = timeout ] && { echo timeout; return; }
@@ -211,13 +214,13 @@ done
 
 if [ "$diskcheck" != none ]; then
   echo
-  echo "DISKCHEK.EXE verify, summing one file ($(stat -c %s "$diskcheck") bytes): $diskcheck"
+  echo "DISKCHEK.EXE verify, summing one file, the data $CHECK_COPIES times ($(stat -c %s "$diskcheck") bytes): $diskcheck"
   echo "| file           |     bytes |   run s | empty s | instructions | a byte | 386DX-33, 4-6 clocks |"
   echo "|----------------|-----------|---------|---------|--------------|--------|----------------------|"
   empty=$(shortest diskcheck_once "$work/data/empty.bin")
   for s in $sets; do
     [ "$s" = stored ] && continue  # the text again
     run=$(shortest diskcheck_once "$work/data/$s.bin")
-    row "$s" "$(stat -c %s "$work/data/$s.bin")" "$run" "$empty"
+    row "$s" "$(($(stat -c %s "$work/data/$s.bin") * CHECK_COPIES))" "$run" "$empty"
   done
 fi
