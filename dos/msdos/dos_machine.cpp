@@ -134,8 +134,9 @@ std::uint8_t DosMachine::read_char_no_echo() {
 // Ends the program as DOS's break handling does when Ctrl-C is typed: "^C"
 // and a line end on standard output, then the end of the program, with the
 // host's break status. INT 23h itself is not called: DOS invokes it from
-// inside a DOS call and finishes the abort itself, and a program that
-// calls it directly under DOSBox ends the command shell instead.
+// inside a DOS call and finishes the abort itself, and under DOSBox its
+// vector is an INT 20h in the command shell's PSP, which ends the shell,
+// not the program.
 void DosMachine::end_by_break() {
     static constexpr std::uint8_t BREAK_TEXT[] = {'^', 'C', '\r', '\n'};
     static_cast<void>(write(HANDLE_STDOUT, BREAK_TEXT));
