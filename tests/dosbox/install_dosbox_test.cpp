@@ -148,9 +148,11 @@ TEST(DosboxInstall, KeysRunningOutEndTheProgramAsABreakAsOnTheHost) {
         const DosResult dos = run_in_dosbox(run);
         ASSERT_TRUE(dos.finished) << c.name << ": DOSBox did not end in time; " << tail(dos.output);
         EXPECT_EQ(dos.exit_code, 130) << c.name;
-        EXPECT_TRUE(dos.output == host.out) << c.name << "\nDOS:\n" << tail(dos.output) << "\nhost:\n"
+        EXPECT_TRUE(dos.output == host.out) << c.name << "\nDOS:\n"
+                                            << tail(dos.output) << "\nhost:\n"
                                             << tail(host.out);
-        EXPECT_TRUE(kit_test::tree_snapshot(drives.c()) == kit_test::tree_snapshot(host_drives.c())) << c.name;
+        EXPECT_TRUE(kit_test::tree_snapshot(drives.c()) == kit_test::tree_snapshot(host_drives.c()))
+            << c.name;
     }
 }
 
