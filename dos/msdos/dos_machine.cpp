@@ -17,6 +17,12 @@ constexpr std::uint16_t PSP_TAIL_LENGTH = 0x80;
 constexpr std::uint16_t PSP_TAIL = 0x81;
 constexpr std::uint8_t MAX_TAIL = 126;
 constexpr std::uint16_t MAX_COUNT = 0xFFFF;
+// 4400h device information: set for a device, clear for a file; and for
+// a device, set when it is the NUL device.
+constexpr std::uint16_t INFO_DEVICE = 0x0080;
+constexpr std::uint16_t INFO_NUL_DEVICE = 0x0004;
+// The status a program ended by a break gets, as on the host.
+constexpr std::uint8_t BREAK_STATUS = 130;
 
 struct SegmentOffset {
     std::uint16_t segment;
@@ -70,6 +76,25 @@ void to_find_data(const std::uint8_t* raw, dos::FindData& out) {
     for (int i = 0; i < 13; ++i) out.name[i] = static_cast<char>(raw[30 + i]);
 }
 
+DosRegisters standard_input_ioctl(std::uint16_t ax) {
+    DosRegisters r = registers(ax);
+    r.bx = dos::HANDLE_STDIN;
+    dos_call(&r);
+    return r;
+}
+
+// Standard input redirected from a file that has no byte left, or from
+// the NUL device: 08h would give the last byte again for ever (DOSBox) or
+// wait for one that never comes, and the program would spin. The console
+// and other devices are left to 08h, which waits for a key.
+bool standard_input_ended() {
+    const DosRegisters info = standard_input_ioctl(0x4400);
+    if ((info.flags & CARRY) != 0) return false;
+    if ((info.dx & INFO_DEVICE) != 0) return (info.dx & INFO_NUL_DEVICE) != 0;
+    const DosRegisters status = standard_input_ioctl(0x4406);
+    return (status.flags & CARRY) == 0 && static_cast<std::uint8_t>(status.ax) == 0;
+}
+
 }  // namespace
 
 namespace dos {
@@ -101,7 +126,22 @@ DosMachine::DosMachine() {
     environment_length_ = static_cast<std::uint16_t>(length);
 }
 
-std::uint8_t DosMachine::read_char_no_echo() { return static_cast<std::uint8_t>(call(registers(0x0800)).ax); }
+std::uint8_t DosMachine::read_char_no_echo() {
+    if (standard_input_ended()) end_by_break();
+    return static_cast<std::uint8_t>(call(registers(0x0800)).ax);
+}
+
+// Ends the program as DOS's break handling does when Ctrl-C is typed: "^C"
+// and a line end on standard output, then the end of the program, with the
+// host's break status. INT 23h itself is not called: DOS invokes it from
+// inside a DOS call and finishes the abort itself, and under DOSBox its
+// vector is an INT 20h in the command shell's PSP, which ends the shell,
+// not the program.
+void DosMachine::end_by_break() {
+    static constexpr std::uint8_t BREAK_TEXT[] = {'^', 'C', '\r', '\n'};
+    static_cast<void>(write(HANDLE_STDOUT, BREAK_TEXT));
+    terminate(BREAK_STATUS);
+}
 
 std::uint8_t DosMachine::select_disk(std::uint8_t drive) {
     DosRegisters r = registers(0x0E00);

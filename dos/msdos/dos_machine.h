@@ -50,6 +50,7 @@ class DosMachine final : public Machine {
     static constexpr std::size_t ENVIRONMENT_ROOM = 1 + 2 + 128;
 
     void set_dta();
+    [[noreturn]] void end_by_break();
 
     // The environment block is in a segment of its own; the program path
     // at its end is read from this near copy of the block's tail.

@@ -4,7 +4,10 @@ namespace dos::sim {
 
 namespace {
 
-constexpr std::string_view REFUSED = "\"*+,/:;<=>?[\\]|";
+// A blank ends a DOS name: blanks behind the name or the extension only pad
+// the 8.3 form and are dropped, and one with more of the name after it is
+// refused like these others.
+constexpr std::string_view REFUSED = "\"*+,/:;<=>?[\\]| ";
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 

@@ -531,6 +531,28 @@ const ServiceCase CASES[] = {
     {"MkdirWildcard", nothing,
      [](Machine& m, Rig&) { return std::string(m.make_dir("C:\\BAD*NAME").ok() ? "made" : "refused"); },
      "refused"},
+    // Names typed into the installer's directory line that DOS refuses (DOSBox's
+    // own DOS reads them otherwise: it drops the blank, makes the wildcard
+    // name and stops ".." at the root, on folder and image drives alike)
+    {"MkdirBlankInsideTheName", nothing,
+     [](Machine& m, Rig&) {
+         return words({outcome(m.make_dir("C:\\MY GAME")), outcome(m.change_dir("C:\\MY GAME")),
+                       outcome(m.change_dir("C:\\MYGAME")), listing(m, "C:\\*.*", 0x16)});
+     },
+     "error 3 error 3 error 3 error 18"},
+    {"MkdirWildcardsInTheName", nothing,
+     [](Machine& m, Rig&) {
+         return words({outcome(m.make_dir("C:\\A*B?")), outcome(m.change_dir("C:\\A*B?")),
+                       outcome(m.make_dir("C:\\AB.?")), listing(m, "C:\\*.*", 0x16)});
+     },
+     "error 3 error 3 error 3 error 18"},
+    {"MkdirAboveTheRoot", tree,
+     [](Machine& m, Rig&) {
+         return words({outcome(m.make_dir("C:\\..\\..\\X")), outcome(m.change_dir("C:\\..\\..\\X")),
+                       outcome(m.make_dir("C:\\SUB\\..\\..\\X")), outcome(m.make_dir("C:\\SUB\\..\\X")),
+                       listing(m, "C:\\*.*", 0x16)});
+     },
+     "error 3 error 3 error 3 ok SUB/D TOP.TXT/- X/D error 18"},
     {"MkdirStoresUpperCase", nothing,
      [](Machine& m, Rig&) {
          return words({outcome(m.make_dir("C:\\newdir")), listing(m, "C:\\*.*", 0x16)});

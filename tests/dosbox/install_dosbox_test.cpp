@@ -111,6 +111,53 @@ TEST(DosboxInstall, LessThan4MiBFreeEndsWithExitCode3) {
     EXPECT_TRUE(fs::is_empty(d));
 }
 
+#ifdef KT_INSTALL_PROGRAM_BIN
+
+// Keys that run out end the installer as a break wherever it waits, as on
+// the host: the same screen up to "^C" and a line end, the same files, and
+// status 130, where DOS alone would hand the file's last byte back for ever
+// (a prompt waiting, a line filled, a refused directory tried again and
+// again) or wait for a key from NUL.
+TEST(DosboxInstall, KeysRunningOutEndTheProgramAsABreakAsOnTheHost) {
+    KT_REQUIRE_DOSBOX();
+    struct Case {
+        const char* name;
+        std::string keys;
+        const char* input;  // what standard input is redirected from
+    };
+    const Case cases[] = {
+        {"at the directory question", "c", "Y:\\KEYS.TXT"},
+        {"in the directory line", "cn", "Y:\\KEYS.TXT"},
+        {"after a refused directory", "cn\\nope\\deep\r", "Y:\\KEYS.TXT"},
+        {"at the disk-2 prompt", "c\r", "Y:\\KEYS.TXT"},
+        {"from NUL, at the drive prompt", "", "NUL"},
+    };
+    for (const Case& c : cases) {
+        const DemoDrives host_drives(true);
+        kt_test::ProcessRun host_run = kit_test::install_run(host_drives, c.keys, host_drives.dosdrives());
+        host_run.give_up_after = std::chrono::seconds(30);
+        const kt_test::ProcessResult host = kt_test::run_process(host_run);
+        ASSERT_TRUE(host.exited) << c.name;
+        EXPECT_EQ(host.status, 130) << c.name;
+        EXPECT_TRUE(host.out.ends_with("^C\r\n")) << c.name << ": " << tail(host.out);
+
+        const DemoDrives drives(true);
+        DosRun run = install_run(drives, c.keys);
+        run.commands = {std::string("INSTALL.EXE < ") + c.input + " > Y:\\OUT.TXT"};
+        run.time_limit = std::chrono::seconds(30);
+        const DosResult dos = run_in_dosbox(run);
+        ASSERT_TRUE(dos.finished) << c.name << ": DOSBox did not end in time; " << tail(dos.output);
+        EXPECT_EQ(dos.exit_code, 130) << c.name;
+        EXPECT_TRUE(dos.output == host.out) << c.name << "\nDOS:\n"
+                                            << tail(dos.output) << "\nhost:\n"
+                                            << tail(host.out);
+        EXPECT_TRUE(kit_test::tree_snapshot(drives.c()) == kit_test::tree_snapshot(host_drives.c()))
+            << c.name;
+    }
+}
+
+#endif
+
 // A failing system check prints its message alone, and nothing else runs.
 TEST(DosboxInstall, MissingSystemRequirementsEndWithExitCode1) {
     KT_REQUIRE_DOSBOX();
