@@ -19,6 +19,7 @@ struct Command {
     bool images = false;
     std::vector<std::filesystem::path> disks;  // verify: folders or images
     bool json = false;
+    bool hashes = false;  // verify: sizes and hashes in the text
 };
 
 // The defaults are the programs built beside mkdisks. Throws UsageError.

@@ -6,7 +6,7 @@
 #include "tools/mkdisks/error.h"
 #include "tools/mkdisks/file_io.h"
 #include "tools/mkdisks/set_report.h"
-#include "tools/mkdisks/verify_disk.h"
+#include "tools/mkdisks/verify_command.h"
 
 namespace mkdisks {
 
@@ -35,7 +35,7 @@ void make_set(const Command& command, const GameFiles& game, const Packer& packe
 }  // namespace
 
 int run_command(const Command& command, const Packer& packer, std::ostream& out) {
-    if (command.kind == Command::Kind::VERIFY) return verify_disks(command.disks, command.json, out);
+    if (command.kind == Command::Kind::VERIFY) return verify_disks(command.disks, {command.json, command.hashes}, out);
     if (command.kind == Command::Kind::DEMO) {
         const GameFiles game = make_demo_game();
         make_set(command, game, packer, out);
