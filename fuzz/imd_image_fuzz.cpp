@@ -1,7 +1,7 @@
 // The ImageDisk reader on any bytes: parsing either fails with a reason or
 // gives a device whose every byte can be asked for, each read either
 // failing (a sector without good data) or filling what was asked; mounted,
-// its whole tree can be walked and read, and every write is refused.
+// its root's files can be read, and every write is refused.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,34 +13,6 @@
 
 #include "dos/host/fat/imd_image.h"
 #include "dos/host/fat/volume.h"
-
-namespace {
-
-using dos::fat::Dir;
-using dos::fat::Volume;
-
-void walk(Volume& v, Dir dir, int depth, std::size_t& budget) {
-    const auto entries = v.list(dir);
-    if (!entries.ok()) return;
-    std::vector<std::uint8_t> buffer(4096);
-    for (const dos::fat::Entry& e : entries.value) {
-        if (budget == 0) return;
-        --budget;
-        const std::string name = e.entry.name();
-        if (name == "." || name == "..") continue;
-        if ((e.entry.attributes & dos::ATTR_DIRECTORY) != 0) {
-            if (depth < 6) walk(v, Dir{e.entry.first_cluster}, depth + 1, budget);
-            continue;
-        }
-        if ((e.entry.attributes & dos::ATTR_VOLUME_LABEL) != 0) continue;
-        const auto file = v.open(e);
-        for (std::uint32_t at = 0; at < file->size && at < 64 * 1024; at += buffer.size()) {
-            if (!v.read(*file, at, buffer).ok()) break;
-        }
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     dos::fat::ImdImage::Parsed parsed = dos::fat::ImdImage::parse(std::span(data, size));
@@ -57,14 +29,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> one{1};
     if (image.write(0, one)) std::abort();
 
+    using dos::fat::Dir;
+    using dos::fat::Volume;
     Volume::Mounted mounted = Volume::mount(std::move(parsed.image));
     if (!mounted.volume) {
         if (mounted.error.empty()) std::abort();
         return 0;
     }
+    // The root's files read through the volume: a bad sector fails the
+    // read of its file (the FAT image target walks whole trees).
     Volume& v = *mounted.volume;
-    std::size_t budget = 512;
-    walk(v, Dir{}, 0, budget);
+    const auto entries = v.list(Dir{});
+    if (entries.ok()) {
+        std::vector<std::uint8_t> buffer(4096);
+        for (const dos::fat::Entry& e : entries.value) {
+            if ((e.entry.attributes & (dos::ATTR_DIRECTORY | dos::ATTR_VOLUME_LABEL)) != 0) continue;
+            const auto file = v.open(e);
+            for (std::uint32_t at = 0; at < file->size && at < 64 * 1024; at += buffer.size()) {
+                if (!v.read(*file, at, buffer).ok()) break;
+            }
+        }
+    }
     if (v.create(Dir{}, "FUZZ.TXT", 0).ok()) std::abort();
     return 0;
 }

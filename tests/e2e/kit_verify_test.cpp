@@ -14,24 +14,13 @@
 namespace kit_test {
 namespace {
 
-// Data that does not pack, so that KORVAL.2 holds a good part of the stream.
-std::string unpackable(std::size_t size) {
-    std::string data(size, '\0');
-    std::uint32_t x = 12345;
-    for (char& c : data) {
-        x = x * 1103515245u + 12345u;
-        c = static_cast<char>(x >> 24);
-    }
-    return data;
-}
-
 constexpr std::size_t DATA_SIZE = 1700000;
 
 // A set made once, as folders and images, whose KORVAL.2 is large.
 const fs::path& spanning_set() {
     static const TempDir dir("kit_verify_set");
     static const bool made = [] {
-        write_file(dir.path() / "data.bin", unpackable(DATA_SIZE));
+        write_file(dir.path() / "data.bin", noise(DATA_SIZE));
         kt_test::ProcessRun run;
         run.program = KT_MKDISKS_BIN;
         run.args = {"--images", (DemoDrives::demo() / "KORVAL.EXE").string(),

@@ -80,7 +80,7 @@ SetCheck check_set(const std::vector<DiskCheck>& disks) {
     if (!test.whole) {
         SetCheck check = would_not_install({});
         const bool in_first = test.damage_offset < part1.size();
-        check.damage = SetDamage{in_first ? disk1.disk : disk2->disk, in_first ? KORVAL_1 : KORVAL_2,
+        check.damage = SetCheck::Damage{in_first ? disk1.disk : disk2->disk, in_first ? KORVAL_1 : KORVAL_2,
                                  in_first ? test.damage_offset : test.damage_offset - part1.size()};
         check.reason = "its packed data breaks at offset " + with_commas(check.damage->offset) + " of " +
                        check.damage->file + " on " + check.damage->disk.string() + " (" + test.problem + ")";

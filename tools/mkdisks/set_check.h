@@ -19,18 +19,18 @@ inline constexpr std::string_view SET_WOULD_INSTALL = "WOULD INSTALL";
 inline constexpr std::string_view SET_INCOMPLETE = "INCOMPLETE";
 inline constexpr std::string_view SET_WOULD_NOT_INSTALL = "WOULD NOT INSTALL";
 
-// Where the packed data goes wrong: a file of the set and an offset in it.
-struct SetDamage {
-    std::filesystem::path disk;
-    std::string file;  // DOS path on that disk
-    std::uint64_t offset = 0;
-};
-
 struct SetCheck {
+    // Where the packed data goes wrong: a file of the set and an offset in it.
+    struct Damage {
+        std::filesystem::path disk;
+        std::string file;  // DOS path on that disk
+        std::uint64_t offset = 0;
+    };
+
     std::string_view verdict = SET_INCOMPLETE;
     std::string reason;  // plain words; empty when it would install
     std::optional<std::uint64_t> unpacked_size;
-    std::optional<SetDamage> damage;
+    std::optional<Damage> damage;
 
     [[nodiscard]] bool complete() const { return verdict != SET_INCOMPLETE; }
     [[nodiscard]] bool would_install() const { return verdict == SET_WOULD_INSTALL; }

@@ -49,7 +49,7 @@ void write_json(const std::vector<DiskCheck>& disks, const SetCheck& set, std::o
             const FileCheck& f = disk.files[i];
             out << (i == 0 ? "\n" : ",\n") << "      {\"path\": " << json_dos_text(f.path)
                 << ", \"size\": " << (f.size ? std::to_string(*f.size) : "null")
-                << ", \"expected\": " << json_sum(f.expected) << ", \"sum\": " << json_sum(f.actual) << ", "
+                << ", \"expected\": " << json_sum(f.expected) << ", \"sum\": " << json_sum(f.sum) << ", "
                 << json_hashes(f.hashes) << ", \"verdict\": " << json_dos_text(f.verdict) << "}";
         }
         out << (disk.files.empty() ? "]}" : "\n     ]}");
@@ -94,7 +94,7 @@ void write_text(const std::vector<DiskCheck>& disks, const SetCheck& set, bool h
         if (hashes) {
             if (disk.image_size)
                 out << hash_line("image " + disk.disk.string(), disk.image_size, std::nullopt, disk.image_hashes);
-            for (const FileCheck& f : disk.files) out << hash_line(f.path, f.size, f.actual, f.hashes);
+            for (const FileCheck& f : disk.files) out << hash_line(f.path, f.size, f.sum, f.hashes);
         }
         if (disk.failed()) out << "FAIL: " << disk.reason << ".\n";
     }

@@ -107,6 +107,13 @@ WholeFile read_whole(dos::Machine& m, const std::string& path, bool keep) {
     return file;
 }
 
+std::string upper(std::string s) {
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return s;
+}
+
 // The checker's verdict on one file, by its own sum and in its wording,
 // with the file's size and hashes.
 FileCheck judge(dos::Machine& m, std::span<std::uint8_t> buffer, const std::string& path,
@@ -127,8 +134,8 @@ FileCheck judge(dos::Machine& m, std::span<std::uint8_t> buffer, const std::stri
     }
     check.size = whole.size;
     check.hashes = whole.hashes;
-    check.actual = sum.sum;
-    if (keep) disk.kept[path] = std::move(whole.bytes);
+    check.sum = sum.sum;
+    if (keep) disk.kept[upper(path)] = std::move(whole.bytes);
     if (!expected) {
         check.verdict = unlisted_verdict;
     } else {
@@ -136,13 +143,6 @@ FileCheck judge(dos::Machine& m, std::span<std::uint8_t> buffer, const std::stri
             sum.sum == *expected ? diskcheck::messages::VERIFY_OK : diskcheck::messages::VERIFY_MISMATCH;
     }
     return check;
-}
-
-std::string upper(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return s;
 }
 
 // Every file of the disk, depth first in the disk's order, as DOS paths.
@@ -226,26 +226,31 @@ Table read_table(std::span<const std::uint8_t> checker) {
     return table;
 }
 
-// Names the files that fail, for the disk's reason.
+// Names the files that fail, for the disk's reason: "2 files fail: ...".
 std::string failing_files(const std::vector<FileCheck>& files) {
     std::string names;
+    std::size_t count = 0;
     for (const FileCheck& f : files) {
         if (!f.failed()) continue;
-        names += (names.empty() ? "" : ", ") + f.path + " " + std::string(f.verdict);
+        names += (count++ == 0 ? "" : ", ") + f.path + " " + std::string(f.verdict);
     }
-    return names;
+    if (count == 0) return {};
+    return std::to_string(count) + (count == 1 ? " file fails: " : " files fail: ") + names;
 }
 
 void check_mounted(const fs::path& canonical, const std::vector<std::string>& keep, DiskCheck& result) {
     Scratch scratch;
     const int no_input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     // The tool runs as a program on a drive of its own, so that no name of
-    // the disk is taken for it.
-    dos::HostMachine m(dos::DriveMap{{'A', canonical}, {'Z', scratch.folder()}}, scratch.folder(),
+    // the disk is taken for it; the disk's tab is set, as a check writes
+    // nothing.
+    dos::HostMachine m(dos::DriveMap{{'A', canonical, true}, {'Z', scratch.folder()}}, scratch.folder(),
                        scratch.folder() / "MKDISKS", {}, dos::HostStreams{no_input, scratch.output_fd()});
     if (no_input >= 0) ::close(no_input);
     m.select_disk(0);
-    auto kept = [&](const std::string& path) { return std::find(keep.begin(), keep.end(), path) != keep.end(); };
+    auto kept = [&](const std::string& path) {
+        return std::find(keep.begin(), keep.end(), upper(path)) != keep.end();
+    };
 
     std::vector<std::uint8_t> table_buffer(4096), file_buffer(32768);
     std::vector<std::string> listed;
@@ -281,8 +286,7 @@ void check_mounted(const fs::path& canonical, const std::vector<std::string>& ke
     }
 
     if (problem.empty()) {
-        const std::string failing = failing_files(result.files);
-        if (!failing.empty()) problem = "files fail: " + failing;
+        problem = failing_files(result.files);
     }
     if (!problem.empty()) {
         result.verdict = DISK_FAIL;
@@ -297,11 +301,9 @@ void check_mounted(const fs::path& canonical, const std::vector<std::string>& ke
 
 }  // namespace
 
-bool FileCheck::failed() const { return verdict.starts_with("FAIL"); }
-
 const FileCheck* DiskCheck::file(std::string_view path) const {
     for (const FileCheck& f : files) {
-        if (f.path == path) return &f;
+        if (upper(f.path) == path) return &f;
     }
     return nullptr;
 }

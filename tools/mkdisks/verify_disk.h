@@ -12,32 +12,15 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/mkdisks/file_check.h"
 #include "tools/mkdisks/file_hashes.h"
 
 namespace mkdisks {
-
-// File verdicts beside the checker's own ("OK", "FAIL (...)").
-inline constexpr std::string_view NOT_IN_TABLE = "NOT IN TABLE";  // the disk's table lacks it
-inline constexpr std::string_view NO_TABLE = "NO TABLE";          // the disk has no checker
-inline constexpr std::string_view THE_CHECKER = "CHECKER";        // DISKCHEK.EXE itself
 
 // Disk verdicts.
 inline constexpr std::string_view DISK_OK = "OK";
 inline constexpr std::string_view DISK_FAIL = "FAIL";
 inline constexpr std::string_view DISK_NO_TABLE = "NO TABLE";
-
-struct FileCheck {
-    std::string path;  // DOS path on A:
-    std::optional<std::uint32_t> size;
-    std::optional<std::uint16_t> expected;  // the table's sum
-    std::optional<std::uint16_t> actual;    // the checker's sum of the file
-    std::optional<FileHashes> hashes;
-    std::string_view verdict;
-
-    // A file that a table lists and that is not OK, or one that cannot be
-    // read at all.
-    [[nodiscard]] bool failed() const;
-};
 
 struct DiskCheck {
     std::filesystem::path disk;  // as given
@@ -48,14 +31,18 @@ struct DiskCheck {
     std::optional<std::uint64_t> image_size;  // an image file's own size and hashes
     std::optional<FileHashes> image_hashes;
     std::vector<FileCheck> files;  // the table's order, then the others in the disk's
-    // Whole contents of the files asked for (by DOS path) that could be read.
+    // Whole contents of the files asked for that could be read, by DOS path
+    // in upper case.
     std::map<std::string, std::vector<std::uint8_t>> kept;
 
     [[nodiscard]] bool failed() const { return verdict == DISK_FAIL; }
+    // The file at a DOS path given in upper case, as the table or the disk
+    // wrote it.
     [[nodiscard]] const FileCheck* file(std::string_view path) const;
 };
 
-// keep: DOS paths whose bytes the caller wants (the set check's files).
+// keep: DOS paths, in upper case, whose bytes the caller wants (the set
+// check's files).
 DiskCheck check_disk(const std::filesystem::path& disk, const std::vector<std::string>& keep);
 
 }  // namespace mkdisks
