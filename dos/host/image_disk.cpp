@@ -2,6 +2,7 @@
 
 #include "dos/host/dos_name.h"
 #include "dos/host/fat/block_device.h"
+#include "dos/host/fat/imd_image.h"
 #include "dos/host/file_table.h"
 #include "dos/host/free_space.h"
 
@@ -99,7 +100,7 @@ std::string image_problem(const fs::path& image) { return ImageDisk::open_image(
 
 ImageDisk::Opening ImageDisk::open_image(const fs::path& image, bool write_protected) {
     std::string error;
-    std::unique_ptr<fat::FileDevice> device = fat::FileDevice::open(image, error, write_protected);
+    std::unique_ptr<fat::BlockDevice> device = fat::open_image_device(image, error, write_protected);
     if (!device) return {nullptr, error};
     fat::Volume::Mounted mounted = fat::Volume::mount(std::move(device));
     if (!mounted.volume) return {nullptr, mounted.error};

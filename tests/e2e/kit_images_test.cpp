@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "tests/e2e/json_fields.h"
 #include "tests/e2e/kit_support.h"
 
 #if defined(KT_DEMO_DIR) && defined(KT_INSTALL_PROGRAM_BIN) && defined(KT_DISKCHECK_BIN) && \
@@ -169,9 +170,13 @@ TEST(KitImages, TheCheckerBuildsAndVerifiesOnAWritableImage) {
 TEST(KitImages, VerifyChecksImagesAndFoldersAndNamesStrayFiles) {
     if (!have_tools()) GTEST_SKIP() << "needs mtools";
     const ImageSet set;
-    const kt_test::ProcessResult good = set.run(KT_MKDISKS_BIN, {"verify", "disk1.img", "disk1"}, "");
+    const kt_test::ProcessResult good =
+        set.run(KT_MKDISKS_BIN, {"verify", "disk1.img", "disk1", "disk2.img"}, "");
     EXPECT_EQ(good.status, 0) << good.out << good.err;
     EXPECT_EQ(verdicts(good.out).size(), 4u) << good.out;
+    // Disk 2 has no checker, as the original set has none: not a failure.
+    EXPECT_NE(good.out.find("== disk2.img\nNo table: the disk holds no DISKCHEK.EXE"), std::string::npos)
+        << good.out;
 
     // A changed KORVAL.0, README.TXT gone and a stray file in its room (the
     // disk is full), all by mtools.
@@ -193,6 +198,8 @@ TEST(KitImages, VerifyChecksImagesAndFoldersAndNamesStrayFiles) {
 
     const kt_test::ProcessResult json = set.run(KT_MKDISKS_BIN, {"verify", "--json", "disk1.img"}, "");
     EXPECT_EQ(json.status, 1);
+    JsonFields fields = parse_json(json.out);
+    EXPECT_EQ(fields["disks.0.files.0.verdict"], "FAIL (Checksums dont match)");
     EXPECT_NE(json.out.find("\"path\": \"A:\\\\KORVAL.0\", \"size\": " + std::to_string(korval0.size()) +
                             ", \"expected\": \""),
               std::string::npos)
@@ -201,10 +208,6 @@ TEST(KitImages, VerifyChecksImagesAndFoldersAndNamesStrayFiles) {
     EXPECT_NE(json.out.find("\"path\": \"A:\\\\EXTRA.TXT\", \"size\": 5, \"expected\": null"),
               std::string::npos)
         << json.out;
-
-    const kt_test::ProcessResult no_checker = set.run(KT_MKDISKS_BIN, {"verify", "disk2.img"}, "");
-    EXPECT_EQ(no_checker.status, 1);
-    EXPECT_NE(no_checker.err.find("holds no DISKCHEK.EXE"), std::string::npos) << no_checker.err;
 }
 
 }  // namespace

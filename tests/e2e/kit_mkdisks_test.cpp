@@ -15,17 +15,6 @@
 namespace kit_test {
 namespace {
 
-// Bytes no packer shrinks, so KORVAL.DAT is about as long as the data.
-std::string noise(std::size_t size) {
-    std::string bytes(size, '\0');
-    std::uint32_t state = 12345;
-    for (char& byte : bytes) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<char>(state >> 24);
-    }
-    return bytes;
-}
-
 // KORVAL.0 is copied as it is, so a large one leaves little room on disk 1
 // and a little data (quickly packed) already spills over to disk 2.
 class GameFolder {

@@ -50,6 +50,17 @@ class TempDir {
     fs::path path_;
 };
 
+// Bytes no packer shrinks, so KORVAL.DAT is about as long as the data.
+inline std::string noise(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::uint32_t state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
 inline std::vector<std::string> file_names(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());

@@ -59,6 +59,8 @@ TEST(CommandLine, VerifyTakesDisksAndNeedsNoBuiltPrograms) {
     EXPECT_EQ(command.kind, Command::Kind::VERIFY);
     EXPECT_EQ(command.disks, (std::vector<std::filesystem::path>{"disk1.img", "disk2"}));
     EXPECT_TRUE(command.json);
+    EXPECT_FALSE(command.hashes);
+    EXPECT_TRUE(parse_command_line({"verify", "--hashes", "disk1.imd"}, "", "").hashes);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 //   korpack pack INPUT KORVAL.DAT
 //   korpack unpack KORVAL.DAT OUTPUT
 //   korpack info KORVAL.DAT
+//   korpack test KORVAL.DAT
 // Every failure is one line on standard error and status 1, and leaves
 // the output as it was: it is written beside and renamed into place.
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "tools/korpack/dat_info.h"
+#include "tools/korpack/dat_test.h"
 #include "tools/korpack/dat_unpacker.h"
 #include "tools/korpack/expanded_length.h"
 #include "tools/korpack/korval_dat.h"
@@ -32,7 +34,8 @@ constexpr int EXIT_FAILED = 1;
 int usage() {
     std::cerr << "usage: korpack pack INPUT KORVAL.DAT\n"
                  "       korpack unpack KORVAL.DAT OUTPUT\n"
-                 "       korpack info KORVAL.DAT\n";
+                 "       korpack info KORVAL.DAT\n"
+                 "       korpack test KORVAL.DAT\n";
     return EXIT_USAGE;
 }
 
@@ -158,10 +161,26 @@ int info(const std::string& dat_path) {
     return 0;
 }
 
+// Unpacks into nothing: OK with the unpacked size, or where the stream
+// breaks, as an install would find it.
+int test(const std::string& dat_path) {
+    std::ifstream dat;
+    if (const int status = open_input(dat_path, dat)) return status;
+    const korpack::DatTest t = korpack::test_dat(dat);
+    if (t.report.outcome == korpack::UnpackOutcome::READ_FAILED) return cannot("read", dat_path, 0);
+    if (!t.whole) {
+        return fail("bad packed data in " + dat_path + " at offset " + std::to_string(t.damage_offset) + ": " +
+                    t.problem);
+    }
+    std::cout << dat_path << ": OK, unpacks to " << t.report.output_bytes << " bytes\n";
+    return 0;
+}
+
 int run(const std::vector<std::string>& args) {
     if (args.size() == 3 && args[0] == "pack") return pack(args[1], args[2]);
     if (args.size() == 3 && args[0] == "unpack") return unpack(args[1], args[2]);
     if (args.size() == 2 && args[0] == "info") return info(args[1]);
+    if (args.size() == 2 && args[0] == "test") return test(args[1]);
     return usage();
 }
 

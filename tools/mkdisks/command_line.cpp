@@ -7,21 +7,25 @@ namespace mkdisks {
 std::string usage_text() {
     return "usage: mkdisks [OPTIONS] GAME_EXE README_TXT DATA OUT_DIR\n"
            "       mkdisks demo [OPTIONS] OUT_DIR\n"
-           "       mkdisks verify [--json] DISK...\n"
+           "       mkdisks verify [--json | --hashes] DISK...\n"
            "\n"
            "Makes a two-disk distribution set of Korval Thrane in OUT_DIR/disk1 and\n"
            "OUT_DIR/disk2: GAME_EXE becomes KORVAL.0, DATA is packed into KORVAL.DAT\n"
            "(installed as KORVAL.LFF), split into KORVAL.1 and KORVAL.2 to fill 1.44 MB\n"
            "floppies. \"demo\" first writes a generated game to OUT_DIR (KORVAL.EXE,\n"
-           "README.TXT, KORVAL.LFF) and makes its set. \"verify\" checks each DISK (a folder\n"
-           "or a FAT image) against the table of its DISKCHEK.EXE and names the files the\n"
-           "table does not hold; the status is 0 only when every listed file is OK.\n"
+           "README.TXT, KORVAL.LFF) and makes its set. \"verify\" checks each DISK (a folder,\n"
+           "a FAT image or an ImageDisk .IMD image) against the table of its DISKCHEK.EXE,\n"
+           "names the files no table holds, then checks the disks as a set: complete, and\n"
+           "its packed data unpacking whole. The status is 0 only when every listed file\n"
+           "is OK, every disk and file can be read and the set would install.\n"
            "\n"
            "  --install PATH    the installer to ship as INSTALL.EXE (default: the built one)\n"
            "  --diskcheck PATH  the checker to ship as DISKCHEK.EXE (default: the built one)\n"
            "  --images          also write OUT_DIR/disk1.img and OUT_DIR/disk2.img,\n"
            "                    1.44 MB FAT12 images for PC emulators\n"
-           "  --json            verify: one record per file (path, size, sums, verdict)\n"
+           "  --json            verify: one JSON document, a record per disk and file and\n"
+           "                    one for the set\n"
+           "  --hashes          verify: also each file's and image's size, CRC-32, SHA-1\n"
            "  --help            show this text\n";
 }
 
@@ -38,6 +42,8 @@ Command parse_command_line(const std::vector<std::string>& args, const std::file
             command.images = true;
         } else if (arg == "--json") {
             command.json = true;
+        } else if (arg == "--hashes") {
+            command.hashes = true;
         } else if (arg == "--install" || arg == "--diskcheck") {
             if (i + 1 == args.size()) throw UsageError(arg + " needs a path.");
             (arg == "--install" ? command.install_program : command.checker_program) = args[++i];

@@ -21,6 +21,7 @@ struct Command {
     std::vector<std::filesystem::path> disks;  // verify: folders or images
     bool json = false;
     std::int64_t file_time = 0;  // what every file of the set carries; see file_time.h
+    bool hashes = false;  // verify: sizes and hashes in the text
 };
 
 // The defaults are the programs built beside mkdisks. Throws UsageError.

@@ -8,7 +8,7 @@
 #include "tools/mkdisks/file_time.h"
 #include "tools/mkdisks/set_outputs.h"
 #include "tools/mkdisks/set_report.h"
-#include "tools/mkdisks/verify_disk.h"
+#include "tools/mkdisks/verify_command.h"
 
 namespace mkdisks {
 
@@ -48,7 +48,7 @@ void make_set(const Command& command, const GameFiles& game, bool with_game, con
 }  // namespace
 
 int run_command(const Command& command, const Packer& packer, std::ostream& out) {
-    if (command.kind == Command::Kind::VERIFY) return verify_disks(command.disks, command.json, out);
+    if (command.kind == Command::Kind::VERIFY) return verify_disks(command.disks, {command.json, command.hashes}, out);
     if (command.kind == Command::Kind::DEMO) {
         make_set(command, make_demo_game(), true, packer, out);
     } else if (command.kind == Command::Kind::MAKE_SET) {

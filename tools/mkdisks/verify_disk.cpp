@@ -6,12 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <memory>
-#include <optional>
-#include <string>
 
 #include "checktable/buffered_stream.h"
-#include "checktable/byte_order.h"
 #include "checktable/checksum_record.h"
 #include "checktable/checksum_table.h"
 #include "checktable/file_sum.h"
@@ -19,7 +17,6 @@
 #include "diskcheck/messages.h"
 #include "diskcheck/run_context.h"
 #include "diskcheck/verify_table.h"
-#include "dos/host/cp437.h"
 #include "dos/host/host_machine.h"
 #include "dos/host/image_disk.h"
 #include "tools/mkdisks/checker_table_offset.h"
@@ -32,15 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* CHECKER = "A:\\DISKCHEK.EXE";
-constexpr std::string_view NOT_IN_TABLE = "NOT IN TABLE";
-
-struct FileVerdict {
-    std::string path;  // DOS path on A:
-    std::optional<std::uint32_t> size;
-    std::optional<std::uint16_t> expected;
-    std::optional<std::uint16_t> actual;
-    std::string_view verdict;
-};
 
 // An empty folder for the tool's own drive and a file that takes what the
 // machine prints, both gone at the end.
@@ -51,7 +39,11 @@ class Scratch {
         if (::mkdtemp(name.data()) == nullptr) throw Error("cannot make a scratch folder");
         folder_ = name;
         output_ = std::tmpfile();
-        if (output_ == nullptr) throw Error("cannot make a scratch file");
+        if (output_ == nullptr) {
+            std::error_code ec;
+            fs::remove_all(folder_, ec);
+            throw Error("cannot make a scratch file");
+        }
     }
     ~Scratch() {
         std::fclose(output_);
@@ -82,55 +74,37 @@ class Scratch {
     std::FILE* output_;
 };
 
-std::optional<std::vector<std::uint8_t>> read_whole(dos::Machine& m, const char* path) {
-    const dos::Result h = m.open(path, dos::OPEN_READ);
-    if (!h.ok()) return std::nullopt;
-    std::vector<std::uint8_t> bytes;
+// A file read whole through the machine, as DOS gives it.
+struct WholeFile {
+    bool found = false;  // it could be opened
+    bool read = false;   // and read to its end
+    std::uint32_t size = 0;
+    FileHashes hashes;
+    std::vector<std::uint8_t> bytes;  // when asked for
+};
+
+WholeFile read_whole(dos::Machine& m, const std::string& path, bool keep) {
+    WholeFile file;
+    const dos::Result h = m.open(path.c_str(), dos::OPEN_READ);
+    if (!h.ok()) return file;
+    file.found = true;
+    HashRun hashes;
     std::array<std::uint8_t, 32768> chunk{};
     for (;;) {
         const dos::Result n = m.read(h.value, chunk);
         if (!n.ok()) {
             m.close(h.value);
-            return std::nullopt;
+            return file;
         }
         if (n.value == 0) break;
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n.value);
+        const std::span<const std::uint8_t> got(chunk.data(), n.value);
+        hashes.add(got);
+        file.size += n.value;
+        if (keep) file.bytes.insert(file.bytes.end(), got.begin(), got.end());
     }
-    m.close(h.value);
-    return bytes;
-}
-
-std::optional<std::uint32_t> size_of(dos::Machine& m, const std::string& path) {
-    const dos::Result h = m.open(path.c_str(), dos::OPEN_READ);
-    if (!h.ok()) return std::nullopt;
-    const dos::SeekResult end = m.seek(h.value, dos::SEEK_FROM_END, 0);
-    m.close(h.value);
-    return end.ok() ? std::optional<std::uint32_t>(end.position) : std::nullopt;
-}
-
-// The checker's verdict on one file, by its own sum, with its wording.
-FileVerdict judge(dos::Machine& m, std::span<std::uint8_t> buffer, const std::string& path,
-                  std::optional<std::uint16_t> expected) {
-    FileVerdict v{path, size_of(m, path), expected, std::nullopt, {}};
-    diskcheck::BufferedStream file(m, buffer);
-    if (!file.open(path.c_str(), dos::OPEN_READ)) {
-        v.verdict = diskcheck::messages::VERIFY_CANT_OPEN;
-        return v;
-    }
-    const diskcheck::SumResult sum = diskcheck::file_sum(file);
-    const bool closed = file.close();
-    if (sum.read_error || !closed) {
-        v.verdict = diskcheck::messages::VERIFY_CANT_READ;
-        return v;
-    }
-    v.actual = sum.sum;
-    if (!expected) {
-        v.verdict = NOT_IN_TABLE;
-    } else {
-        v.verdict =
-            sum.sum == *expected ? diskcheck::messages::VERIFY_OK : diskcheck::messages::VERIFY_MISMATCH;
-    }
-    return v;
+    file.read = m.close(h.value).ok();
+    file.hashes = hashes.finish();
+    return file;
 }
 
 std::string upper(std::string s) {
@@ -138,6 +112,37 @@ std::string upper(std::string s) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     return s;
+}
+
+// The checker's verdict on one file, by its own sum and in its wording,
+// with the file's size and hashes.
+FileCheck judge(dos::Machine& m, std::span<std::uint8_t> buffer, const std::string& path,
+                std::optional<std::uint16_t> expected, std::string_view unlisted_verdict, DiskCheck& disk,
+                bool keep) {
+    FileCheck check{path, std::nullopt, expected, std::nullopt, std::nullopt, {}};
+    diskcheck::BufferedStream stream(m, buffer);
+    if (!stream.open(path.c_str(), dos::OPEN_READ)) {
+        check.verdict = diskcheck::messages::VERIFY_CANT_OPEN;
+        return check;
+    }
+    const diskcheck::SumResult sum = diskcheck::file_sum(stream);
+    const bool closed = stream.close();
+    WholeFile whole = read_whole(m, path, keep);
+    if (sum.read_error || !closed || !whole.read) {
+        check.verdict = diskcheck::messages::VERIFY_CANT_READ;
+        return check;
+    }
+    check.size = whole.size;
+    check.hashes = whole.hashes;
+    check.sum = sum.sum;
+    if (keep) disk.kept[upper(path)] = std::move(whole.bytes);
+    if (!expected) {
+        check.verdict = unlisted_verdict;
+    } else {
+        check.verdict =
+            sum.sum == *expected ? diskcheck::messages::VERIFY_OK : diskcheck::messages::VERIFY_MISMATCH;
+    }
+    return check;
 }
 
 // Every file of the disk, depth first in the disk's order, as DOS paths.
@@ -159,134 +164,169 @@ void walk(dos::Machine& m, const std::string& dir, std::vector<std::string>& fil
     for (const std::string& sub : subdirs) walk(m, sub, files, depth + 1);
 }
 
-std::string hex4(std::uint16_t v) {
-    char text[5];
-    std::snprintf(text, sizeof text, "%04X", v);
-    return text;
-}
-
-// A JSON string of DOS bytes (code page 437) or of host text (UTF-8).
-std::string json_text(std::string_view bytes, bool dos_bytes = true) {
-    std::string out = "\"";
-    for (const char c : bytes) {
-        const auto b = static_cast<std::uint8_t>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (b < 0x20) {
-            char escaped[7];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", b);
-            out += escaped;
-        } else if (b < 0x80 || !dos_bytes) {
-            out += c;
-        } else {
-            dos::host::append_cp437_utf8(b, out);  // DOS names are code page 437
-        }
+// The image file's own size and hashes, read on the host.
+void hash_image(const fs::path& image, DiskCheck& disk) {
+    std::ifstream in(image, std::ios::binary);
+    if (!in) return;
+    HashRun hashes;
+    std::uint64_t size = 0;
+    std::vector<char> chunk(1 << 16);
+    while (in) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        const auto n = static_cast<std::size_t>(in.gcount());
+        hashes.add(std::span(reinterpret_cast<const std::uint8_t*>(chunk.data()), n));
+        size += n;
     }
-    return out + "\"";
+    if (in.bad()) return;
+    disk.image_size = size;
+    disk.image_hashes = hashes.finish();
 }
 
-struct DiskResult {
-    std::string printed;  // the checker's own output
-    std::vector<FileVerdict> files;
-    bool all_ok = false;
+// The records of the table behind the checker's load image, as far as they
+// are whole; the reason the table fails, or nothing.
+struct Table {
+    std::vector<diskcheck::ChecksumRecord> records;
+    std::string label;
+    std::string problem;
 };
 
-DiskResult check_disk(const fs::path& disk) {
-    std::error_code ec;
-    const fs::path canonical = fs::canonical(disk, ec);
-    if (ec) throw Error(disk.string() + " does not exist");
-    if (!fs::is_directory(canonical, ec)) {
-        const std::string why = dos::host::image_problem(canonical);
-        if (!why.empty()) throw Error(disk.string() + " is not a folder or a FAT disk image (" + why + ")");
+Table read_table(std::span<const std::uint8_t> checker) {
+    Table table;
+    const std::optional<std::uint32_t> offset = checker_table_offset(checker);
+    if (!offset) {
+        table.problem = "its DISKCHEK.EXE is neither a DOS nor a host checker, so its table cannot be found";
+        return table;
     }
+    if (checker.size() < std::size_t{*offset} + diskcheck::ChecksumTable::COUNT_SIZE) {
+        table.problem = "its DISKCHEK.EXE carries no table";
+        return table;
+    }
+    const std::span<const std::uint8_t> rest = checker.subspan(*offset);
+    const std::uint16_t count = static_cast<std::uint16_t>(rest[0] | rest[1] << 8);
+    if (count == 0) {
+        table.problem = "the table of its DISKCHEK.EXE is empty: it lists no file";
+        return table;
+    }
+    if (rest.size() < diskcheck::ChecksumTable::HEAD_SIZE) {
+        table.problem = "the table of its DISKCHEK.EXE ends early, before its label";
+        return table;
+    }
+    const auto head = diskcheck::ChecksumTable::decode(rest.first<diskcheck::ChecksumTable::HEAD_SIZE>());
+    table.label = std::string(head.label_text());
+    std::size_t at = diskcheck::ChecksumTable::HEAD_SIZE;
+    for (std::uint32_t i = 0; i < head.count; ++i, at += diskcheck::ChecksumRecord::SIZE) {
+        if (rest.size() - at < diskcheck::ChecksumRecord::SIZE) {
+            table.problem = "the table of its DISKCHEK.EXE ends early: it holds " + std::to_string(i) +
+                            " of its " + std::to_string(head.count) + " records";
+            break;
+        }
+        table.records.push_back(
+            diskcheck::ChecksumRecord::decode(rest.subspan(at).first<diskcheck::ChecksumRecord::SIZE>()));
+    }
+    return table;
+}
+
+// Names the files that fail, for the disk's reason: "2 files fail: ...".
+std::string failing_files(const std::vector<FileCheck>& files) {
+    std::string names;
+    std::size_t count = 0;
+    for (const FileCheck& f : files) {
+        if (!f.failed()) continue;
+        names += (count++ == 0 ? "" : ", ") + f.path + " " + std::string(f.verdict);
+    }
+    if (count == 0) return {};
+    return std::to_string(count) + (count == 1 ? " file fails: " : " files fail: ") + names;
+}
+
+void check_mounted(const fs::path& canonical, const std::vector<std::string>& keep, DiskCheck& result) {
     Scratch scratch;
     const int no_input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     // The tool runs as a program on a drive of its own, so that no name of
-    // the disk is taken for it.
-    dos::HostMachine m(dos::DriveMap{{'A', canonical}, {'Z', scratch.folder()}}, scratch.folder(),
+    // the disk is taken for it; the disk's tab is set, as a check writes
+    // nothing.
+    dos::HostMachine m(dos::DriveMap{{'A', canonical, true}, {'Z', scratch.folder()}}, scratch.folder(),
                        scratch.folder() / "MKDISKS", {}, dos::HostStreams{no_input, scratch.output_fd()});
     if (no_input >= 0) ::close(no_input);
     m.select_disk(0);
-
-    const std::optional<std::vector<std::uint8_t>> checker = read_whole(m, CHECKER);
-    if (!checker) throw Error(disk.string() + " holds no DISKCHEK.EXE");
-    const std::optional<std::uint32_t> offset = checker_table_offset(*checker);
-    if (!offset) throw Error("the DISKCHEK.EXE of " + disk.string() + " is neither a DOS nor a host checker");
+    auto kept = [&](const std::string& path) {
+        return std::find(keep.begin(), keep.end(), upper(path)) != keep.end();
+    };
 
     std::vector<std::uint8_t> table_buffer(4096), file_buffer(32768);
-    DiskResult result;
-    diskcheck::Console console(m);
-    diskcheck::RunContext context{m, console, table_buffer, file_buffer, static_cast<std::int32_t>(*offset)};
-    const bool completed = diskcheck::verify_table(context, CHECKER) == diskcheck::RunEnd::COMPLETED;
-    result.printed = scratch.printed();
-
-    // The same table once more, record by record, for the verdicts.
     std::vector<std::string> listed;
-    bool table_whole = completed;
-    const std::span<const std::uint8_t> all(*checker);
-    if (all.size() >= *offset + diskcheck::ChecksumTable::HEAD_SIZE) {
-        const auto head = diskcheck::ChecksumTable::decode(
-            all.subspan(*offset).first<diskcheck::ChecksumTable::HEAD_SIZE>());
-        std::size_t at = *offset + diskcheck::ChecksumTable::HEAD_SIZE;
-        for (std::uint32_t i = 0; i < head.count; ++i, at += diskcheck::ChecksumRecord::SIZE) {
-            if (all.size() - at < diskcheck::ChecksumRecord::SIZE) {
-                table_whole = false;
-                break;
-            }
-            const auto record =
-                diskcheck::ChecksumRecord::decode(all.subspan(at).first<diskcheck::ChecksumRecord::SIZE>());
+    std::string problem;
+    const WholeFile checker = read_whole(m, CHECKER, true);
+    const bool has_checker = checker.found;
+    if (has_checker && !checker.read) {
+        problem = std::string(CHECKER) + " cannot be read";
+    } else if (has_checker) {
+        const Table table = read_table(checker.bytes);
+        problem = table.problem;
+        result.label = table.label;
+        if (const std::optional<std::uint32_t> offset = checker_table_offset(checker.bytes)) {
+            diskcheck::Console console(m);
+            diskcheck::RunContext context{m, console, table_buffer, file_buffer,
+                                          static_cast<std::int32_t>(*offset)};
+            (void)diskcheck::verify_table(context, CHECKER);
+            result.printed = scratch.printed();
+        }
+        for (const diskcheck::ChecksumRecord& record : table.records) {
             const std::string path(record.path_text());
             listed.push_back(upper(path));
-            result.files.push_back(judge(m, file_buffer, path, record.sum));
+            result.files.push_back(judge(m, file_buffer, path, record.sum, NOT_IN_TABLE, result, kept(path)));
         }
-        table_whole = table_whole && head.count > 0;
-    } else {
-        table_whole = false;
     }
-    result.all_ok =
-        table_whole && std::all_of(result.files.begin(), result.files.end(), [](const FileVerdict& f) {
-            return f.verdict == diskcheck::messages::VERIFY_OK;
-        });
 
     std::vector<std::string> on_disk;
     walk(m, "A:\\", on_disk, 0);
     for (const std::string& path : on_disk) {
-        if (path == CHECKER || std::find(listed.begin(), listed.end(), path) != listed.end()) continue;
-        result.files.push_back(judge(m, file_buffer, path, std::nullopt));
+        if (std::find(listed.begin(), listed.end(), path) != listed.end()) continue;
+        const std::string_view unlisted = path == CHECKER ? THE_CHECKER : has_checker ? NOT_IN_TABLE : NO_TABLE;
+        result.files.push_back(judge(m, file_buffer, path, std::nullopt, unlisted, result, kept(path)));
     }
-    return result;
+
+    if (problem.empty()) {
+        problem = failing_files(result.files);
+    }
+    if (!problem.empty()) {
+        result.verdict = DISK_FAIL;
+        result.reason = problem;
+    } else if (!has_checker) {
+        result.verdict = DISK_NO_TABLE;
+        result.reason = "the disk holds no DISKCHEK.EXE, so no table covers its files";
+    } else {
+        result.verdict = DISK_OK;
+    }
 }
 
 }  // namespace
 
-int verify_disks(const std::vector<fs::path>& disks, bool json, std::ostream& out) {
-    bool all_ok = true;
-    bool first_record = true;
-    if (json) out << "[";
-    for (const fs::path& disk : disks) {
-        const DiskResult r = check_disk(disk);
-        all_ok = all_ok && r.all_ok;
-        if (!json) {
-            if (disks.size() > 1) out << "== " << disk.string() << "\n";
-            out << r.printed;
-            for (const FileVerdict& f : r.files) {
-                if (f.verdict == NOT_IN_TABLE) out << "Not in the table: " << f.path << "\n";
-            }
-            continue;
-        }
-        for (const FileVerdict& f : r.files) {
-            out << (first_record ? "\n" : ",\n");
-            first_record = false;
-            out << "  {\"disk\": " << json_text(disk.string(), false) << ", \"path\": " << json_text(f.path)
-                << ", \"size\": " << (f.size ? std::to_string(*f.size) : "null")
-                << ", \"expected\": " << (f.expected ? "\"" + hex4(*f.expected) + "\"" : "null")
-                << ", \"actual\": " << (f.actual ? "\"" + hex4(*f.actual) + "\"" : "null")
-                << ", \"verdict\": " << json_text(f.verdict) << "}";
+const FileCheck* DiskCheck::file(std::string_view path) const {
+    for (const FileCheck& f : files) {
+        if (upper(f.path) == path) return &f;
+    }
+    return nullptr;
+}
+
+DiskCheck check_disk(const fs::path& disk, const std::vector<std::string>& keep) {
+    DiskCheck result;
+    result.disk = disk;
+    std::error_code ec;
+    const fs::path canonical = fs::canonical(disk, ec);
+    if (ec) {
+        result.reason = "it does not exist";
+        return result;
+    }
+    if (!fs::is_directory(canonical, ec)) {
+        hash_image(canonical, result);
+        const std::string why = dos::host::image_problem(canonical);
+        if (!why.empty()) {
+            result.reason = "it is not a folder or a FAT disk image (" + why + ")";
+            return result;
         }
     }
-    if (json) out << "\n]\n";
-    return all_ok ? 0 : 1;
+    check_mounted(canonical, keep, result);
+    return result;
 }
 
 }  // namespace mkdisks
