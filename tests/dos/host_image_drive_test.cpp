@@ -130,6 +130,64 @@ TEST_F(HostImageDrive, ABrokenChainIsAReadErrorDuringTheRun) {
     EXPECT_EQ(read_all(*m, "C:\\A.TXT"), "read error 83");
 }
 
+// What HostMachine::start does with DOSDRIVES: its status and standard
+// error, in a child process that runs in folder.
+struct Start {
+    testing::ChildEnd end;
+    std::string err;
+};
+
+Start start_with(const std::string& dosdrives, const std::filesystem::path& folder) {
+    int err[2];
+    if (::pipe(err) != 0) return {{false, -1}, "no pipe"};
+    const pid_t pid = testing::start_child([&] {
+        ::dup2(err[1], 2);
+        ::setenv("DOSDRIVES", dosdrives.c_str(), 1);
+        std::filesystem::current_path(folder);
+        char name[] = "install";
+        char* argv[] = {name, nullptr};
+        HostMachine::start(1, argv)->terminate(0);
+    });
+    ::close(err[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(err[0]);
+    return {testing::wait_child(pid), text};
+}
+
+void put_le32(std::string& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+// A hard disk whose first partition (LBA 63, 1,440 sectors) holds a boot
+// sector claiming 2,880, and whose second partition follows directly: an
+// install onto C: would overwrite the second. It is refused at start, and
+// the image is left as it was.
+TEST(HostImageDriveMap, ABootSectorClaimingMoreThanItsPartitionStopsTheStart) {
+    TempFolder temp;
+    const std::string floppy = sample_image();
+    std::string disk(512 * 63, '\0');
+    disk += floppy.substr(0, 1440 * 512);
+    disk += floppy;
+    for (int i = 0; i < 2; ++i) {
+        disk[446 + 16 * i + 4] = 0x01;
+        put_le32(disk, 446 + 16 * i + 8, i == 0 ? 63 : 63 + 1440);
+        put_le32(disk, 446 + 16 * i + 12, i == 0 ? 1440 : 2880);
+    }
+    disk[510] = 0x55;
+    disk[511] = static_cast<char>(0xAA);
+    testing::write_host_file(temp / "hd.img", disk);
+
+    const Start s = start_with("C=hd.img", temp.path());
+    EXPECT_TRUE(s.end.exited);
+    EXPECT_EQ(s.end.code, 64);
+    EXPECT_EQ(s.err.find('\n'), s.err.size() - 1) << s.err;
+    EXPECT_NE(s.err.find("claims 2880 sectors but its partition holds 1440"), std::string::npos) << s.err;
+    EXPECT_TRUE(testing::read_host_file(temp / "hd.img") == disk);
+}
+
 TEST(HostImageDriveMap, AFileThatIsNoFatDiskIsRefusedWithItsReason) {
     TempFolder temp;
     testing::write_host_file(temp / "cut.img", sample_image().substr(0, 100000));

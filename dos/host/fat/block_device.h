@@ -52,6 +52,29 @@ class MemoryDevice final : public BlockDevice {
     bool writable_;
 };
 
+// The part of a device one volume lives in, at the device's own offsets:
+// whatever the volume's code computes, nothing outside is read or written.
+class VolumeWindow final : public BlockDevice {
+  public:
+    VolumeWindow(std::unique_ptr<BlockDevice> device, std::uint64_t first, std::uint64_t end)
+        : device_(std::move(device)), first_(first), end_(end) {}
+
+    [[nodiscard]] std::uint64_t size() const override { return end_; }
+    [[nodiscard]] bool writable() const override { return device_->writable(); }
+
+  private:
+    bool do_read(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
+        return offset >= first_ && device_->read(offset, bytes);
+    }
+    bool do_write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+        return offset >= first_ && device_->write(offset, bytes);
+    }
+
+    std::unique_ptr<BlockDevice> device_;
+    std::uint64_t first_;
+    std::uint64_t end_;
+};
+
 class FileDevice final : public BlockDevice {
   public:
     // Opens an image file for reading and writing, or for reading only

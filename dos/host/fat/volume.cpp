@@ -32,9 +32,13 @@ bool is_dot_entry(const DirEntry& e) { return e.raw[0] == '.'; }
 Volume::Mounted Volume::mount(std::unique_ptr<BlockDevice> device) {
     GeometryResult found = read_geometry(*device);
     if (!found.geometry) return {nullptr, found.error};
-    std::optional<FatTable> fat = FatTable::load(*device, *found.geometry);
+    const Geometry& g = *found.geometry;
+    auto window =
+        std::make_unique<VolumeWindow>(std::move(device), g.volume_offset,
+                                       g.volume_offset + std::uint64_t{g.total_sectors} * g.bytes_per_sector);
+    std::optional<FatTable> fat = FatTable::load(*window, g);
     if (!fat) return {nullptr, "the FAT cannot be read"};
-    std::unique_ptr<Volume> v(new Volume(std::move(device), *found.geometry, std::move(*fat)));
+    std::unique_ptr<Volume> v(new Volume(std::move(window), g, std::move(*fat)));
     v->claim_tree(Dir{}, 0);
     return {std::move(v), {}};
 }
