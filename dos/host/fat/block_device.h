@@ -78,9 +78,9 @@ class VolumeWindow final : public BlockDevice {
 class FileDevice final : public BlockDevice {
   public:
     // Opens an image file for reading and writing, or for reading only
-    // when the host refuses writes, the file lacks its owner's write bit
-    // (a write-protected disk, as a read-only file is for every user) or
-    // another open of it writes already.
+    // when asked, when the host refuses writes, when the file lacks its
+    // owner's write bit (a write-protected disk, as a read-only file is for
+    // every user) or when another program writes it already.
     // Nothing, and a line in error, when it cannot be opened at all.
     static std::unique_ptr<FileDevice> open(const std::filesystem::path& path, std::string& error,
                                             bool read_only = false);
@@ -88,15 +88,19 @@ class FileDevice final : public BlockDevice {
 
     [[nodiscard]] std::uint64_t size() const override { return size_; }
     [[nodiscard]] bool writable() const override { return writable_; }
+    // Read only because another program holds the image for writing.
+    [[nodiscard]] bool written_elsewhere() const { return written_elsewhere_; }
 
   private:
-    FileDevice(int fd, std::uint64_t size, bool writable) : fd_(fd), size_(size), writable_(writable) {}
+    FileDevice(int fd, std::uint64_t size, bool writable, bool written_elsewhere)
+        : fd_(fd), size_(size), writable_(writable), written_elsewhere_(written_elsewhere) {}
     bool do_read(std::uint64_t offset, std::span<std::uint8_t> bytes) override;
     bool do_write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
 
     int fd_;
     std::uint64_t size_;
     bool writable_;
+    bool written_elsewhere_;
 };
 
 }  // namespace dos::fat
