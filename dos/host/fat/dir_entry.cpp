@@ -46,6 +46,14 @@ std::optional<RawName> raw_name_of(std::string_view name) {
     return raw;
 }
 
+std::uint8_t long_name_checksum(const RawName& raw) {
+    std::uint8_t sum = 0;
+    for (const char c : raw) {
+        sum = static_cast<std::uint8_t>(((sum & 1) << 7) + (sum >> 1) + static_cast<std::uint8_t>(c));
+    }
+    return sum;
+}
+
 std::string DirEntry::name() const {
     if ((attributes & 0x08) != 0 && (attributes & 0x10) == 0) return trimmed(raw.data(), 11);
     std::string base = trimmed(raw.data(), 8);

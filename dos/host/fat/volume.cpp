@@ -149,6 +149,26 @@ std::uint16_t Volume::write_entry(std::uint64_t slot, const DirEntry& e) {
     return device_->write(slot, bytes) ? 0 : ERROR_WRITE_FAULT;
 }
 
+std::uint16_t Volume::free_long_name(const Entry& e) {
+    const Answer<std::vector<std::uint64_t>> at = slots(e.parent, false);
+    if (!at.ok()) return at.error;
+    const auto here = std::find(at.value.begin(), at.value.end(), e.slot);
+    const std::uint8_t sum = long_name_checksum(e.entry.raw);
+    std::array<std::uint8_t, ENTRY_BYTES> bytes{};
+    for (auto it = here; it != at.value.begin();) {
+        --it;
+        if (!device_->read(*it, bytes)) return ERROR_READ_FAULT;
+        if (bytes[11] != ATTR_LONG_NAME_PART || bytes[0] == DELETED_MARK ||
+            bytes[LONG_NAME_CHECKSUM_AT] != sum) {
+            break;
+        }
+        const std::array<std::uint8_t, 1> mark{DELETED_MARK};
+        if (!device_->write(*it, mark)) return ERROR_WRITE_FAULT;
+        if ((bytes[0] & LONG_NAME_FIRST_STORED) != 0) break;
+    }
+    return 0;
+}
+
 std::uint16_t Volume::finish() { return fat_.flush(*device_) ? 0 : ERROR_WRITE_FAULT; }
 
 std::uint32_t Volume::allocate(std::uint32_t after) {
@@ -200,6 +220,8 @@ Answer<Entry> Volume::create(Dir dir, std::string_view name, std::uint8_t attrib
     if (found.value) {
         Entry e = *found.value;
         if ((e.entry.attributes & (ATTR_DIRECTORY | ATTR_READ_ONLY)) != 0) return {ERROR_ACCESS_DENIED, {}};
+        // The file made in its place is the program's, with its 8.3 name.
+        if (const std::uint16_t error = free_long_name(e)) return {error, {}};
         // A damaged chain is freed only as far as it is this file's alone.
         free_chain(e.entry.first_cluster);
         e.entry.first_cluster = 0;
@@ -284,6 +306,7 @@ Answer<Entry> Volume::make_dir(Dir dir, std::string_view name) {
 std::uint16_t Volume::remove(const Entry& e) {
     if (!writable()) return ERROR_WRITE_PROTECT;
     if ((e.entry.attributes & (ATTR_DIRECTORY | ATTR_VOLUME_LABEL)) != 0) return ERROR_ACCESS_DENIED;
+    if (const std::uint16_t error = free_long_name(e)) return error;
     const std::array<std::uint8_t, 1> mark{DELETED_MARK};
     if (!device_->write(e.slot, mark)) return ERROR_WRITE_FAULT;
     free_chain(e.entry.first_cluster);
@@ -318,9 +341,13 @@ std::uint16_t Volume::rename(const Entry& e, Dir to, std::string_view name) {
         }
     }
 
+    // A long name was the old name's: it goes with it.
     DirEntry moved = e.entry;
     moved.raw = *raw;
-    if (to == e.parent) return write_entry(e.slot, moved);
+    if (to == e.parent) {
+        if (const std::uint16_t error = free_long_name(e)) return error;
+        return write_entry(e.slot, moved);
+    }
 
     const Answer<std::uint64_t> slot = free_slot(to);
     if (!slot.ok()) {
@@ -328,6 +355,7 @@ std::uint16_t Volume::rename(const Entry& e, Dir to, std::string_view name) {
         return slot.error;
     }
     if (const std::uint16_t error = finish()) return error;
+    if (const std::uint16_t error = free_long_name(e)) return error;
     std::array<std::uint8_t, ENTRY_BYTES> bytes{};
     if (!device_->read(e.slot, bytes)) return ERROR_READ_FAULT;
     moved.encode(bytes);

@@ -125,6 +125,10 @@ class Volume {
     std::uint16_t zero(File& f, std::uint32_t from, std::uint32_t to);
     std::uint16_t store_file(File& f);
     std::uint16_t write_entry(std::uint64_t slot, const DirEntry& e);
+    // Frees the pieces of a long name that other systems stored before the
+    // entry (those carrying the checksum of its 8.3 name), so that no ghost
+    // long name is left for the next entry in its slot.
+    std::uint16_t free_long_name(const Entry& e);
     std::uint16_t finish();  // the FAT to every copy
     [[nodiscard]] Stamp now() const;
 
