@@ -245,6 +245,11 @@ TEST(HostImageDriveMap, AFileThatIsNoFatDiskIsRefusedWithItsReason) {
     ASSERT_TRUE(list.map) << list.error;
     EXPECT_EQ(list.map->front().disks.size(), 2u);
     EXPECT_FALSE(parse_drive_map("A=ok.img,,folder", temp.path()).map);
+    // A list ending in a comma is refused at start as the others are, not
+    // taken and found short of a disk later.
+    const Start trailing = start_with("A=ok.img,", temp.path());
+    EXPECT_EQ(trailing.end.code, 64);
+    EXPECT_NE(trailing.err.find("an empty path in its list of disks"), std::string::npos) << trailing.err;
 }
 
 }  // namespace
