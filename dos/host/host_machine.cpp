@@ -233,7 +233,11 @@ void HostMachine::State::put_in(int drive, std::size_t disk) {
 }
 
 void HostMachine::State::show_beside_screen(const std::string& title, const std::string& line) {
-    const std::string shown = ::isatty(2) != 0 ? "\033]2;" + title + "\007" : line + "\n";
+    if (::isatty(2) != 0) {
+        host::set_terminal_title(2, title);
+        return;
+    }
+    const std::string shown = line + "\n";
     host::write_all(2, shown.data(), shown.size());
 }
 
