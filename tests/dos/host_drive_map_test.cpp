@@ -7,6 +7,7 @@
 #include "dos/host/drive_map.h"
 #include "dos/host/fat/format.h"
 #include "dos/host/host_machine.h"
+#include "tests/dos/host_start.h"
 #include "tests/dos/host_test_support.h"
 
 namespace dos {
@@ -92,27 +93,11 @@ TEST(HostDriveMap, SaysWhatIsWrongInWords) {
 
 TEST(HostDriveMap, BadMapEndsTheProgramBeforeItStarts) {
     TempFolder temp;
-    int err[2];
-    ASSERT_EQ(::pipe(err), 0);
-    const pid_t pid = testing::start_child([&] {
-        ::dup2(err[1], 2);
-        ::setenv("DOSDRIVES", "C=no-such-folder", 1);
-        std::filesystem::current_path(temp.path());
-        char name[] = "install";
-        char* argv[] = {name, nullptr};
-        HostMachine::start(1, argv);
-    });
-    ::close(err[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    ::close(err[0]);
-    const testing::ChildEnd end = testing::wait_child(pid);
-    EXPECT_TRUE(end.exited);
-    EXPECT_EQ(end.code, 64);
-    ASSERT_FALSE(text.empty());
-    EXPECT_EQ(text.find('\n'), text.size() - 1) << text;  // one line
+    const testing::Start s = testing::start_with("C=no-such-folder", temp.path());
+    EXPECT_TRUE(s.end.exited);
+    EXPECT_EQ(s.end.code, 64);
+    ASSERT_FALSE(s.err.empty());
+    EXPECT_EQ(s.err.find('\n'), s.err.size() - 1) << s.err;  // one line
 }
 
 // Where a program finds itself at start: its drive and directory, and its

@@ -13,6 +13,7 @@
 #include "dos/host/fat/format.h"
 #include "dos/host/fat/volume.h"
 #include "dos/host/host_machine.h"
+#include "tests/dos/host_start.h"
 #include "tests/dos/host_test_support.h"
 
 namespace dos {
@@ -175,32 +176,8 @@ TEST_F(HostImageDrive, ABrokenChainIsAReadErrorDuringTheRun) {
     EXPECT_EQ(read_all(*m, "C:\\A.TXT"), "read error 83");
 }
 
-// What HostMachine::start does with DOSDRIVES: its status and standard
-// error, in a child process that runs in folder.
-struct Start {
-    testing::ChildEnd end;
-    std::string err;
-};
-
-Start start_with(const std::string& dosdrives, const std::filesystem::path& folder) {
-    int err[2];
-    if (::pipe(err) != 0) return {{false, -1}, "no pipe"};
-    const pid_t pid = testing::start_child([&] {
-        ::dup2(err[1], 2);
-        ::setenv("DOSDRIVES", dosdrives.c_str(), 1);
-        std::filesystem::current_path(folder);
-        char name[] = "install";
-        char* argv[] = {name, nullptr};
-        HostMachine::start(1, argv)->terminate(0);
-    });
-    ::close(err[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    ::close(err[0]);
-    return {testing::wait_child(pid), text};
-}
+using testing::Start;
+using testing::start_with;
 
 void put_le32(std::string& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));

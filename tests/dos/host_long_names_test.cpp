@@ -50,9 +50,8 @@ const std::vector<LongNameCase> CASES = {
 class LongNames : public ::testing::TestWithParam<LongNameCase> {};
 
 TEST_P(LongNames, GoWithTheirFile) {
-    for (const char* tool : {"mkfs.fat", "mcopy", "mmd", "mdir", "fsck.fat"}) {
-        if (!have(tool)) GTEST_SKIP() << "needs " << tool << " in /usr/sbin, /usr/bin, /sbin or /bin";
-    }
+    if (const std::string why = lacking({"mkfs.fat", "mcopy", "mmd", "mdir", "fsck.fat"}); !why.empty())
+        GTEST_SKIP() << why;
     TempDir tmp;
     const fs::path image = tmp.path() / "disk.img";
     ASSERT_EQ(run_tool(tool_path("mkfs.fat"), {"-C", image.string(), "1440"}).status, 0);

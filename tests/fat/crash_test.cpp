@@ -114,9 +114,8 @@ void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
 class Crash : public ::testing::TestWithParam<Kind> {};
 
 TEST_P(Crash, AtAnyWriteLeavesOnlyTheFileBeingWrittenShortOrLost) {
-    for (const char* tool : {"mkfs.fat", "mcopy", "mmd", "fsck.fat"}) {
-        if (!have(tool)) GTEST_SKIP() << "needs " << tool << " in /usr/sbin, /usr/bin, /sbin or /bin";
-    }
+    if (const std::string why = lacking({"mkfs.fat", "mcopy", "mmd", "fsck.fat"}); !why.empty())
+        GTEST_SKIP() << why;
     TempDir tmp;
     const fs::path image = tmp.path() / "disk.img";
     std::vector<std::string> args = GetParam().mkfs;

@@ -56,9 +56,7 @@ void PrintTo(const RefusedPartition& c, std::ostream* os) { *os << c.name; }
 class RefusedPartitionImage : public ::testing::TestWithParam<RefusedPartition> {};
 
 TEST_P(RefusedPartitionImage, IsRefusedWithItsReason) {
-    if (!have("mkfs.fat") || !have("mcopy")) {
-        GTEST_SKIP() << "needs mkfs.fat and mcopy in /usr/sbin, /usr/bin, /sbin or /bin";
-    }
+    if (const std::string why = lacking({"mkfs.fat", "mcopy"}); !why.empty()) GTEST_SKIP() << why;
     TempDir tmp;
     Bytes img = two_partitions(tmp);
     ASSERT_TRUE(mount_bytes(img).volume) << "the sound image mounts";
@@ -88,9 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A FAT16 volume whose FATs hold 2,558 entries for some 8,000 data
 // clusters: fsck.fat refuses it, and so do we.
 TEST(RefusedImage, AFatTooSmallForItsClustersIsRefusedAsFsckRefusesIt) {
-    if (!have("mkfs.fat") || !have("fsck.fat")) {
-        GTEST_SKIP() << "needs mkfs.fat and fsck.fat in /usr/sbin, /usr/bin, /sbin or /bin";
-    }
+    if (const std::string why = lacking({"mkfs.fat", "fsck.fat"}); !why.empty()) GTEST_SKIP() << why;
     TempDir tmp;
     const fs::path image = tmp.path() / "small_fat.img";
     ASSERT_EQ(run_tool(tool_path("mkfs.fat"), {"-F", "16", "-s", "1", "-C", image.string(), "4200"}).status,

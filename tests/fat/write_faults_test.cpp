@@ -227,9 +227,7 @@ const std::vector<Kind> KINDS = {
 class WriteFaults : public ::testing::TestWithParam<std::tuple<Kind, WriteCase>> {};
 
 TEST_P(WriteFaults, LeaveAnImageFsckAndMtoolsAccept) {
-    for (const char* tool : {"mkfs.fat", "fsck.fat", "mcopy"}) {
-        if (!have(tool)) GTEST_SKIP() << "needs " << tool << " in /usr/sbin, /usr/bin, /sbin or /bin";
-    }
+    if (const std::string why = lacking({"mkfs.fat", "fsck.fat", "mcopy"}); !why.empty()) GTEST_SKIP() << why;
     const auto& [kind, row] = GetParam();
     TempDir tmp;
     const fs::path image = tmp.path() / "disk.img";
@@ -271,9 +269,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteFaults,
 // of creation): a file made there has none of them. A volume label whose
 // first byte is E5h is stored as 05h and listed as E5h.
 TEST(WriteFaultsOfLabelsAndSlots, AReusedSlotIsCleanAndAnE5LabelStays) {
-    for (const char* tool : {"mkfs.fat", "mcopy", "mdel", "mdir", "fsck.fat"}) {
-        if (!have(tool)) GTEST_SKIP() << "needs " << tool << " in /usr/sbin, /usr/bin, /sbin or /bin";
-    }
+    if (const std::string why = lacking({"mkfs.fat", "mcopy", "mdel", "mdir", "fsck.fat"}); !why.empty())
+        GTEST_SKIP() << why;
     TempDir tmp;
     const fs::path image = tmp.path() / "disk.img";
     ASSERT_EQ(run_tool(tool_path("mkfs.fat"), {"-C", image.string(), "1440"}).status, 0);
