@@ -2,8 +2,10 @@
 // or gives a volume whose whole tree can be walked and read, and on which
 // a file can be written and read back, without a hang, a crash or an
 // access outside the image (the memory device refuses those, and the
-// sanitizers would see them).
+// sanitizers would see them). No byte outside the volume changes: not the
+// partition table, not another partition.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,6 +46,7 @@ void walk(Volume& v, Dir dir, int depth, std::size_t& budget) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto device = std::make_unique<dos::fat::MemoryDevice>(std::vector<std::uint8_t>(data, data + size));
+    const dos::fat::MemoryDevice& image = *device;
     Volume::Mounted mounted = Volume::mount(std::move(device));
     if (!mounted.volume) {
         if (mounted.error.empty()) std::abort();
@@ -77,5 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)v.remove(*found.value);
     budget = 512;
     walk(v, Dir{}, 0, budget);
+
+    const dos::fat::Geometry& g = v.geometry();
+    const std::uint64_t first = g.volume_offset;
+    const std::uint64_t end = first + std::uint64_t{g.total_sectors} * g.bytes_per_sector;
+    if (end > size) std::abort();
+    if (!std::equal(data, data + first, image.bytes().begin()) ||
+        !std::equal(data + end, data + size, image.bytes().begin() + static_cast<std::ptrdiff_t>(end))) {
+        std::abort();
+    }
     return 0;
 }

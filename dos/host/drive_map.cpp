@@ -1,5 +1,6 @@
 #include "dos/host/drive_map.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "dos/host/image_disk.h"
@@ -7,6 +8,21 @@
 namespace dos {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// What a path that leads nowhere was meant to be, as far as its name tells.
+std::string kind_named(std::string_view given) {
+    if (given.back() == '/') return "folder";
+    std::string extension = fs::path(std::string(given)).extension().string();
+    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const char* image : {".img", ".ima", ".dsk", ".vfd", ".flp"}) {
+        if (extension == image) return "image";
+    }
+    return "file or folder";
+}
+
+}  // namespace
 
 DriveMapResult parse_drive_map(std::string_view text, const fs::path& working_dir) {
     DriveMap map;
@@ -33,16 +49,18 @@ DriveMapResult parse_drive_map(std::string_view text, const fs::path& working_di
         }
         const std::string drive = std::string("drive ") + letter + ": ";
         std::vector<fs::path> disks;
-        for (std::string_view rest = entry.substr(2); !rest.empty() || disks.empty();) {
-            const std::size_t comma = rest.find(',');
-            fs::path disk(std::string(rest.substr(0, comma)));
-            rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
-            if (disk.empty()) return {std::nullopt, drive + "an empty path in its list of disks"};
+        const std::string_view list = entry.substr(2);
+        for (std::size_t at = 0; at <= list.size();) {
+            const std::size_t comma = std::min(list.find(',', at), list.size());
+            const std::string_view given = list.substr(at, comma - at);
+            at = comma + 1;
+            if (given.empty()) return {std::nullopt, drive + "an empty path in its list of disks"};
+            fs::path disk{std::string(given)};
             if (disk.is_relative()) disk = working_dir / disk;
             std::error_code ec;
             fs::path canonical = fs::canonical(disk, ec);
             const std::string quoted = "\"" + disk.string() + "\"";
-            if (ec) return {std::nullopt, drive + "folder " + quoted + " does not exist"};
+            if (ec) return {std::nullopt, drive + kind_named(given) + " " + quoted + " does not exist"};
             if (!fs::is_directory(canonical, ec)) {
                 const std::string why = host::image_problem(canonical);
                 if (!why.empty()) {

@@ -31,9 +31,10 @@ struct DriveMapResult {
 
 // Parses "X=PATH;Y=PATH" (PATH absolute or relative to working_dir), where
 // PATH is a folder or a FAT disk image, or a list of them separated by
-// commas ("A=disk1.img,disk2.img"). An empty entry between separators is
-// allowed; an entry without a letter, '=' or path, a letter used twice, a
-// path that does not exist or a file that is no FAT disk is not.
+// commas ("A=disk1.img,disk2.img"). An empty entry between semicolons is
+// allowed; an entry without a letter, '=' or path, an empty path in a list
+// of disks, a letter used twice, a path that does not exist or a file that
+// is no FAT disk is not.
 DriveMapResult parse_drive_map(std::string_view text, const std::filesystem::path& working_dir);
 
 // The map a process runs with: DOSDRIVES, or "C=." when it is unset.

@@ -1,5 +1,7 @@
 #include "dos/host/drive_table.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "dos/host/dos_name.h"
@@ -21,22 +23,57 @@ std::size_t depth(const fs::path& p) {
     return n;
 }
 
+// The host file an image path names, whatever name leads to it.
+std::optional<std::pair<dev_t, ino_t>> file_of(const fs::path& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return std::nullopt;
+    return std::pair{st.st_dev, st.st_ino};
+}
+
 }  // namespace
 
 const FolderDisk* Drive::folder() const { return dynamic_cast<const FolderDisk*>(&disk()); }
 
-DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir) {
+DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir,
+                       const std::function<void(int drive)>& written_elsewhere) {
+    // One volume per image file: two of them would each keep a FAT in
+    // memory and spoil the image. It is opened for writing unless every
+    // drive naming it has its tab set.
+    struct Shared {
+        std::pair<dev_t, ino_t> file;
+        std::shared_ptr<ImageVolume> image;
+    };
+    std::vector<Shared> images;
+    const auto image_for = [&](const fs::path& p) -> std::shared_ptr<ImageVolume> {
+        const auto file = file_of(p);
+        if (!file) return nullptr;
+        for (const Shared& s : images) {
+            if (s.file == *file) return s.image;
+        }
+        bool read_only = true;
+        for (const MappedDrive& m : map) {
+            for (const fs::path& q : m.disks)
+                read_only = read_only && (m.write_protected || file_of(q) != file);
+        }
+        ImageVolume::Opening opened = ImageVolume::open(p, read_only);
+        if (!opened.image) return nullptr;
+        images.push_back({*file, opened.image});
+        return opened.image;
+    };
     for (const MappedDrive& m : map) {
         Drive d;
+        const int index = m.letter - 'A';
         for (const fs::path& p : m.disks) {
             std::error_code ec;
             if (fs::is_directory(p, ec)) {
                 d.disks.push_back(std::make_unique<FolderDisk>(p, m.write_protected));
-            } else if (ImageDisk::Opening image = ImageDisk::open_image(p, m.write_protected); image.disk) {
-                d.disks.push_back(std::move(image.disk));
+            } else if (std::shared_ptr<ImageVolume> image = image_for(p)) {
+                std::function<void()> tell;
+                if (written_elsewhere) tell = [written_elsewhere, index] { written_elsewhere(index); };
+                d.disks.push_back(std::make_unique<ImageDisk>(p, std::move(image), m.write_protected, tell));
             }
         }
-        if (!d.disks.empty()) drives_[m.letter - 'A'] = std::move(d);
+        if (!d.disks.empty()) drives_[index] = std::move(d);
     }
     current_ = map.empty() ? 2 : map.front().letter - 'A';
 

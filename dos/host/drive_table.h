@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,8 +37,11 @@ class DriveTable {
   public:
     // The current drive is the one whose root holds working_dir (the
     // deepest), with the rest as its current directory; otherwise the first
-    // drive of the map at its root.
-    DriveTable(const DriveMap& map, const std::filesystem::path& working_dir);
+    // drive of the map at its root. Letters and lists that name one image
+    // file share its volume. written_elsewhere(drive) is called the first
+    // time a write to an image fails because another program writes it.
+    DriveTable(const DriveMap& map, const std::filesystem::path& working_dir,
+               const std::function<void(int drive)>& written_elsewhere = {});
 
     [[nodiscard]] Drive* drive(int index);
     [[nodiscard]] const Drive* drive(int index) const;

@@ -74,7 +74,7 @@ constexpr std::uint16_t FIRST_DEVICE_WITHOUT_HOST = 3;
 struct HostMachine::State {
     State(const DriveMap& map, const fs::path& working_dir, const fs::path& program_path,
           std::vector<std::string> arguments, HostStreams s)
-        : drives(map, working_dir),
+        : drives(map, working_dir, [this](int drive) { tell_written_elsewhere(drive); }),
           program(program_path, drives),
           tail(host::command_tail_of(arguments)),
           streams(s),
@@ -121,6 +121,10 @@ struct HostMachine::State {
     // Ctrl-F4: the next disk in every drive with a list, as emulators do.
     void change_disks_by_hand();
     void put_in(int drive, std::size_t disk);
+    // Said beside the program's screen, never on it: the window title of a
+    // terminal, else a line of standard error.
+    void show_beside_screen(const std::string& title, const std::string& line);
+    void tell_written_elsewhere(int drive);
 
     host::DriveTable drives;
     host::ProgramIdentity program;
@@ -223,13 +227,25 @@ void HostMachine::State::put_in(int drive, std::size_t disk) {
         part = sep == std::string_view::npos ? std::string_view{} : part.substr(sep + 1);
     }
     if (!d.disk().has_directory(dirs)) d.current_dir.clear();
-    // Shown beside the program's screen, never on it: the window title of
-    // a terminal, else a line of standard error.
     const std::string name = d.disk().host_path().filename().string();
     const std::string letter(1, static_cast<char>('A' + drive));
-    const std::string shown = ::isatty(2) != 0 ? "\033]2;" + letter + ": " + name + "\007"
-                                               : "Drive " + letter + ": now holds " + name + "\n";
+    show_beside_screen(letter + ": " + name, "Drive " + letter + ": now holds " + name);
+}
+
+void HostMachine::State::show_beside_screen(const std::string& title, const std::string& line) {
+    if (::isatty(2) != 0) {
+        host::set_terminal_title(2, title);
+        return;
+    }
+    const std::string shown = line + "\n";
     host::write_all(2, shown.data(), shown.size());
+}
+
+void HostMachine::State::tell_written_elsewhere(int drive) {
+    const std::string name = drives.drive(drive)->disk().host_path().filename().string();
+    const std::string letter(1, static_cast<char>('A' + drive));
+    show_beside_screen(letter + ": " + name + " (write-protected: another program writes it)",
+                       "Drive " + letter + ": " + name + " is write-protected: another program writes it");
 }
 
 void HostMachine::State::end_by_break() {

@@ -29,23 +29,24 @@ std::uint16_t dos_error(std::uint16_t e) {
 // A file of the image behind a handle.
 class ImageFile final : public OpenFile {
   public:
-    ImageFile(fat::Volume& volume, std::shared_ptr<fat::File> file)
-        : volume_(volume), file_(std::move(file)) {}
+    ImageFile(ImageDisk& disk, fat::Volume& volume, std::shared_ptr<fat::File> file)
+        : disk_(disk), volume_(volume), file_(std::move(file)) {}
 
     Result read(std::span<std::uint8_t> buffer) override {
         const fat::Answer<std::uint32_t> n = volume_.read(*file_, position_, buffer);
-        if (!n.ok()) return {true, dos_error(n.error)};
+        if (!n.ok()) return {true, disk_.fault(n.error)};
         position_ += n.value;
         return {false, static_cast<std::uint16_t>(n.value)};
     }
 
     Result write(std::span<const std::uint8_t> bytes) override {
+        if (disk_.write_protected()) return {true, disk_.fault(fat::ERROR_WRITE_PROTECT)};
         if (bytes.empty()) {
             const std::uint16_t e = volume_.set_size(*file_, position_);
-            return e != 0 ? Result{true, dos_error(e)} : Result{false, 0};
+            return e != 0 ? Result{true, disk_.fault(e)} : Result{false, 0};
         }
         const fat::Answer<std::uint32_t> n = volume_.write(*file_, position_, bytes);
-        if (!n.ok()) return {true, dos_error(n.error)};
+        if (!n.ok()) return {true, disk_.fault(n.error)};
         position_ += n.value;
         return {false, static_cast<std::uint16_t>(n.value)};
     }
@@ -67,6 +68,7 @@ class ImageFile final : public OpenFile {
     Result close() override { return {false, 0}; }
 
   private:
+    ImageDisk& disk_;
     fat::Volume& volume_;
     std::shared_ptr<fat::File> file_;
     std::uint32_t position_ = 0;
@@ -98,20 +100,38 @@ std::string listed_name(const fat::DirEntry& e) {
 
 std::string image_problem(const fs::path& image) { return ImageDisk::open_image(image).error; }
 
-ImageDisk::Opening ImageDisk::open_image(const fs::path& image, bool write_protected) {
+ImageVolume::Opening ImageVolume::open(const fs::path& image, bool read_only) {
     std::string error;
-    std::unique_ptr<fat::BlockDevice> device = fat::open_image_device(image, error, write_protected);
+    std::unique_ptr<fat::BlockDevice> device = fat::open_image_device(image, error, read_only);
     if (!device) return {nullptr, error};
+    const bool elsewhere = device->written_elsewhere();
     fat::Volume::Mounted mounted = fat::Volume::mount(std::move(device));
     if (!mounted.volume) return {nullptr, mounted.error};
-    return {std::unique_ptr<ImageDisk>(new ImageDisk(image, std::move(mounted.volume))), {}};
+    auto opened = std::make_shared<ImageVolume>();
+    opened->volume = std::move(mounted.volume);
+    opened->written_elsewhere = elsewhere;
+    return {std::move(opened), {}};
+}
+
+ImageDisk::Opening ImageDisk::open_image(const fs::path& image, bool write_protected) {
+    ImageVolume::Opening opened = ImageVolume::open(image, write_protected);
+    if (!opened.image) return {nullptr, opened.error};
+    return {std::make_unique<ImageDisk>(image, std::move(opened.image), write_protected), {}};
+}
+
+std::uint16_t ImageDisk::fault(std::uint16_t fat_error) {
+    if (fat_error == fat::ERROR_WRITE_PROTECT && !tab_ && image_->written_elsewhere && !image_->told) {
+        image_->told = true;
+        if (tell_) tell_();
+    }
+    return dos_error(fat_error);
 }
 
 fat::Answer<fat::Dir> ImageDisk::directory(const Dirs& dirs) {
     std::vector<std::string> names;
     for (const std::string& d : dirs) names.push_back(fit_83(d));
     fat::Answer<fat::Dir> dir = volume_->directory(names);
-    if (!dir.ok()) dir.error = dir.error == ERROR_PATH_NOT_FOUND ? dir.error : dos_error(dir.error);
+    if (!dir.ok()) dir.error = dir.error == ERROR_PATH_NOT_FOUND ? dir.error : fault(dir.error);
     return dir;
 }
 
@@ -119,7 +139,7 @@ ImageDisk::Found ImageDisk::locate(const Dirs& dirs, const std::string& name) {
     const fat::Answer<fat::Dir> dir = directory(dirs);
     if (!dir.ok()) return {dir.error, {}, std::nullopt};
     fat::Answer<std::optional<fat::Entry>> e = volume_->find(dir.value, name);
-    if (!e.ok()) return {dos_error(e.error), dir.value, std::nullopt};
+    if (!e.ok()) return {fault(e.error), dir.value, std::nullopt};
     return {0, dir.value, std::move(e.value)};
 }
 
@@ -144,7 +164,8 @@ std::uint16_t ImageDisk::make_dir(const Dirs& dirs, const std::string& name) {
     const Found f = locate(dirs, name);
     if (f.error != 0) return f.error;
     if (f.entry) return ERROR_ACCESS_DENIED;
-    return dos_error(volume_->make_dir(f.dir, name).error);
+    if (tab_) return fault(fat::ERROR_WRITE_PROTECT);
+    return fault(volume_->make_dir(f.dir, name).error);
 }
 
 Opened ImageDisk::create(const Dirs& dirs, const std::string& name, std::uint8_t attributes, bool exclusive,
@@ -159,9 +180,10 @@ Opened ImageDisk::create(const Dirs& dirs, const std::string& name, std::uint8_t
             return {ERROR_ACCESS_DENIED, nullptr};
         }
     }
+    if (tab_) return {fault(fat::ERROR_WRITE_PROTECT), nullptr};
     const fat::Answer<fat::Entry> e = volume_->create(f.dir, name, attributes);
-    if (!e.ok()) return {dos_error(e.error), nullptr};
-    return {0, std::make_unique<ImageFile>(*volume_, volume_->open(e.value))};
+    if (!e.ok()) return {fault(e.error), nullptr};
+    return {0, std::make_unique<ImageFile>(*this, *volume_, volume_->open(e.value))};
 }
 
 Opened ImageDisk::open(const Dirs& dirs, const std::string& name, std::uint8_t access) {
@@ -171,7 +193,7 @@ Opened ImageDisk::open(const Dirs& dirs, const std::string& name, std::uint8_t a
     const std::uint8_t attributes = f.entry->entry.attributes;
     if ((attributes & ATTR_DIRECTORY) != 0) return {ERROR_ACCESS_DENIED, nullptr};
     if (access != OPEN_READ && (attributes & ATTR_READ_ONLY) != 0) return {ERROR_ACCESS_DENIED, nullptr};
-    return {0, std::make_unique<ImageFile>(*volume_, volume_->open(*f.entry))};
+    return {0, std::make_unique<ImageFile>(*this, *volume_, volume_->open(*f.entry))};
 }
 
 std::uint16_t ImageDisk::remove(const Dirs& dirs, const std::string& name) {
@@ -179,7 +201,8 @@ std::uint16_t ImageDisk::remove(const Dirs& dirs, const std::string& name) {
     if (f.error != 0) return f.error;
     if (!f.entry) return ERROR_FILE_NOT_FOUND;
     if ((f.entry->entry.attributes & (ATTR_DIRECTORY | ATTR_READ_ONLY)) != 0) return ERROR_ACCESS_DENIED;
-    return dos_error(volume_->remove(*f.entry));
+    if (tab_) return fault(fat::ERROR_WRITE_PROTECT);
+    return fault(volume_->remove(*f.entry));
 }
 
 std::uint16_t ImageDisk::rename(const Dirs& from_dirs, const std::string& from_name, const Dirs& to_dirs,
@@ -189,6 +212,7 @@ std::uint16_t ImageDisk::rename(const Dirs& from_dirs, const std::string& from_n
     if (!a.entry) return ERROR_FILE_NOT_FOUND;
     const Found b = locate(to_dirs, to_name);
     if (b.error != 0) return b.error;
+    if (tab_) return fault(fat::ERROR_WRITE_PROTECT);
     if (b.entry) {
         if (b.entry->slot == a.entry->slot) return 0;
         // As on a folder: a file in the way is replaced, and the file put
@@ -198,21 +222,21 @@ std::uint16_t ImageDisk::rename(const Dirs& from_dirs, const std::string& from_n
             volume_->is_open(*b.entry)) {
             return ERROR_ACCESS_DENIED;
         }
-        if (const std::uint16_t e = volume_->remove(*b.entry)) return dos_error(e);
+        if (const std::uint16_t e = volume_->remove(*b.entry)) return fault(e);
         const std::uint16_t e = volume_->rename(*a.entry, b.dir, to_name);
-        if (e != 0) return dos_error(e);
+        if (e != 0) return fault(e);
         const Found moved = locate(to_dirs, to_name);
-        if (moved.entry) return dos_error(volume_->set_attributes(*moved.entry, kept));
+        if (moved.entry) return fault(volume_->set_attributes(*moved.entry, kept));
         return 0;
     }
-    return dos_error(volume_->rename(*a.entry, b.dir, to_name));
+    return fault(volume_->rename(*a.entry, b.dir, to_name));
 }
 
 ListingResult ImageDisk::list(const Dirs& dirs) {
     const fat::Answer<fat::Dir> dir = directory(dirs);
     if (!dir.ok()) return {dir.error, nullptr};
     const fat::Answer<std::vector<fat::Entry>> entries = volume_->list(dir.value);
-    if (!entries.ok()) return {dos_error(entries.error), nullptr};
+    if (!entries.ok()) return {fault(entries.error), nullptr};
     std::vector<Listed> listed;
     for (const fat::Entry& e : entries.value) {
         const fat::DirEntry& d = e.entry;

@@ -1,9 +1,12 @@
 // Raw, unechoed keys from a terminal, and the terminal put back on every
 // way out: restore(), destruction, exit(), and the signals that end a
 // program (SIGINT then ends it as a break: "^C", a line end, status 130).
+// A window title set by the program is put back the same ways.
 #pragma once
 
 #include <termios.h>
+
+#include <string_view>
 
 namespace dos::host {
 
@@ -33,5 +36,10 @@ class RawTerminal {
 // terminal is raw: "^C" and a line end on out_fd, exit status 130. For a
 // program's own process; RawTerminal keeps it while it is raw.
 void catch_break_signal(int out_fd);
+
+// Sets the window title of the terminal on fd; the title it had is saved
+// at the first change (xterm's title stack) and put back on exit() and the
+// signals that end the program.
+void set_terminal_title(int fd, std::string_view title);
 
 }  // namespace dos::host

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "dos/host/drive_map.h"
+#include "dos/host/fat/format.h"
 #include "dos/host/host_machine.h"
+#include "tests/dos/host_start.h"
 #include "tests/dos/host_test_support.h"
 
 namespace dos {
@@ -58,29 +60,44 @@ TEST(HostDriveMap, SaysWhetherTheFolderIsMissingOrNoFolder) {
     EXPECT_NE(missing.error.find("does not exist"), std::string::npos) << missing.error;
 }
 
+// Each refusal names what is wrong in the user's words.
+TEST(HostDriveMap, SaysWhatIsWrongInWords) {
+    TempFolder temp;
+    const std::vector<std::uint8_t> floppy = dos::fat::format_floppy(dos::fat::FORMAT_1440K, "", 1);
+    testing::write_host_file(temp / "disk1.img", std::string(floppy.begin(), floppy.end()));
+    // A hard disk whose table holds one extended partition and no FAT one.
+    std::string extended(512 * 100, '\0');
+    extended[446 + 4] = 0x05;
+    extended[446 + 8] = 1;
+    extended[446 + 12] = 99;
+    extended[510] = 0x55;
+    extended[511] = static_cast<char>(0xAA);
+    testing::write_host_file(temp / "extended.img", extended);
+    const std::array<std::pair<std::string, std::string>, 8> cases = {{
+        {"A=nosuch.img", "drive A: image \"" + (temp / "nosuch.img").string() + "\" does not exist"},
+        {"A=NOSUCH.IMA", "drive A: image \""},
+        {"A=nosuch", "drive A: file or folder \""},
+        {"A=nosuch/", "drive A: folder \""},
+        {"A=disk1.img,", "drive A: an empty path in its list of disks"},
+        {"A=,disk1.img", "drive A: an empty path in its list of disks"},
+        {"A=disk1.img,,disk1.img", "drive A: an empty path in its list of disks"},
+        {"C=extended.img", "no FAT12 or FAT16 partition in the partition table"},
+    }};
+    for (const auto& [text, words] : cases) {
+        const DriveMapResult r = parse_drive_map(text, temp.path());
+        EXPECT_FALSE(r.map) << text;
+        EXPECT_NE(r.error.find(words), std::string::npos) << text << ": " << r.error;
+    }
+    EXPECT_TRUE(parse_drive_map("A=disk1.img,disk1.img", temp.path()).map);
+}
+
 TEST(HostDriveMap, BadMapEndsTheProgramBeforeItStarts) {
     TempFolder temp;
-    int err[2];
-    ASSERT_EQ(::pipe(err), 0);
-    const pid_t pid = testing::start_child([&] {
-        ::dup2(err[1], 2);
-        ::setenv("DOSDRIVES", "C=no-such-folder", 1);
-        std::filesystem::current_path(temp.path());
-        char name[] = "install";
-        char* argv[] = {name, nullptr};
-        HostMachine::start(1, argv);
-    });
-    ::close(err[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    ::close(err[0]);
-    const testing::ChildEnd end = testing::wait_child(pid);
-    EXPECT_TRUE(end.exited);
-    EXPECT_EQ(end.code, 64);
-    ASSERT_FALSE(text.empty());
-    EXPECT_EQ(text.find('\n'), text.size() - 1) << text;  // one line
+    const testing::Start s = testing::start_with("C=no-such-folder", temp.path());
+    EXPECT_TRUE(s.end.exited);
+    EXPECT_EQ(s.end.code, 64);
+    ASSERT_FALSE(s.err.empty());
+    EXPECT_EQ(s.err.find('\n'), s.err.size() - 1) << s.err;  // one line
 }
 
 // Where a program finds itself at start: its drive and directory, and its

@@ -1,15 +1,19 @@
 // HostMachine on image drives: what only an image has (a volume label, a
 // write-protected disk, free space from the FAT, a damaged chain) and what
 // must never leave it (names above the root, long names).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <array>
 #include <cstring>
+#include <functional>
 
 #include "dos/host/fat/format.h"
 #include "dos/host/fat/volume.h"
 #include "dos/host/host_machine.h"
+#include "tests/dos/host_start.h"
 #include "tests/dos/host_test_support.h"
 
 namespace dos {
@@ -109,14 +113,56 @@ TEST_F(HostImageDrive, AnImageWeMayNotWriteIsWriteProtected) {
     EXPECT_EQ(testing::read_host_file(image()), before);
 }
 
-// Each writer would keep its own FAT in memory: only the first may write.
-TEST_F(HostImageDrive, OneImageOnTwoLettersIsWrittenThroughTheFirstOnly) {
-    HostMachine m(DriveMap{{'A', image()}, {'B', image()}}, temp.path(), temp / "prog");
-    const Result a = m.create("A:\\NEW.TXT", 0);
+// Letters on one image share one volume: both read and write, each sees
+// what the other wrote, and a file open through one is not cut through the
+// other.
+TEST_F(HostImageDrive, OneImageOnTwoLettersReadsAndWritesThroughBoth) {
+    HostMachine m(DriveMap{{'A', image()}, {'C', image()}}, temp.path(), temp / "prog");
+    ASSERT_TRUE(m.make_dir("C:\\KORVAL").ok());
+    const Result a = m.create("A:\\KORVAL\\NEW.TXT", 0);
     ASSERT_TRUE(a.ok());
+    const std::string text = "from A";
+    ASSERT_EQ(
+        m.write(a.value, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).value,
+        text.size());
+    EXPECT_EQ(read_all(m, "C:\\KORVAL\\NEW.TXT"), text);
+    EXPECT_EQ(m.create("C:\\KORVAL\\NEW.TXT", 0).value, ERROR_ACCESS_DENIED) << "open through A:";
     m.close(a.value);
-    EXPECT_EQ(m.create("B:\\OTHER.TXT", 0).value, 83);
-    EXPECT_EQ(read_all(m, "B:\\A.TXT"), "alpha");
+    const Result c = m.create("C:\\OTHER.TXT", 0);
+    ASSERT_TRUE(c.ok());
+    m.close(c.value);
+    FindData dta{};
+    EXPECT_TRUE(m.find_first("A:\\OTHER.TXT", 0, dta).ok());
+    EXPECT_EQ(read_all(m, "A:\\A.TXT"), "alpha");
+}
+
+// Standard error of the test process while body runs.
+std::string standard_error_of(const std::function<void()>& body) {
+    TempFolder temp;
+    const int saved = ::dup(2);
+    const int file = ::open((temp / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(file, 2);
+    ::close(file);
+    body();
+    ::dup2(saved, 2);
+    ::close(saved);
+    return testing::read_host_file(temp / "err");
+}
+
+// Only another program writing the image makes it write-protected, and the
+// user is told why, once, when a write is refused for it.
+TEST_F(HostImageDrive, AnImageAnotherProgramWritesIsWriteProtectedAndSaysSoOnce) {
+    const int other = ::open(image().c_str(), O_RDWR);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    const std::string err = standard_error_of([&] {
+        const std::unique_ptr<HostMachine> m = machine();
+        EXPECT_EQ(read_all(*m, "C:\\A.TXT"), "alpha");
+        EXPECT_EQ(m->make_dir("C:\\KORVAL").value, 83);
+        EXPECT_EQ(m->create("C:\\NEW.TXT", 0).value, 83);
+    });
+    ::close(other);
+    EXPECT_EQ(err, "Drive C: disk.img is write-protected: another program writes it\n");
+    EXPECT_EQ(standard_error_of([&] { EXPECT_TRUE(machine()->make_dir("C:\\KORVAL").ok()); }), "");
 }
 
 TEST_F(HostImageDrive, ABrokenChainIsAReadErrorDuringTheRun) {
@@ -128,6 +174,40 @@ TEST_F(HostImageDrive, ABrokenChainIsAReadErrorDuringTheRun) {
     testing::write_host_file(image(), bytes);
     const std::unique_ptr<HostMachine> m = machine();
     EXPECT_EQ(read_all(*m, "C:\\A.TXT"), "read error 83");
+}
+
+using testing::Start;
+using testing::start_with;
+
+void put_le32(std::string& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+// A hard disk whose first partition (LBA 63, 1,440 sectors) holds a boot
+// sector claiming 2,880, and whose second partition follows directly: an
+// install onto C: would overwrite the second. It is refused at start, and
+// the image is left as it was.
+TEST(HostImageDriveMap, ABootSectorClaimingMoreThanItsPartitionStopsTheStart) {
+    TempFolder temp;
+    const std::string floppy = sample_image();
+    std::string disk(512 * 63, '\0');
+    disk += floppy.substr(0, 1440 * 512);
+    disk += floppy;
+    for (int i = 0; i < 2; ++i) {
+        disk[446 + 16 * i + 4] = 0x01;
+        put_le32(disk, 446 + 16 * i + 8, i == 0 ? 63 : 63 + 1440);
+        put_le32(disk, 446 + 16 * i + 12, i == 0 ? 1440 : 2880);
+    }
+    disk[510] = 0x55;
+    disk[511] = static_cast<char>(0xAA);
+    testing::write_host_file(temp / "hd.img", disk);
+
+    const Start s = start_with("C=hd.img", temp.path());
+    EXPECT_TRUE(s.end.exited);
+    EXPECT_EQ(s.end.code, 64);
+    EXPECT_EQ(s.err.find('\n'), s.err.size() - 1) << s.err;
+    EXPECT_NE(s.err.find("claims 2880 sectors but its partition holds 1440"), std::string::npos) << s.err;
+    EXPECT_TRUE(testing::read_host_file(temp / "hd.img") == disk);
 }
 
 TEST(HostImageDriveMap, AFileThatIsNoFatDiskIsRefusedWithItsReason) {
@@ -142,6 +222,11 @@ TEST(HostImageDriveMap, AFileThatIsNoFatDiskIsRefusedWithItsReason) {
     ASSERT_TRUE(list.map) << list.error;
     EXPECT_EQ(list.map->front().disks.size(), 2u);
     EXPECT_FALSE(parse_drive_map("A=ok.img,,folder", temp.path()).map);
+    // A list ending in a comma is refused at start as the others are, not
+    // taken and found short of a disk later.
+    const Start trailing = start_with("A=ok.img,", temp.path());
+    EXPECT_EQ(trailing.end.code, 64);
+    EXPECT_NE(trailing.err.find("an empty path in its list of disks"), std::string::npos) << trailing.err;
 }
 
 }  // namespace

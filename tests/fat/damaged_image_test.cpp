@@ -164,7 +164,9 @@ TEST(DamagedDirectory, ALoopingOrSelfHoldingDirectoryEnds) {
     EXPECT_EQ(m.volume->create(sub, "X", 0).error, dos::fat::ERROR_READ_FAULT);
 
     // SUB holds an entry SELF that is SUB again: its cluster is taken
-    // twice, so SUB is damaged, and a path through it ends.
+    // twice, so SUB is damaged as a whole: it cannot be listed, its files
+    // cannot be read, and a path through it ends. The rest of the disk is
+    // sound.
     Bytes self = sample();
     const std::size_t sub_cluster = 512 * (33 + 8 - 2);
     std::copy(self.begin() + sub_cluster, self.begin() + sub_cluster + 32, self.begin() + sub_cluster + 96);
@@ -174,6 +176,10 @@ TEST(DamagedDirectory, ALoopingOrSelfHoldingDirectoryEnds) {
     std::vector<std::string> deep = {"SUB"};
     for (int i = 0; i < 30; ++i) deep.push_back("SELF");
     EXPECT_EQ(s.volume->directory(deep).error, dos::fat::ERROR_READ_FAULT);
+    const Dir self_sub = s.volume->directory(std::vector<std::string>{"SUB"}).value;
+    EXPECT_EQ(s.volume->list(self_sub).error, dos::fat::ERROR_READ_FAULT);
+    EXPECT_EQ(slurp(*s.volume, {"SUB"}, "C.TXT").error, dos::fat::ERROR_READ_FAULT);
+    EXPECT_EQ(s.volume->list(Dir{}).value.size(), 4u);
     EXPECT_EQ(slurp(*s.volume, {}, "A.BIN").value, pattern(1536, 1));
 }
 

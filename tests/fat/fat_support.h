@@ -82,6 +82,15 @@ inline bool have(const std::string& program) {
     return false;
 }
 
+// Why a test that needs these tools cannot run: the first one missing and
+// where it was looked for; empty when all are there.
+inline std::string lacking(std::initializer_list<const char*> programs) {
+    for (const char* program : programs) {
+        if (!have(program)) return std::string("needs ") + program + " in /usr/sbin, /usr/bin, /sbin or /bin";
+    }
+    return {};
+}
+
 inline std::string tool_path(const std::string& program) {
     for (const char* dir : {"/usr/sbin", "/usr/bin", "/sbin", "/bin"}) {
         if (fs::exists(fs::path(dir) / program)) return (fs::path(dir) / program).string();

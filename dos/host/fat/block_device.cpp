@@ -51,10 +51,15 @@ std::unique_ptr<FileDevice> FileDevice::open(const std::filesystem::path& path, 
     }
     if ((st.st_mode & S_IWUSR) == 0) writable = false;
     // Two writers of one image, each with the FAT in its memory, would
-    // spoil it: a second program (or a second drive letter on the same
-    // image) gets it write-protected.
-    if (writable && ::flock(fd, LOCK_EX | LOCK_NB) != 0) writable = false;
-    return std::unique_ptr<FileDevice>(new FileDevice(fd, static_cast<std::uint64_t>(st.st_size), writable));
+    // spoil it: a second program gets it write-protected. (Drive letters
+    // of one program on one image share one volume and one open.)
+    bool elsewhere = false;
+    if (writable && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        writable = false;
+        elsewhere = errno == EWOULDBLOCK;
+    }
+    return std::unique_ptr<FileDevice>(
+        new FileDevice(fd, static_cast<std::uint64_t>(st.st_size), writable, elsewhere));
 }
 
 FileDevice::~FileDevice() { ::close(fd_); }

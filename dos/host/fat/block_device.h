@@ -21,6 +21,8 @@ class BlockDevice {
     [[nodiscard]] virtual std::uint64_t size() const = 0;
     // False for a write-protected disk: every write then fails.
     [[nodiscard]] virtual bool writable() const = 0;
+    // Read only because another program holds the image for writing.
+    [[nodiscard]] virtual bool written_elsewhere() const { return false; }
 
     // False when the range leaves the device or the host fails.
     [[nodiscard]] bool read(std::uint64_t offset, std::span<std::uint8_t> bytes);
@@ -52,12 +54,35 @@ class MemoryDevice final : public BlockDevice {
     bool writable_;
 };
 
+// The part of a device one volume lives in, at the device's own offsets:
+// whatever the volume's code computes, nothing outside is read or written.
+class VolumeWindow final : public BlockDevice {
+  public:
+    VolumeWindow(std::unique_ptr<BlockDevice> device, std::uint64_t first, std::uint64_t end)
+        : device_(std::move(device)), first_(first), end_(end) {}
+
+    [[nodiscard]] std::uint64_t size() const override { return end_; }
+    [[nodiscard]] bool writable() const override { return device_->writable(); }
+
+  private:
+    bool do_read(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
+        return offset >= first_ && device_->read(offset, bytes);
+    }
+    bool do_write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+        return offset >= first_ && device_->write(offset, bytes);
+    }
+
+    std::unique_ptr<BlockDevice> device_;
+    std::uint64_t first_;
+    std::uint64_t end_;
+};
+
 class FileDevice final : public BlockDevice {
   public:
     // Opens an image file for reading and writing, or for reading only
-    // when the host refuses writes, the file lacks its owner's write bit
-    // (a write-protected disk, as a read-only file is for every user) or
-    // another open of it writes already.
+    // when asked, when the host refuses writes, when the file lacks its
+    // owner's write bit (a write-protected disk, as a read-only file is for
+    // every user) or when another program writes it already.
     // Nothing, and a line in error, when it cannot be opened at all.
     static std::unique_ptr<FileDevice> open(const std::filesystem::path& path, std::string& error,
                                             bool read_only = false);
@@ -65,15 +90,18 @@ class FileDevice final : public BlockDevice {
 
     [[nodiscard]] std::uint64_t size() const override { return size_; }
     [[nodiscard]] bool writable() const override { return writable_; }
+    [[nodiscard]] bool written_elsewhere() const override { return written_elsewhere_; }
 
   private:
-    FileDevice(int fd, std::uint64_t size, bool writable) : fd_(fd), size_(size), writable_(writable) {}
+    FileDevice(int fd, std::uint64_t size, bool writable, bool written_elsewhere)
+        : fd_(fd), size_(size), writable_(writable), written_elsewhere_(written_elsewhere) {}
     bool do_read(std::uint64_t offset, std::span<std::uint8_t> bytes) override;
     bool do_write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
 
     int fd_;
     std::uint64_t size_;
     bool writable_;
+    bool written_elsewhere_;
 };
 
 }  // namespace dos::fat

@@ -46,12 +46,20 @@ std::optional<RawName> raw_name_of(std::string_view name) {
     return raw;
 }
 
+std::uint8_t long_name_checksum(const RawName& raw) {
+    std::uint8_t sum = 0;
+    for (const char c : raw) {
+        sum = static_cast<std::uint8_t>(((sum & 1) << 7) + (sum >> 1) + static_cast<std::uint8_t>(c));
+    }
+    return sum;
+}
+
 std::string DirEntry::name() const {
-    if ((attributes & 0x08) != 0 && (attributes & 0x10) == 0) return trimmed(raw.data(), 11);
-    std::string base = trimmed(raw.data(), 8);
-    if (!base.empty() && static_cast<unsigned char>(base[0]) == STORED_E5)
-        base[0] = static_cast<char>(DELETED_MARK);
-    const std::string ext = trimmed(raw.data() + 8, 3);
+    RawName shown = raw;
+    if (static_cast<unsigned char>(shown[0]) == STORED_E5) shown[0] = static_cast<char>(DELETED_MARK);
+    if ((attributes & 0x08) != 0 && (attributes & 0x10) == 0) return trimmed(shown.data(), 11);
+    const std::string base = trimmed(shown.data(), 8);
+    const std::string ext = trimmed(shown.data() + 8, 3);
     return ext.empty() ? base : base + "." + ext;
 }
 

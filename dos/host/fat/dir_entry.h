@@ -22,6 +22,14 @@ using RawName = std::array<char, 11>;
 // stores it; nothing for a name DOS could not hold.
 std::optional<RawName> raw_name_of(std::string_view name);
 
+// The checksum of an 8.3 name that the pieces of its long name carry.
+std::uint8_t long_name_checksum(const RawName& raw);
+
+// In a piece of a long name: the byte of its checksum, and the mark of the
+// piece stored first (the last of the name).
+constexpr std::size_t LONG_NAME_CHECKSUM_AT = 13;
+constexpr std::uint8_t LONG_NAME_FIRST_STORED = 0x40;
+
 struct DirEntry {
     RawName raw{};
     std::uint8_t attributes = 0;

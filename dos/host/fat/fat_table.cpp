@@ -13,6 +13,12 @@ std::optional<FatTable> FatTable::load(BlockDevice& device, const Geometry& g) {
     return FatTable(g, std::move(bytes));
 }
 
+FatTable::FatTable(const Geometry& g, std::vector<std::uint8_t> bytes)
+    : g_(g),
+      bytes_(std::move(bytes)),
+      dirty_((bytes_.size() + g.bytes_per_sector - 1) / g.bytes_per_sector, 0),
+      joined_(dirty_.size(), 0) {}
+
 std::uint32_t FatTable::get(std::uint32_t c) const {
     if (g_.fat_bits == 16) return bytes_[2 * c] | (std::uint32_t{bytes_[2 * c + 1]} << 8);
     const std::size_t at = c + c / 2;
@@ -40,8 +46,10 @@ void FatTable::set(std::uint32_t c, std::uint32_t value) {
 }
 
 void FatTable::touch(std::size_t first, std::size_t last) {
-    dirty_first_ = std::min(dirty_first_, first);
-    dirty_last_ = std::max(dirty_last_, last);
+    const std::size_t a = first / g_.bytes_per_sector;
+    const std::size_t b = last / g_.bytes_per_sector;
+    dirty_[a] = dirty_[b] = 1;
+    if (b != a) joined_[a] = 1;
 }
 
 std::optional<std::vector<std::uint32_t>> FatTable::chain(std::uint32_t first) const {
@@ -76,13 +84,20 @@ std::uint32_t FatTable::find_free() {
 }
 
 bool FatTable::flush(BlockDevice& device) {
-    if (dirty_first_ > dirty_last_) return true;
-    const std::span<const std::uint8_t> part(bytes_.data() + dirty_first_, dirty_last_ - dirty_first_ + 1);
-    for (std::uint32_t copy = 0; copy < g_.fat_count; ++copy) {
-        if (!device.write(g_.fat_offset(copy) + dirty_first_, part)) return false;
+    const std::size_t sector = g_.bytes_per_sector;
+    for (std::size_t first = 0; first < dirty_.size(); ++first) {
+        if (dirty_[first] == 0) continue;
+        // A sector joined to the next goes with it, and again with its own
+        // next when that is joined too: no write spans more than two.
+        const std::size_t last = joined_[first] != 0 ? first + 1 : first;
+        const std::size_t end = std::min(bytes_.size(), (last + 1) * sector);
+        const std::span<const std::uint8_t> part(bytes_.data() + first * sector, end - first * sector);
+        for (std::uint32_t copy = 0; copy < g_.fat_count; ++copy) {
+            if (!device.write(g_.fat_offset(copy) + first * sector, part)) return false;
+        }
+        dirty_[first] = joined_[first] = 0;
+        if (joined_[last] == 0) dirty_[last] = 0;
     }
-    dirty_first_ = SIZE_MAX;
-    dirty_last_ = 0;
     return true;
 }
 

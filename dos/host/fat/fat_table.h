@@ -31,17 +31,22 @@ class FatTable {
     // A free cluster, searched from the last one handed out; 0 when none.
     [[nodiscard]] std::uint32_t find_free();
 
-    // Writes what changed to every copy; false when the image refuses.
+    // Writes what changed to every copy, each sector to every copy before
+    // the next sector (a FAT12 entry across two sectors goes as one write
+    // of both), so that a crash leaves the copies apart in one place at
+    // most; false when the image refuses.
     [[nodiscard]] bool flush(BlockDevice& device);
 
   private:
-    FatTable(const Geometry& g, std::vector<std::uint8_t> bytes) : g_(g), bytes_(std::move(bytes)) {}
+    FatTable(const Geometry& g, std::vector<std::uint8_t> bytes);
     void touch(std::size_t first, std::size_t last);
 
     Geometry g_;
     std::vector<std::uint8_t> bytes_;  // as much of the FAT as its clusters need
-    std::size_t dirty_first_ = SIZE_MAX;
-    std::size_t dirty_last_ = 0;
+    // Per sector of bytes_: changed since the last flush, and written
+    // together with the next one.
+    std::vector<std::uint8_t> dirty_;
+    std::vector<std::uint8_t> joined_;
     std::uint32_t next_free_ = 2;
 };
 

@@ -64,6 +64,8 @@ std::vector<std::uint8_t> format_floppy(const FloppyFormat& f, std::string_view 
     if (!label.empty()) {
         DirEntry e;
         std::memcpy(e.raw.data(), text, 11);
+        // E5h first would mark the entry deleted: it is stored as 05h.
+        if (static_cast<unsigned char>(e.raw[0]) == DELETED_MARK) e.raw[0] = static_cast<char>(STORED_E5);
         e.attributes = ATTR_VOLUME_LABEL;
         e.time = label_time;
         e.date = label_date;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 
 namespace dos::fat {
 namespace {
@@ -17,9 +18,16 @@ std::uint32_t le32(const std::uint8_t* p) { return le16(p) | (le16(p + 2) << 16)
 
 bool power_of_two(std::uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
+// What a volume may fill: the whole image from its boot sector, or its
+// partition (which must lie inside the image).
+struct Room {
+    std::uint64_t bytes = 0;
+    bool partition = false;
+};
+
 // Checks and completes g; the empty text when it describes a usable volume
-// inside a device of device_size bytes.
-std::string complete(Geometry& g, std::uint64_t device_size) {
+// that fits its room.
+std::string complete(Geometry& g, Room room) {
     if (g.bytes_per_sector < 512 || g.bytes_per_sector > 4096 || !power_of_two(g.bytes_per_sector)) {
         return "bad sector size in the boot sector";
     }
@@ -32,26 +40,37 @@ std::string complete(Geometry& g, std::uint64_t device_size) {
     if (g.sectors_per_fat == 0) return "not a FAT12 or FAT16 disk";
     if (g.media < 0xF0) return "bad media byte in the boot sector";
     if (g.total_sectors <= g.first_data_sector()) return "no data area on the disk";
+    // Writing by a boot sector that claims more than the volume's room
+    // would overwrite what lies beyond: another partition, or nothing.
     const std::uint64_t volume_bytes = std::uint64_t{g.total_sectors} * g.bytes_per_sector;
-    if (g.volume_offset > device_size || volume_bytes > device_size - g.volume_offset) {
-        return "the image is shorter than the disk it holds";
+    if (room.partition && room.bytes < std::uint64_t{g.first_data_sector()} * g.bytes_per_sector) {
+        return "the partition is too short for its own FAT area";
     }
-    std::uint32_t clusters = (g.total_sectors - g.first_data_sector()) / g.sectors_per_cluster;
+    if (volume_bytes > room.bytes) {
+        const std::string claim = "the boot sector claims " + std::to_string(g.total_sectors) + " sectors";
+        const std::string room_sectors = std::to_string(room.bytes / g.bytes_per_sector);
+        return room.partition ? claim + " but its partition holds " + room_sectors
+                              : "the image is shorter than the disk it holds (" + claim + ", the image has " +
+                                    room_sectors + ")";
+    }
+    const std::uint32_t clusters = (g.total_sectors - g.first_data_sector()) / g.sectors_per_cluster;
     if (clusters == 0) return "no data area on the disk";
     if (clusters >= FAT16_LIMIT) return "not a FAT12 or FAT16 disk (too many clusters)";
     g.fat_bits = clusters < FAT12_LIMIT ? 12 : 16;
-    // A FAT too small for the data area: clusters it has no entry for are
-    // never used.
+    // A FAT too small for the data area: other systems refuse the disk, and
+    // so do we rather than guess which clusters are in use.
     const std::uint64_t entries = std::uint64_t{g.sectors_per_fat} * g.bytes_per_sector * 8 / g.fat_bits;
-    if (entries < 3) return "the FAT is too small";
-    if (clusters > entries - 2) clusters = static_cast<std::uint32_t>(entries - 2);
+    if (entries < std::uint64_t{clusters} + 2) {
+        return "the FAT has room for " + std::to_string(entries < 2 ? 0 : entries - 2) +
+               " clusters but the disk has " + std::to_string(clusters);
+    }
     g.cluster_count = clusters;
     return {};
 }
 
 // The BPB of a boot sector at offset, or why it is none.
-std::string from_bpb(const std::array<std::uint8_t, SECTOR>& s, std::uint64_t offset,
-                     std::uint64_t device_size, Geometry& g) {
+std::string from_bpb(const std::array<std::uint8_t, SECTOR>& s, std::uint64_t offset, Room room,
+                     Geometry& g) {
     g = Geometry{};
     g.volume_offset = offset;
     g.bytes_per_sector = le16(&s[11]);
@@ -62,7 +81,7 @@ std::string from_bpb(const std::array<std::uint8_t, SECTOR>& s, std::uint64_t of
     g.total_sectors = le16(&s[19]) != 0 ? le16(&s[19]) : le32(&s[32]);
     g.media = s[21];
     g.sectors_per_fat = le16(&s[22]);
-    return complete(g, device_size);
+    return complete(g, room);
 }
 
 // Disks of DOS 1 carry no BPB: their kind is the FAT's first byte, and the
@@ -96,7 +115,7 @@ bool from_media_byte(BlockDevice& device, Geometry& g) {
         g.root_entries = d.root_entries;
         g.total_sectors = d.sectors;
         g.media = d.media;
-        return complete(g, device.size()).empty();
+        return complete(g, Room{device.size(), false}).empty();
     }
     return false;
 }
@@ -105,29 +124,51 @@ bool fat_partition_type(std::uint8_t type) {
     return type == 0x01 || type == 0x04 || type == 0x06 || type == 0x0E;
 }
 
+// A partition table rather than a boot sector gone bad: every entry's boot
+// flag is 00h or 80h and some entry is in use.
+bool holds_partition_table(const std::array<std::uint8_t, SECTOR>& s) {
+    if (s[510] != 0x55 || s[511] != 0xAA) return false;
+    bool used = false;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint8_t* entry = &s[446 + 16 * i];
+        if (entry[0] != 0x00 && entry[0] != 0x80) return false;
+        used = used || entry[4] != 0;
+    }
+    return used;
+}
+
 }  // namespace
 
 GeometryResult read_geometry(BlockDevice& device) {
     std::array<std::uint8_t, SECTOR> sector{};
     if (!device.read(0, sector)) return {std::nullopt, "the image is too short to be a disk"};
     Geometry g;
-    const std::string bpb_error = from_bpb(sector, 0, device.size(), g);
+    const std::string bpb_error = from_bpb(sector, 0, Room{device.size(), false}, g);
     if (bpb_error.empty()) return {g, {}};
 
     if (sector[510] == 0x55 && sector[511] == 0xAA) {
-        // A hard disk: the first FAT partition of the table is the drive.
+        // A hard disk: the first FAT partition of the table is the drive,
+        // bounded by its entry, which must lie inside the image.
         for (int i = 0; i < 4; ++i) {
             const std::uint8_t* entry = &sector[446 + 16 * i];
             if (!fat_partition_type(entry[4])) continue;
             const std::uint64_t start = std::uint64_t{le32(entry + 8)} * SECTOR;
+            const std::uint64_t length = std::uint64_t{le32(entry + 12)} * SECTOR;
+            if (start == 0 || length == 0) return {std::nullopt, "the FAT partition's entry is empty"};
+            if (start > device.size() || length > device.size() - start) {
+                return {std::nullopt, "the FAT partition ends past the end of the image"};
+            }
             std::array<std::uint8_t, SECTOR> boot{};
             if (!device.read(start, boot)) return {std::nullopt, "the FAT partition lies outside the image"};
-            const std::string error = from_bpb(boot, start, device.size(), g);
+            const std::string error = from_bpb(boot, start, Room{length, true}, g);
             if (!error.empty()) return {std::nullopt, "FAT partition: " + error};
             return {g, {}};
         }
     }
     if (from_media_byte(device, g)) return {g, {}};
+    if (holds_partition_table(sector)) {
+        return {std::nullopt, "no FAT12 or FAT16 partition in the partition table"};
+    }
     return {std::nullopt, bpb_error};
 }
 

@@ -1,6 +1,8 @@
 // Where the parts of a FAT12/FAT16 volume lie in its image: from the boot
 // sector's BPB, from the first FAT partition of a hard-disk image's MBR,
-// or, for old floppies without a BPB, from the media byte of the FAT.
+// or, for old floppies without a BPB, from the media byte of the FAT. A
+// volume must fit its room: a partition its entry's length (inside the
+// image), a floppy the image; one whose boot sector claims more is refused.
 #pragma once
 
 #include <cstdint>

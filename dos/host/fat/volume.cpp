@@ -32,9 +32,13 @@ bool is_dot_entry(const DirEntry& e) { return e.raw[0] == '.'; }
 Volume::Mounted Volume::mount(std::unique_ptr<BlockDevice> device) {
     GeometryResult found = read_geometry(*device);
     if (!found.geometry) return {nullptr, found.error};
-    std::optional<FatTable> fat = FatTable::load(*device, *found.geometry);
+    const Geometry& g = *found.geometry;
+    auto window =
+        std::make_unique<VolumeWindow>(std::move(device), g.volume_offset,
+                                       g.volume_offset + std::uint64_t{g.total_sectors} * g.bytes_per_sector);
+    std::optional<FatTable> fat = FatTable::load(*window, g);
     if (!fat) return {nullptr, "the FAT cannot be read"};
-    std::unique_ptr<Volume> v(new Volume(std::move(device), *found.geometry, std::move(*fat)));
+    std::unique_ptr<Volume> v(new Volume(std::move(window), g, std::move(*fat)));
     v->claim_tree(Dir{}, 0);
     return {std::move(v), {}};
 }
@@ -145,15 +149,42 @@ std::uint16_t Volume::write_entry(std::uint64_t slot, const DirEntry& e) {
     return device_->write(slot, bytes) ? 0 : ERROR_WRITE_FAULT;
 }
 
+std::uint16_t Volume::free_long_name(const Entry& e) {
+    const Answer<std::vector<std::uint64_t>> at = slots(e.parent, false);
+    if (!at.ok()) return at.error;
+    const auto here = std::find(at.value.begin(), at.value.end(), e.slot);
+    const std::uint8_t sum = long_name_checksum(e.entry.raw);
+    std::array<std::uint8_t, ENTRY_BYTES> bytes{};
+    for (auto it = here; it != at.value.begin();) {
+        --it;
+        if (!device_->read(*it, bytes)) return ERROR_READ_FAULT;
+        if (bytes[11] != ATTR_LONG_NAME_PART || bytes[0] == DELETED_MARK ||
+            bytes[LONG_NAME_CHECKSUM_AT] != sum) {
+            break;
+        }
+        const std::array<std::uint8_t, 1> mark{DELETED_MARK};
+        if (!device_->write(*it, mark)) return ERROR_WRITE_FAULT;
+        if ((bytes[0] & LONG_NAME_FIRST_STORED) != 0) break;
+    }
+    return 0;
+}
+
 std::uint16_t Volume::finish() { return fat_.flush(*device_) ? 0 : ERROR_WRITE_FAULT; }
 
-std::uint32_t Volume::allocate(std::uint32_t after) {
+std::uint32_t Volume::allocate() {
     const std::uint32_t c = fat_.find_free();
     if (c == 0) return 0;
     fat_.set(c, fat_.end_mark());
     claims_[c] = 1;
-    if (after != 0) fat_.set(after, c);
     return c;
+}
+
+std::uint16_t Volume::link(std::uint32_t after, std::uint32_t c) {
+    // The new clusters' own entries first: a crash before the link leaves
+    // them lost, never a chain that runs into a free cluster.
+    if (const std::uint16_t error = finish()) return error;
+    fat_.set(after, c);
+    return finish();
 }
 
 void Volume::free_chain(std::uint32_t first) {
@@ -178,10 +209,11 @@ Answer<std::uint64_t> Volume::free_slot(Dir dir) {
     }
     // The root has a fixed size; a subdirectory grows by a zeroed cluster.
     if (dir.cluster == 0) return {ERROR_ACCESS_DENIED, 0};
-    const std::uint32_t c = allocate(fat_.chain(dir.cluster)->back());
+    const std::uint32_t c = allocate();
     if (c == 0) return {ERROR_ACCESS_DENIED, 0};
     const std::vector<std::uint8_t> zeros(g_.cluster_bytes(), 0);
     if (!device_->write(g_.cluster_offset(c), zeros)) return {ERROR_WRITE_FAULT, 0};
+    if (const std::uint16_t error = link(fat_.chain(dir.cluster)->back(), c)) return {error, 0};
     return {0, g_.cluster_offset(c)};
 }
 
@@ -196,8 +228,9 @@ Answer<Entry> Volume::create(Dir dir, std::string_view name, std::uint8_t attrib
     if (found.value) {
         Entry e = *found.value;
         if ((e.entry.attributes & (ATTR_DIRECTORY | ATTR_READ_ONLY)) != 0) return {ERROR_ACCESS_DENIED, {}};
-        // A damaged chain is freed only as far as it is this file's alone.
-        free_chain(e.entry.first_cluster);
+        // The file made in its place is the program's, with its 8.3 name.
+        if (const std::uint16_t error = free_long_name(e)) return {error, {}};
+        const std::uint32_t old_chain = e.entry.first_cluster;
         e.entry.first_cluster = 0;
         e.entry.size = 0;
         e.entry.attributes = stored;
@@ -207,10 +240,15 @@ Answer<Entry> Volume::create(Dir dir, std::string_view name, std::uint8_t attrib
             if (const std::shared_ptr<File> f = open->second.lock()) {
                 f->size = 0;
                 f->clusters.clear();
+                f->linked = 0;
             }
         }
-        if (const std::uint16_t error = finish()) return {error, {}};
+        // The entry first, then the FAT: a crash between leaves lost
+        // clusters. A damaged chain is freed only as far as it is this
+        // file's alone.
         if (const std::uint16_t error = write_entry(e.slot, e.entry)) return {error, {}};
+        free_chain(old_chain);
+        if (const std::uint16_t error = finish()) return {error, {}};
         return {0, e};
     }
     const Answer<std::uint64_t> slot = free_slot(dir);
@@ -244,7 +282,7 @@ Answer<Entry> Volume::make_dir(Dir dir, std::string_view name) {
         (void)finish();
         return {slot.error, {}};
     }
-    const std::uint32_t c = allocate(0);
+    const std::uint32_t c = allocate();
     if (c == 0) {
         (void)finish();
         return {ERROR_ACCESS_DENIED, {}};
@@ -280,15 +318,20 @@ Answer<Entry> Volume::make_dir(Dir dir, std::string_view name) {
 std::uint16_t Volume::remove(const Entry& e) {
     if (!writable()) return ERROR_WRITE_PROTECT;
     if ((e.entry.attributes & (ATTR_DIRECTORY | ATTR_VOLUME_LABEL)) != 0) return ERROR_ACCESS_DENIED;
+    if (const std::uint16_t error = free_long_name(e)) return error;
     const std::array<std::uint8_t, 1> mark{DELETED_MARK};
     if (!device_->write(e.slot, mark)) return ERROR_WRITE_FAULT;
-    free_chain(e.entry.first_cluster);
     if (const auto open = open_files_.find(e.slot); open != open_files_.end()) {
         // A handle left open onto a deleted file must not write into
-        // clusters that a new file may get.
-        if (const std::shared_ptr<File> f = open->second.lock()) f->broken = true;
+        // clusters that a new file may get; clusters it has not linked yet
+        // are freed with the rest.
+        if (const std::shared_ptr<File> f = open->second.lock()) {
+            (void)settle(*f);
+            f->broken = true;
+        }
         open_files_.erase(open);
     }
+    free_chain(e.entry.first_cluster);
     return finish();
 }
 
@@ -314,9 +357,13 @@ std::uint16_t Volume::rename(const Entry& e, Dir to, std::string_view name) {
         }
     }
 
+    // A long name was the old name's: it goes with it.
     DirEntry moved = e.entry;
     moved.raw = *raw;
-    if (to == e.parent) return write_entry(e.slot, moved);
+    if (to == e.parent) {
+        if (const std::uint16_t error = free_long_name(e)) return error;
+        return write_entry(e.slot, moved);
+    }
 
     const Answer<std::uint64_t> slot = free_slot(to);
     if (!slot.ok()) {
@@ -324,12 +371,18 @@ std::uint16_t Volume::rename(const Entry& e, Dir to, std::string_view name) {
         return slot.error;
     }
     if (const std::uint16_t error = finish()) return error;
+    if (const std::uint16_t error = free_long_name(e)) return error;
     std::array<std::uint8_t, ENTRY_BYTES> bytes{};
     if (!device_->read(e.slot, bytes)) return ERROR_READ_FAULT;
     moved.encode(bytes);
-    if (!device_->write(slot.value, bytes)) return ERROR_WRITE_FAULT;
+    // A crash between the two writes leaves a file lost (its clusters
+    // free for a disk check to claim), never two entries on one chain; a
+    // directory, whose loss would take its files, is written in its new
+    // place first.
     const std::array<std::uint8_t, 1> mark{DELETED_MARK};
-    if (!device_->write(e.slot, mark)) return ERROR_WRITE_FAULT;
+    if (!is_dir && !device_->write(e.slot, mark)) return ERROR_WRITE_FAULT;
+    if (!device_->write(slot.value, bytes)) return ERROR_WRITE_FAULT;
+    if (is_dir && !device_->write(e.slot, mark)) return ERROR_WRITE_FAULT;
     if (is_dir) {
         const Answer<std::vector<Entry>> entries = read_entries(Dir{e.entry.first_cluster}, true);
         if (entries.ok() && entries.value.size() >= 2 && entries.value[1].entry.raw[1] == '.') {
@@ -373,6 +426,7 @@ std::shared_ptr<File> Volume::open(const Entry& e) {
     std::optional<std::vector<std::uint32_t>> chain = fat_.chain(e.entry.first_cluster);
     if (chain && sound(*chain)) {
         f->clusters = std::move(*chain);
+        f->linked = f->clusters.size();
         f->broken = std::uint64_t{f->clusters.size()} * g_.cluster_bytes() < f->size;
     } else {
         f->broken = true;
@@ -405,11 +459,21 @@ std::uint16_t Volume::grow(File& f, std::uint32_t bytes_needed) {
     const std::uint32_t cb = g_.cluster_bytes();
     const std::uint64_t need = (std::uint64_t{bytes_needed} + cb - 1) / cb;
     while (f.clusters.size() < need) {
-        const std::uint32_t c = allocate(f.clusters.empty() ? 0 : f.clusters.back());
+        const std::uint32_t c = allocate();
         if (c == 0) return ERROR_ACCESS_DENIED;  // the disk is full
+        if (f.clusters.size() > f.linked) fat_.set(f.clusters.back(), c);
         f.clusters.push_back(c);
     }
     return 0;
+}
+
+std::uint16_t Volume::settle(File& f) {
+    if (f.linked < f.clusters.size() && f.linked > 0) {
+        if (const std::uint16_t error = link(f.clusters[f.linked - 1], f.clusters[f.linked])) return error;
+    }
+    // A first cluster is linked by the entry, written after this.
+    f.linked = f.clusters.size();
+    return finish();
 }
 
 std::uint16_t Volume::zero(File& f, std::uint32_t from, std::uint32_t to) {
@@ -427,7 +491,12 @@ std::uint16_t Volume::zero(File& f, std::uint32_t from, std::uint32_t to) {
 }
 
 std::uint16_t Volume::store_file(File& f) {
-    if (const std::uint16_t error = finish()) return error;
+    // The data is on the disk: then the FAT, then the entry.
+    if (const std::uint16_t error = settle(f)) return error;
+    return write_file_entry(f);
+}
+
+std::uint16_t Volume::write_file_entry(const File& f) {
     std::array<std::uint8_t, ENTRY_BYTES> bytes{};
     if (!device_->read(f.slot, bytes)) return ERROR_READ_FAULT;
     DirEntry e = DirEntry::decode(bytes);
@@ -483,14 +552,23 @@ std::uint16_t Volume::set_size(File& f, std::uint32_t size) {
     if (size == f.size) return 0;
     const std::uint32_t cb = g_.cluster_bytes();
     if (size < f.size) {
+        if (const std::uint16_t error = settle(f)) return error;
         const std::size_t keep = (std::uint64_t{size} + cb - 1) / cb;
-        if (keep < f.clusters.size()) {
-            free_chain(f.clusters[keep]);
-            if (keep > 0) fat_.set(f.clusters[keep - 1], fat_.end_mark());
-            f.clusters.resize(keep);
-        }
         f.size = size;
-        return store_file(f);
+        if (keep >= f.clusters.size()) return write_file_entry(f);
+        // The entry first, then the end of the chain, then the clusters cut
+        // off: a crash on the way leaves the file as its entry says and
+        // lost clusters at most.
+        const std::uint32_t cut = f.clusters[keep];
+        f.clusters.resize(keep);
+        f.linked = keep;
+        if (const std::uint16_t error = write_file_entry(f)) return error;
+        if (keep > 0) {
+            fat_.set(f.clusters.back(), fat_.end_mark());
+            if (const std::uint16_t error = finish()) return error;
+        }
+        free_chain(cut);
+        return finish();
     }
     const std::uint16_t full = grow(f, size);
     const std::uint32_t reach =

@@ -56,6 +56,9 @@ struct File {
     std::uint64_t slot = 0;
     std::uint32_t size = 0;
     std::vector<std::uint32_t> clusters;
+    // How many of clusters the FAT chains from the first: those grown
+    // since are linked when the file is stored, after their own entries.
+    std::size_t linked = 0;
     bool broken = false;  // its chain cannot be trusted: reads and writes fault
 };
 
@@ -65,6 +68,10 @@ struct Stamp {
     std::uint16_t date = 0;
 };
 
+// Writes are ordered so that a crash at any point leaves at most the file
+// being written too short or lost, and clusters lost: data, then the FAT
+// (new clusters before the link to them), then the directory entry; and
+// for a cut or a delete the entry first, then the FAT.
 class Volume {
   public:
     struct Mounted {
@@ -119,12 +126,25 @@ class Volume {
     void claim_tree(Dir dir, int depth);
     [[nodiscard]] bool sound(const std::vector<std::uint32_t>& clusters) const;
     Answer<std::uint64_t> free_slot(Dir dir);
-    std::uint32_t allocate(std::uint32_t after);
+    // A free cluster, taken as the end of a chain of its own.
+    std::uint32_t allocate();
+    // Links c, whose chain is in the FAT, after the cluster after, with the
+    // FAT written before and after.
+    std::uint16_t link(std::uint32_t after, std::uint32_t c);
     void free_chain(std::uint32_t first);
     std::uint16_t grow(File& f, std::uint32_t bytes_needed);
     std::uint16_t zero(File& f, std::uint32_t from, std::uint32_t to);
+    // The file's grown clusters into its chain, and the FAT to the disk.
+    std::uint16_t settle(File& f);
+    // Data written, then FAT, then the entry: a crash leaves at most this
+    // file too short or clusters lost.
     std::uint16_t store_file(File& f);
+    std::uint16_t write_file_entry(const File& f);
     std::uint16_t write_entry(std::uint64_t slot, const DirEntry& e);
+    // Frees the pieces of a long name that other systems stored before the
+    // entry (those carrying the checksum of its 8.3 name), so that no ghost
+    // long name is left for the next entry in its slot.
+    std::uint16_t free_long_name(const Entry& e);
     std::uint16_t finish();  // the FAT to every copy
     [[nodiscard]] Stamp now() const;
 

@@ -1,0 +1,42 @@
+// HostMachine::start as a user meets it: a child process with DOSDRIVES set
+// and its working directory chosen, its end and its standard error.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "dos/host/host_machine.h"
+#include "tests/dos/host_test_support.h"
+
+namespace dos::testing {
+
+struct Start {
+    ChildEnd end;
+    std::string err;
+};
+
+// The program started ends at once with status 0 when the map is taken.
+inline Start start_with(const std::string& dosdrives, const std::filesystem::path& folder) {
+    int err[2];
+    if (::pipe(err) != 0) return {{false, -1}, "no pipe"};
+    const pid_t pid = start_child([&] {
+        ::dup2(err[1], 2);
+        ::setenv("DOSDRIVES", dosdrives.c_str(), 1);
+        std::filesystem::current_path(folder);
+        char name[] = "install";
+        char* argv[] = {name, nullptr};
+        HostMachine::start(1, argv)->terminate(0);
+    });
+    ::close(err[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(err[0]);
+    return {wait_child(pid), text};
+}
+
+}  // namespace dos::testing
