@@ -15,7 +15,7 @@ case $build in /*) ;; *) build="$root/$build" ;; esac
 demo="$build/demo"
 mkdisks="$build/tools/mkdisks/mkdisks"
 
-if [ ! -f "$demo/disk1.img" ] || [ ! -f "$demo/disk2.img" ] || [ ! -x "$build/install/install" ] ||
+if [ ! -f "$demo/disk1.img" ] || [ ! -f "$demo/disk2.img" ] || [ ! -x "$build/install/korval-install" ] ||
   [ ! -x "$mkdisks" ]; then
   cmake --build "$build" --target demo_set install_program mkdisks || exit 1
 fi
@@ -42,7 +42,7 @@ TEXT
 cd demo-run || exit 1
 # Started outside the drives, the installer is reported as A:\INSTALL, so
 # it takes its files from the floppy in A:.
-DOSDRIVES='A=disk1.img,disk2.img;C=C' "$build/install/install"
+DOSDRIVES='A=disk1.img,disk2.img;C=C' "$build/install/korval-install"
 status=$?
 echo
 echo "The installer ended with exit code $status."
