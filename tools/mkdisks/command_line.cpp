@@ -22,7 +22,8 @@ std::string usage_text() {
            "  --images          also write OUT_DIR/disk1.img and OUT_DIR/disk2.img,\n"
            "                    1.44 MB FAT12 images for PC emulators\n"
            "  --json            verify: one record per file (path, size, sums, verdict)\n"
-           "  --help            show this text\n";
+           "  --help            show this text\n"
+           "  --version         show the kit's version\n";
 }
 
 Command parse_command_line(const std::vector<std::string>& args, const std::filesystem::path& default_install,
@@ -34,6 +35,11 @@ Command parse_command_line(const std::vector<std::string>& args, const std::file
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") return Command{};
+        if (arg == "--version") {
+            Command version;
+            version.kind = Command::Kind::VERSION;
+            return version;
+        }
         if (arg == "--images") {
             command.images = true;
         } else if (arg == "--json") {
