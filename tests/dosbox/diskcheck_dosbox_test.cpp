@@ -71,9 +71,9 @@ TEST(DosboxDiskcheck, ReportsAChangedByteAndAMissingFile) {
 
 TEST(DosboxDiskcheck, BuildsOnTheImageTheTableMkdisksWrote) {
     KT_REQUIRE_DOSBOX();
-    const fs::path mcopy = kit_test::find_in_path("mcopy");
-    if (mcopy.empty() || !fs::exists(DemoDrives::demo() / "disk1.img"))
-        GTEST_SKIP() << "needs the demo set's images and mcopy (mtools)";
+    const fs::path mcopy = kt_test::find_tool("mcopy");
+    if (mcopy.empty()) GTEST_SKIP() << kt_test::missing_tools({"mcopy"}) << ": mtools";
+    if (!fs::exists(DemoDrives::demo() / "disk1.img")) GTEST_SKIP() << "the demo set has no images";
     const Disk1Image image;
     const DosResult result =
         run_in_dosbox(checker_run({'A', image.path(), "-t floppy", true},

@@ -14,6 +14,7 @@
 #include "dos/host/fat/block_device.h"
 #include "dos/host/fat/volume.h"
 #include "tests/e2e/process.h"
+#include "tests/support/tool_lookup.h"
 
 namespace fat_test {
 
@@ -63,30 +64,16 @@ struct Tool {
     std::string out;
 };
 
-// An outside program, with a watchdog; mtools told not to check geometry
-// against physical drives.
-inline Tool run_tool(const std::string& program, std::vector<std::string> args) {
+// An outside program by name (kt_test::find_tool), with a watchdog; mtools
+// told not to check geometry against physical drives.
+inline Tool run_tool(const std::string& name, std::vector<std::string> args) {
     kt_test::ProcessRun run;
-    run.program = program;
+    run.program = kt_test::find_tool(name).string();
     run.args = std::move(args);
     run.env["MTOOLS_SKIP_CHECK"] = "1";
     run.give_up_after = std::chrono::seconds(60);
     const kt_test::ProcessResult r = kt_test::run_process(run);
     return {r.exited ? r.status : -1, r.out + r.err};
-}
-
-inline bool have(const std::string& program) {
-    for (const char* dir : {"/usr/sbin", "/usr/bin", "/sbin", "/bin"}) {
-        if (fs::exists(fs::path(dir) / program)) return true;
-    }
-    return false;
-}
-
-inline std::string tool_path(const std::string& program) {
-    for (const char* dir : {"/usr/sbin", "/usr/bin", "/sbin", "/bin"}) {
-        if (fs::exists(fs::path(dir) / program)) return (fs::path(dir) / program).string();
-    }
-    return program;
 }
 
 // Mounts a copy of bytes held in memory; the device stays reachable for
