@@ -89,7 +89,7 @@ endfunction()
 set(kt_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/korval-kit)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${kt_doc_dir})
 # The package's revision of this version of the kit: the changelog's entry
-# and the package are KT_VERSION-KT_DEBIAN_RELEASE.
+# and the package are PROJECT_VERSION-KT_DEBIAN_RELEASE (1.0.0-1).
 set(KT_DEBIAN_RELEASE 1)
 kt_compressed_copy(${PROJECT_SOURCE_DIR}/cmake/debian/changelog ${PROJECT_BINARY_DIR}/debian/changelog.Debian)
 install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz DESTINATION ${kt_doc_dir})
