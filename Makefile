@@ -7,6 +7,8 @@
 #   make fuzz   fuzz every target for FUZZ_SECONDS, all at once
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 180
+# Quiet inner builds: the makes that cmake --build starts inherit it.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all test demo fuzz fuzz-build clean
 
@@ -22,12 +24,12 @@ test:
 	cmake -S . -B build-sanitize -DKT_WERROR=ON -DKT_TESTS=ON -DKT_SANITIZE=address,undefined -DKT_BENCH=OFF
 	cmake --build build-sanitize -j$(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j$(JOBS)
-	$(MAKE) --no-print-directory fuzz-build
+	$(MAKE) fuzz-build
 	ctest --test-dir build-fuzz --output-on-failure -j$(JOBS) --timeout 120
 
 demo:
 	scripts/setup-deps demo
-	$(MAKE) --no-print-directory all
+	$(MAKE) all
 	@scripts/demo.sh build
 
 # Only the fuzz targets and the libraries they link: clang builds them all
@@ -39,7 +41,7 @@ fuzz-build:
 # What a run finds is kept in build-fuzz/fuzz/runs/NAME/ (corpus, artifacts).
 fuzz:
 	scripts/setup-deps test
-	$(MAKE) --no-print-directory fuzz-build
+	$(MAKE) fuzz-build
 	KT_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --test-dir build-fuzz --output-on-failure -j$(JOBS) \
 	  --timeout $$(( $(FUZZ_SECONDS) + 120 ))
 

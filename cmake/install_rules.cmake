@@ -6,8 +6,9 @@
 #   bin/korval-install, bin/korval-diskcheck, bin/korpack, bin/mkdisks
 #   share/korval-kit/floppy/   INSTALL.EXE and DISKCHEK.EXE, what mkdisks ships
 #   share/korval-kit/demo/     the demo disk set and the game it installs
-#   share/doc/korval-kit/      README.md
-#   share/man/man1/            a page for each program
+#   share/doc/korval-kit/      README.md, copyright, changelog.Debian.gz
+#   share/man/man1/            a page for each program, gzipped
+#   share/lintian/overrides/   the package's reasoned lintian overrides
 include(GNUInstallDirs)
 
 set(KT_KIT_DATADIR ${CMAKE_INSTALL_DATADIR}/korval-kit)
@@ -71,9 +72,35 @@ if(TARGET demo_set)
   install(DIRECTORY ${PROJECT_BINARY_DIR}/demo/ DESTINATION ${KT_KIT_DATADIR}/demo)
 endif()
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/korval-kit)
+# The manual pages and the changelog carry the kit's version and are
+# installed compressed as Debian has them: gzip -9n, no name or time in
+# the header, so the same sources give the same bytes.
+find_program(KT_GZIP gzip REQUIRED)
+set(kt_compressed)
+function(kt_compressed_copy source copy)
+  configure_file(${source} ${copy} @ONLY)
+  add_custom_command(OUTPUT ${copy}.gz
+    COMMAND ${KT_GZIP} -9nkf ${copy}
+    DEPENDS ${copy}
+    VERBATIM)
+  set(kt_compressed ${kt_compressed} ${copy}.gz PARENT_SCOPE)
+endfunction()
+
+set(kt_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/korval-kit)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${kt_doc_dir})
+# The package's revision of this version of the kit: the changelog's entry
+# and the package are PROJECT_VERSION-KT_DEBIAN_RELEASE (1.0.0-1).
+set(KT_DEBIAN_RELEASE 1)
+kt_compressed_copy(${PROJECT_SOURCE_DIR}/cmake/debian/changelog ${PROJECT_BINARY_DIR}/debian/changelog.Debian)
+install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz DESTINATION ${kt_doc_dir})
+# Each override says why, on the comment line above it.
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME korval-kit)
 
 file(GLOB kt_manual_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1)
-if(kt_manual_pages)
-  install(FILES ${kt_manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()
+foreach(page ${kt_manual_pages})
+  cmake_path(GET page FILENAME name)
+  kt_compressed_copy(${page} ${PROJECT_BINARY_DIR}/man/${name})
+  install(FILES ${PROJECT_BINARY_DIR}/man/${name}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${kt_compressed})

@@ -1,6 +1,8 @@
 // The checker on the host: a HostMachine and the table position that the
 // build stamped into this very executable.
 #include <cstdint>
+#include <cstring>
+#include <iostream>
 
 #include "checktable/byte_order.h"
 #include "diskcheck/checker.h"
@@ -22,7 +24,30 @@ std::int32_t database_offset() {
 
 }  // namespace
 
+#ifndef KT_VERSION
+#define KT_VERSION "unknown"
+#endif
+
 int main(int argc, char** argv) {
+    // The host's conventions, only as the sole argument: any other command
+    // line is the checker's own, as on DOS.
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::cout << "usage: DOSDRIVES=MAP korval-diskcheck\n"
+                     "       DOSDRIVES=MAP korval-diskcheck build LABEL\n"
+                     "\n"
+                     "Checks the files of a disk against the table of checksums carried behind\n"
+                     "this executable, or with \"build\" writes a new table, labelled LABEL, for\n"
+                     "the current directory tree. DOSDRIVES maps DOS drives to folders and FAT\n"
+                     "images, e.g. 'A=.'. See korval-diskcheck(1).\n"
+                     "\n"
+                     "  --help     show this text\n"
+                     "  --version  show the kit's version\n";
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "korval-diskcheck (korval-kit) " KT_VERSION "\n";
+        return 0;
+    }
     const auto machine = dos::HostMachine::start(argc, argv);
     const std::uint8_t status = diskcheck::run_checker(*machine, database_offset());
     machine->terminate(status);

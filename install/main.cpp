@@ -1,4 +1,6 @@
 // Wires the installer to the host: the machine, its data area and buffers.
+#include <cstring>
+#include <iostream>
 #include <memory>
 
 #include "dos/host/host_machine.h"
@@ -6,7 +8,30 @@
 #include "install/layout.h"
 #include "install/main_sequence.h"
 
+#ifndef KT_VERSION
+#define KT_VERSION "unknown"
+#endif
+
 int main(int argc, char** argv) {
+    // The host's conventions, only as the sole argument: any other command
+    // line starts the install, as on DOS.
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::cout << "usage: DOSDRIVES=MAP korval-install\n"
+                     "\n"
+                     "Installs Korval Thrane from the floppy in drive A: (or the folder the\n"
+                     "installer starts in) onto a drive of your choice, with the original's\n"
+                     "dialogue; keys come from the terminal or standard input. DOSDRIVES maps\n"
+                     "DOS drives to folders and FAT images, e.g. 'A=disk1.img,disk2.img;C=dosc'.\n"
+                     "See korval-install(1).\n"
+                     "\n"
+                     "  --help     show this text\n"
+                     "  --version  show the kit's version\n";
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "korval-install (korval-kit) " KT_VERSION "\n";
+        return 0;
+    }
     // The arguments only reach the machine; the installer reads none.
     const std::unique_ptr<dos::HostMachine> machine = dos::HostMachine::start(argc, argv);
     const auto data = std::make_unique<install::DataArea>();

@@ -4,7 +4,7 @@
 # disk-2 prompt as you would; drive C: is an empty hard disk. The floppy's
 # INSTALL.EXE and DISKCHEK.EXE are DOS programs: the host's built installer
 # stands in for INSTALL.EXE, the floppy's own checker then checks disk 1 in
-# DOSBox where DOSBox is installed, and mkdisks verify checks it on the host.
+# DOSBox where DOSBox is installed, and mkdisks verify checks the set on the host.
 #
 #   scripts/demo.sh [BUILD_DIR]     (default: build)
 set -uo pipefail
@@ -15,7 +15,7 @@ case $build in /*) ;; *) build="$root/$build" ;; esac
 demo="$build/demo"
 mkdisks="$build/tools/mkdisks/mkdisks"
 
-if [ ! -f "$demo/disk1.img" ] || [ ! -f "$demo/disk2.img" ] || [ ! -x "$build/install/install" ] ||
+if [ ! -f "$demo/disk1.img" ] || [ ! -f "$demo/disk2.img" ] || [ ! -x "$build/install/korval-install" ] ||
   [ ! -x "$mkdisks" ]; then
   cmake --build "$build" --target demo_set install_program mkdisks || exit 1
 fi
@@ -42,7 +42,7 @@ TEXT
 cd demo-run || exit 1
 # Started outside the drives, the installer is reported as A:\INSTALL, so
 # it takes its files from the floppy in A:.
-DOSDRIVES='A=disk1.img,disk2.img;C=C' "$build/install/install"
+DOSDRIVES='A=disk1.img,disk2.img;C=C' "$build/install/korval-install"
 status=$?
 echo
 echo "The installer ended with exit code $status."
@@ -67,6 +67,6 @@ if command -v dosbox >/dev/null; then
 fi
 
 echo
-echo "Checking disk 1 without a PC: mkdisks verify disk1.img"
+echo "Checking the set without a PC: mkdisks verify disk1.img disk2.img"
 echo "------------------------------------------------------------------------"
-"$mkdisks" verify disk1.img
+"$mkdisks" verify disk1.img disk2.img

@@ -33,6 +33,8 @@ const SecondPath PATHS[] = {
     {"TwoLettersOnOneFolder", [](const fs::path&) {}, true, "C:\\source.txt"},
 };
 
+void PrintTo(const SecondPath& p, std::ostream* os) { *os << p.name; }
+
 class HostSameFile : public ::testing::TestWithParam<SecondPath> {};
 
 TEST_P(HostSameFile, CreateThroughAnotherPathIsRefusedWhileTheFileIsOpen) {

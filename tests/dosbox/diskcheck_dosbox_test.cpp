@@ -32,6 +32,26 @@ class Disk1Image {
     kit_test::TempDir dir_;
 };
 
+// Disk 1 is full, KORVAL.1 taking every cluster left, and a rebuild needs
+// room for the checker's copy: disk 1's files in the order of its
+// directory, on a 2.88 MB image made by mtools. Empty where that fails.
+fs::path roomy_disk1(const kit_test::TempDir& dir) {
+    const fs::path image = dir.path() / "disk1-2880k.img";
+    auto mtool = [](const std::string& name, std::vector<std::string> args) {
+        kt_test::ProcessRun run;
+        run.program = kt_test::find_tool(name).string();
+        run.args = std::move(args);
+        run.env["MTOOLS_SKIP_CHECK"] = "1";
+        return kt_test::run_process(run).status == 0;
+    };
+    if (!mtool("mformat", {"-C", "-i", image.string(), "-f", "2880", "-v", "KORDISK1", "::"})) return {};
+    for (const char* name : {"KORVAL.0", "KORVAL.1", "INSTALL.EXE", "README.TXT", "DISKCHEK.EXE"}) {
+        const fs::path file = DemoDrives::demo() / "disk1" / name;
+        if (!mtool("mcopy", {"-i", image.string(), file.string(), std::string("::") + name})) return {};
+    }
+    return image;
+}
+
 DosRun checker_run(const Mount& a, std::vector<std::string> commands) {
     DosRun run;
     run.mounts = {a};
@@ -71,12 +91,15 @@ TEST(DosboxDiskcheck, ReportsAChangedByteAndAMissingFile) {
 
 TEST(DosboxDiskcheck, BuildsOnTheImageTheTableMkdisksWrote) {
     KT_REQUIRE_DOSBOX();
-    const fs::path mcopy = kit_test::find_in_path("mcopy");
-    if (mcopy.empty() || !fs::exists(DemoDrives::demo() / "disk1.img"))
-        GTEST_SKIP() << "needs the demo set's images and mcopy (mtools)";
-    const Disk1Image image;
+    const fs::path mcopy = kt_test::find_tool("mcopy");
+    if (mcopy.empty()) GTEST_SKIP() << kt_test::missing_tools({"mcopy"}) << ": mtools";
+    if (const std::string missing = kt_test::missing_tools({"mformat"}); !missing.empty())
+        GTEST_SKIP() << missing << ": mtools";
+    const kit_test::TempDir dir("dosbox_image");
+    const fs::path image = roomy_disk1(dir);
+    ASSERT_FALSE(image.empty()) << "mtools could not make the 2.88 MB image";
     const DosResult result =
-        run_in_dosbox(checker_run({'A', image.path(), "-t floppy", true},
+        run_in_dosbox(checker_run({'A', image, "-t floppy", true},
                                   {"DISKCHEK.EXE build kordisk1 > Y:\\BUILD.TXT", RUN_CHECKER}));
     ASSERT_TRUE(result.finished) << result.log;
     EXPECT_EQ(result.exit_code, 0);
@@ -85,7 +108,7 @@ TEST(DosboxDiskcheck, BuildsOnTheImageTheTableMkdisksWrote) {
 
     kt_test::ProcessRun read_back;
     read_back.program = mcopy.string();
-    read_back.args = {"-i", image.path().string(), "::DISKCHEK.EXE", "-"};
+    read_back.args = {"-i", image.string(), "::DISKCHEK.EXE", "-"};
     read_back.env["MTOOLS_SKIP_CHECK"] = "1";
     const kt_test::ProcessResult rebuilt = kt_test::run_process(read_back);
     ASSERT_EQ(rebuilt.status, 0) << rebuilt.err;

@@ -15,6 +15,7 @@
 
 #include "tests/e2e/kit_support.h"
 #include "tests/e2e/process.h"
+#include "tests/support/tool_lookup.h"
 
 namespace dosbox_test {
 
@@ -45,13 +46,13 @@ struct DosResult {
     std::string log;                             // what DOSBox itself said
 };
 
-inline fs::path dosbox_program() { return kit_test::find_in_path("dosbox"); }
+inline fs::path dosbox_program() { return kt_test::find_tool("dosbox"); }
 
 // Skips the calling test where DOSBox is not installed.
 #define KT_REQUIRE_DOSBOX()                                                          \
     do {                                                                             \
         if (::dosbox_test::dosbox_program().empty())                                 \
-            GTEST_SKIP() << "DOSBox is not installed: the DOS programs are not run"; \
+            GTEST_SKIP() << kt_test::missing_tools({"dosbox"}) << ": the DOS programs are not run"; \
     } while (false)
 
 inline std::string dos_lines(const std::vector<std::string>& lines) {

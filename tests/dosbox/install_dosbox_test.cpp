@@ -158,6 +158,42 @@ TEST(DosboxInstall, KeysRunningOutEndTheProgramAsABreakAsOnTheHost) {
 
 #endif
 
+// The README's way for DOSBox 0.74-3, which takes a list of images only for
+// CDs: the files of both images copied by mcopy into one folder, mounted as
+// floppy A:; then the install, and the images' files installed.
+TEST(DosboxInstall, InstallsAsTheReadmeSaysFromBothImagesCopiedIntoOneFolder) {
+    KT_REQUIRE_DOSBOX();
+    const fs::path mcopy = kt_test::find_tool("mcopy");
+    if (mcopy.empty()) GTEST_SKIP() << kt_test::missing_tools({"mcopy"}) << ": mtools";
+    const kit_test::TempDir dir("dosbox_both");
+    const fs::path both = dir.path() / "both";
+    const fs::path c = dir.path() / "dosbox-c";
+    fs::create_directories(both);
+    fs::create_directories(c);
+    for (const char* image : {"disk1.img", "disk2.img"}) {
+        kt_test::ProcessRun copy;
+        copy.program = mcopy.string();
+        copy.args = {"-i", (DemoDrives::demo() / image).string(), "::*", both.string() + "/"};
+        copy.env["MTOOLS_SKIP_CHECK"] = "1";
+        const kt_test::ProcessResult copied = kt_test::run_process(copy);
+        ASSERT_EQ(copied.status, 0) << image << ": " << copied.err;
+    }
+    DosRun run;
+    run.mounts = {{'A', both, "-t floppy"}, {'C', c, ""}};
+    run.start_drive = 'A';
+    run.commands = {RUN_INSTALL};
+    run.keys = "c\r\r";
+    const DosResult result = run_in_dosbox(run);
+    ASSERT_TRUE(result.finished) << result.log;
+    EXPECT_EQ(result.exit_code, 0) << tail(result.output);
+    EXPECT_NE(result.output.find("Korval Thrane is now installed."), std::string::npos) << tail(result.output);
+    const fs::path game = c / "KORVAL";
+    EXPECT_TRUE(kit_test::read_file(game / "KORVAL.DAT") ==
+                kit_test::read_file(DemoDrives::demo() / "disk1" / "KORVAL.1") +
+                    kit_test::read_file(DemoDrives::demo() / "disk2" / "KORVAL.2"));
+    EXPECT_TRUE(kit_test::read_file(game / "KORVAL.LFF") == kit_test::read_file(DemoDrives::demo() / "KORVAL.LFF"));
+}
+
 // A failing system check prints its message alone, and nothing else runs.
 TEST(DosboxInstall, MissingSystemRequirementsEndWithExitCode1) {
     KT_REQUIRE_DOSBOX();

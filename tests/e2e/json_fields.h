@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/e2e/kit_support.h"
+#include "tests/support/tool_lookup.h"
 
 namespace kit_test {
 
@@ -33,7 +34,7 @@ walk([], json.loads(sys.stdin.buffer.read().decode('utf-8', 'strict')))
 // Empty, with a test failure, when the text is not one JSON document.
 inline JsonFields parse_json(const std::string& text) {
     kt_test::ProcessRun run;
-    run.program = find_in_path("python3").string();
+    run.program = kt_test::find_tool("python3").string();
     run.args = {"-c", JSON_FLATTEN};
     run.env["PYTHONIOENCODING"] = "utf-8";
     run.input = text;
@@ -52,7 +53,7 @@ inline JsonFields parse_json(const std::string& text) {
 // "crc32 sha1".
 inline std::string python_hashes(const std::filesystem::path& file) {
     kt_test::ProcessRun run;
-    run.program = find_in_path("python3").string();
+    run.program = kt_test::find_tool("python3").string();
     run.args = {"-c",
                 "import hashlib, sys, zlib\n"
                 "b = open(sys.argv[1], 'rb').read()\n"

@@ -7,6 +7,7 @@
 
 #include "tests/e2e/json_fields.h"
 #include "tests/e2e/kit_support.h"
+#include "tests/support/tool_lookup.h"
 
 #if defined(KT_DEMO_DIR) && defined(KT_INSTALL_PROGRAM_BIN) && defined(KT_DISKCHECK_BIN) && \
     defined(KT_MKDISKS_BIN)
@@ -51,17 +52,15 @@ class ImageSet {
 
 kt_test::ProcessResult tool(const std::string& name, const std::vector<std::string>& args) {
     kt_test::ProcessRun run;
-    run.program = find_in_path(name).string();
+    run.program = kt_test::find_tool(name).string();
     run.args = args;
     run.env["MTOOLS_SKIP_CHECK"] = "1";
     run.give_up_after = std::chrono::seconds(60);
     return kt_test::run_process(run);
 }
 
-bool have_tools() {
-    return !find_in_path("mkfs.fat").empty() && !find_in_path("fsck.fat").empty() &&
-           !find_in_path("mcopy").empty();
-}
+// Empty, or why the test cannot run.
+std::string missing_tools() { return kt_test::missing_tools({"mkfs.fat", "fsck.fat", "mcopy"}); }
 
 // The install from the folder with both disks' files, as the kit always
 // did it: what every other install is held against.
@@ -108,7 +107,7 @@ TEST(KitImages, InstallsFromTwoFoldersAndFromReadOnlyImages) {
 // A hard disk with a partition table whose one entry is a FAT16
 // partition, formatted by mkfs.fat at its offset.
 TEST(KitImages, InstallsOntoAFat16HardDiskImage) {
-    if (!have_tools()) GTEST_SKIP() << "needs dosfstools and mtools";
+    if (const std::string missing = missing_tools(); !missing.empty()) GTEST_SKIP() << missing;
     const ImageSet set;
     const std::string hd = (set.path() / "hd.img").string();
     constexpr std::uint32_t START = 2048, SECTORS = 65536;
@@ -142,7 +141,7 @@ TEST(KitImages, InstallsOntoAFat16HardDiskImage) {
 }
 
 TEST(KitImages, ASmallImageAsDriveCIsTooLittleSpace) {
-    if (!have_tools()) GTEST_SKIP() << "needs dosfstools";
+    if (const std::string missing = missing_tools(); !missing.empty()) GTEST_SKIP() << missing;
     const ImageSet set;
     ASSERT_EQ(tool("mkfs.fat", {"-C", (set.path() / "small.img").string(), "1440"}).status, 0);
     const kt_test::ProcessResult r = set.install("disk1.img,disk2.img", "small.img");
@@ -150,7 +149,7 @@ TEST(KitImages, ASmallImageAsDriveCIsTooLittleSpace) {
 }
 
 TEST(KitImages, TheCheckerBuildsAndVerifiesOnAWritableImage) {
-    if (!have_tools()) GTEST_SKIP() << "needs dosfstools";
+    if (const std::string missing = missing_tools(); !missing.empty()) GTEST_SKIP() << missing;
     const ImageSet set;
     // A copy of the checker: build mode rewrites the table behind itself.
     const fs::path checker = set.path() / "DISKCHEK.EXE";
@@ -168,7 +167,7 @@ TEST(KitImages, TheCheckerBuildsAndVerifiesOnAWritableImage) {
 }
 
 TEST(KitImages, VerifyChecksImagesAndFoldersAndNamesStrayFiles) {
-    if (!have_tools()) GTEST_SKIP() << "needs mtools";
+    if (const std::string missing = missing_tools(); !missing.empty()) GTEST_SKIP() << missing;
     const ImageSet set;
     const kt_test::ProcessResult good =
         set.run(KT_MKDISKS_BIN, {"verify", "disk1.img", "disk1", "disk2.img"}, "");

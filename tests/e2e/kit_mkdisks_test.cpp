@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "tests/e2e/kit_support.h"
+#include "tests/support/tool_lookup.h"
 
 #if defined(KT_MKDISKS_BIN) && defined(KT_KORPACK_BIN) && defined(KT_DOS_INSTALL_EXE) && \
     defined(KT_DOS_DISKCHEK_EXE)
@@ -327,8 +328,8 @@ TEST(KitMkdisks, TheDemoMadeTwiceIsTheSameToTheByte) {
 }
 
 TEST(KitMkdisks, WritesFloppyImagesHoldingTheDiskFiles) {
-    const fs::path mcopy = find_in_path("mcopy");
-    if (mcopy.empty()) GTEST_SKIP() << "mtools is not installed";
+    const fs::path mcopy = kt_test::find_tool("mcopy");
+    if (mcopy.empty()) GTEST_SKIP() << kt_test::missing_tools({"mcopy"}) << ": mtools";
     const GameFolder folder(1'200'000, 300'000);
     const kt_test::ProcessResult result = folder.run_mkdisks({"--images"});
     ASSERT_EQ(result.status, 0) << result.out << result.err;
@@ -343,7 +344,7 @@ TEST(KitMkdisks, WritesFloppyImagesHoldingTheDiskFiles) {
         const kt_test::ProcessResult copied = kt_test::run_process(run);
         EXPECT_EQ(copied.status, 0) << copied.err;
         EXPECT_TRUE(copied.out == read_file(folder.out() / disk / name)) << name << " differs on " << image;
-        if (const fs::path fsck = find_in_path("fsck.fat"); !fsck.empty()) {
+        if (const fs::path fsck = kt_test::find_tool("fsck.fat"); !fsck.empty()) {
             kt_test::ProcessRun check;
             check.program = fsck.string();
             check.args = {"-n", image.string()};

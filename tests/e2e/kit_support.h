@@ -105,20 +105,6 @@ inline std::map<std::string, std::string> verdicts(const std::string& output) {
     return result;
 }
 
-// A program of PATH, or empty.
-inline fs::path find_in_path(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "";
-    for (std::size_t start = 0; start <= dirs.size();) {
-        std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        const fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
-        if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return {};
-}
-
 #ifdef KT_DEMO_DIR
 
 // A floppy drive A: (disk 1's files, and KORVAL.2 beside them when the

@@ -14,6 +14,8 @@
 #include "dos/host/fat/block_device.h"
 #include "dos/host/fat/volume.h"
 #include "tests/e2e/process.h"
+#include "tests/support/tool_lookup.h"
+#include "tests/support/tool_lookup.h"
 
 namespace fat_test {
 
@@ -63,11 +65,11 @@ struct Tool {
     std::string out;
 };
 
-// An outside program, with a watchdog; mtools told not to check geometry
-// against physical drives.
-inline Tool run_tool(const std::string& program, std::vector<std::string> args) {
+// An outside program by name (kt_test::find_tool), with a watchdog; mtools
+// told not to check geometry against physical drives.
+inline Tool run_tool(const std::string& name, std::vector<std::string> args) {
     kt_test::ProcessRun run;
-    run.program = program;
+    run.program = kt_test::find_tool(name).string();
     run.args = std::move(args);
     run.env["MTOOLS_SKIP_CHECK"] = "1";
     run.give_up_after = std::chrono::seconds(60);
@@ -75,27 +77,20 @@ inline Tool run_tool(const std::string& program, std::vector<std::string> args) 
     return {r.exited ? r.status : -1, r.out + r.err};
 }
 
-inline bool have(const std::string& program) {
-    for (const char* dir : {"/usr/sbin", "/usr/bin", "/sbin", "/bin"}) {
-        if (fs::exists(fs::path(dir) / program)) return true;
-    }
-    return false;
-}
+inline bool have(const std::string& program) { return !kt_test::find_tool(program).empty(); }
 
-// Why a test that needs these tools cannot run: the first one missing and
-// where it was looked for; empty when all are there.
+// Why a test that needs these tools cannot run: what is missing and where it
+// was looked for; empty when all are there.
 inline std::string lacking(std::initializer_list<const char*> programs) {
     for (const char* program : programs) {
-        if (!have(program)) return std::string("needs ") + program + " in /usr/sbin, /usr/bin, /sbin or /bin";
+        if (!have(program)) return kt_test::missing_tools({program});
     }
     return {};
 }
 
 inline std::string tool_path(const std::string& program) {
-    for (const char* dir : {"/usr/sbin", "/usr/bin", "/sbin", "/bin"}) {
-        if (fs::exists(fs::path(dir) / program)) return (fs::path(dir) / program).string();
-    }
-    return program;
+    const fs::path found = kt_test::find_tool(program);
+    return found.empty() ? program : found.string();
 }
 
 // Mounts a copy of bytes held in memory; the device stays reachable for

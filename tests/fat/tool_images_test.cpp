@@ -36,21 +36,22 @@ const std::vector<ImageKind> KINDS = {
 class ToolImage : public ::testing::TestWithParam<ImageKind> {
   protected:
     void SetUp() override {
-        if (!have("mkfs.fat") || !have("fsck.fat") || !have("mcopy") || !have("mformat")) {
-            GTEST_SKIP() << "needs dosfstools and mtools";
+        if (const std::string missing = kt_test::missing_tools({"mkfs.fat", "fsck.fat", "mcopy", "mformat"});
+            !missing.empty()) {
+            GTEST_SKIP() << missing << ": dosfstools and mtools";
         }
         image_ = tmp_.path() / "disk.img";
         std::vector<std::string> args(GetParam().make.begin() + 1, GetParam().make.end());
         for (std::string& a : args) {
             if (a == "IMG") a = image_.string();
         }
-        const Tool made = run_tool(tool_path(GetParam().make[0]), args);
+        const Tool made = run_tool(GetParam().make[0], args);
         ASSERT_EQ(made.status, 0) << made.out;
     }
 
     void mcopy_in(const std::string& host_name, const std::string& dos_path, const Bytes& bytes) {
         write_file(tmp_.path() / host_name, bytes);
-        const Tool t = run_tool(tool_path("mcopy"),
+        const Tool t = run_tool("mcopy",
                                 {"-i", image_.string(), (tmp_.path() / host_name).string(), "::" + dos_path});
         ASSERT_EQ(t.status, 0) << t.out;
     }
@@ -59,13 +60,13 @@ class ToolImage : public ::testing::TestWithParam<ImageKind> {
         const fs::path out = tmp_.path() / "out.bin";
         fs::remove(out);
         const Tool t =
-            run_tool(tool_path("mcopy"), {"-n", "-i", image_.string(), "::" + dos_path, out.string()});
+            run_tool("mcopy", {"-n", "-i", image_.string(), "::" + dos_path, out.string()});
         EXPECT_EQ(t.status, 0) << dos_path << ": " << t.out;
         return read_file(out);
     }
 
     void expect_fsck_clean() {
-        const Tool t = run_tool(tool_path("fsck.fat"), {"-n", image_.string()});
+        const Tool t = run_tool("fsck.fat", {"-n", image_.string()});
         EXPECT_EQ(t.status, 0) << t.out;
     }
 
@@ -79,7 +80,7 @@ TEST_P(ToolImage, ReadsTheirFilesAndTheyReadOurs) {
     const Bytes deep = pattern(9000, 3);
     mcopy_in("small.txt", "SMALL.TXT", small);
     mcopy_in("big.bin", "BIG.BIN", big);
-    ASSERT_EQ(run_tool(tool_path("mmd"), {"-i", image_.string(), "::SUB"}).status, 0);
+    ASSERT_EQ(run_tool("mmd", {"-i", image_.string(), "::SUB"}).status, 0);
     mcopy_in("deep.dat", "SUB/DEEP.DAT", deep);
 
     Mounted m = mount_bytes(read_file(image_));
@@ -123,7 +124,7 @@ TEST_P(ToolImage, ReadsTheirFilesAndTheyReadOurs) {
     EXPECT_EQ(mcopy_out("RENAMED.TXT"), small);
     EXPECT_EQ(mcopy_out("SUB/MOVED/INNER.TXT"), inner);
     EXPECT_EQ(mcopy_out("SUB/DEEP.DAT"), deep_now);
-    const Tool listing = run_tool(tool_path("mdir"), {"-b", "-i", image_.string(), "::"});
+    const Tool listing = run_tool("mdir", {"-b", "-i", image_.string(), "::"});
     EXPECT_EQ(listing.out.find("BIG"), std::string::npos) << listing.out;
     EXPECT_EQ(listing.out.find("SMALL"), std::string::npos) << listing.out;
 }
@@ -134,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ToolImage, ::testing::ValuesIn(KINDS),
 // A hard-disk image: an MBR whose second entry is the FAT16 partition (the
 // first is of another kind), made by mkfs.fat at an offset.
 TEST(HardDiskImage, TheFirstFatPartitionIsTheDrive) {
-    if (!have("mkfs.fat") || !have("fsck.fat") || !have("mcopy"))
-        GTEST_SKIP() << "needs dosfstools and mtools";
+    if (const std::string missing = kt_test::missing_tools({"mkfs.fat", "fsck.fat", "mcopy"}); !missing.empty())
+        GTEST_SKIP() << missing << ": dosfstools and mtools";
     TempDir tmp;
     const fs::path image = tmp.path() / "hd.img";
     constexpr std::uint32_t START = 2048, SECTORS = 40960;
@@ -153,7 +154,7 @@ TEST(HardDiskImage, TheFirstFatPartitionIsTheDrive) {
     disk[510] = 0x55;
     disk[511] = 0xAA;
     write_file(image, disk);
-    ASSERT_EQ(run_tool(tool_path("mkfs.fat"), {"-F", "16", "--offset", std::to_string(START), image.string(),
+    ASSERT_EQ(run_tool("mkfs.fat", {"-F", "16", "--offset", std::to_string(START), image.string(),
                                                std::to_string(SECTORS / 2)})
                   .status,
               0);
@@ -161,7 +162,7 @@ TEST(HardDiskImage, TheFirstFatPartitionIsTheDrive) {
     const Bytes game = pattern(300000, 7);
     write_file(tmp.path() / "game.bin", game);
     ASSERT_EQ(
-        run_tool(tool_path("mcopy"), {"-i", target, (tmp.path() / "game.bin").string(), "::GAME.BIN"}).status,
+        run_tool("mcopy", {"-i", target, (tmp.path() / "game.bin").string(), "::GAME.BIN"}).status,
         0);
 
     Mounted m = mount_bytes(read_file(image));
@@ -176,10 +177,10 @@ TEST(HardDiskImage, TheFirstFatPartitionIsTheDrive) {
     const Bytes& after = m.device->bytes();
     EXPECT_TRUE(std::equal(disk.begin(), disk.begin() + 512, after.begin())) << "the MBR was written";
     write_file(tmp.path() / "part.img", Bytes(after.begin() + START * 512, after.end()));
-    const Tool fsck = run_tool(tool_path("fsck.fat"), {"-n", (tmp.path() / "part.img").string()});
+    const Tool fsck = run_tool("fsck.fat", {"-n", (tmp.path() / "part.img").string()});
     EXPECT_EQ(fsck.status, 0) << fsck.out;
     write_file(image, after);
-    ASSERT_EQ(run_tool(tool_path("mcopy"), {"-n", "-i", target, "::MORE.BIN", (tmp.path() / "more").string()})
+    ASSERT_EQ(run_tool("mcopy", {"-n", "-i", target, "::MORE.BIN", (tmp.path() / "more").string()})
                   .status,
               0);
     EXPECT_EQ(read_file(tmp.path() / "more"), more);

@@ -84,6 +84,10 @@ struct Space {
     bool enough;
 };
 
+void PrintTo(const Space& s, std::ostream* os) {
+    *os << s.space.sectors_per_cluster << "x" << s.space.free_clusters << "x" << s.space.bytes_per_sector;
+}
+
 class FreeSpaceTest : public testing::InstallTest, public ::testing::WithParamInterface<Space> {};
 
 TEST_P(FreeSpaceTest, IsTheUnsignedProductOfTheThreeCounts) {

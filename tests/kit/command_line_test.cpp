@@ -32,6 +32,7 @@ TEST(CommandLine, OptionsStandAnywhere) {
     EXPECT_EQ(command.checker_program, "my/check");
     EXPECT_TRUE(command.images);
     EXPECT_EQ(parse({"demo", "--help"}).kind, Command::Kind::HELP);
+    EXPECT_EQ(parse({"--version"}).kind, Command::Kind::VERSION);
 }
 
 TEST(CommandLine, RefusesWhatItCannotFollow) {

@@ -35,9 +35,9 @@ TEST_F(DemoGame, IsTheSameOnEveryRun) {
     EXPECT_TRUE(again.data == game_->data);
 }
 
-TEST_F(DemoGame, DataIsAroundThreeMebibytes) {
-    EXPECT_GT(game_->data.size(), 2'750'000u);
-    EXPECT_LT(game_->data.size(), 3'300'000u);
+TEST_F(DemoGame, DataIsAroundTwoAndAHalfMebibytes) {
+    EXPECT_GT(game_->data.size(), 2'200'000u);
+    EXPECT_LT(game_->data.size(), 2'700'000u);
 }
 
 // The installer demands 4 MiB: the demo game should need nearly all of it.
@@ -49,6 +49,14 @@ TEST_F(DemoGame, InstalledGameNeedsCloseToFourMebibytes) {
     EXPECT_GT(installed, 3'800'000u);
     EXPECT_LT(installed, 4'194'304u);
     EXPECT_LT(dat, 1'457'664u);
+}
+
+// Even beside no programs at all, KORVAL.DAT overflows disk 1 by more than
+// one block of the copy: the demo's install joins KORVAL.2 across the disk
+// change, as the real game's does.
+TEST_F(DemoGame, KorvalDatDoesNotFitOnDisk1) {
+    const std::size_t dat = korpack::make_korval_dat(game_->data).size();
+    EXPECT_GT(dat + game_->executable.size() + game_->readme.size(), 1'457'664u + 65'535u);
 }
 
 // DOS loads what the MZ header declares: its page count must cover the file.

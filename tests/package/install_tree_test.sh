@@ -14,7 +14,7 @@ timeout 300 cmake --install "$build" --prefix "$prefix" --strip >"$scratch/insta
 
 for name in korval-install korval-diskcheck korpack mkdisks; do
   expect_program "$prefix/bin/$name"
-  [ -f "$prefix/share/man/man1/$name.1" ] || fail "no manual page for $name"
+  [ -f "$prefix/share/man/man1/$name.1.gz" ] || fail "no manual page for $name"
 done
 for name in install diskcheck; do
   [ ! -e "$prefix/bin/$name" ] || fail "bin/$name would shadow a system program"
@@ -23,7 +23,9 @@ share=$prefix/share/korval-kit
 for name in INSTALL.EXE DISKCHEK.EXE; do
   [ -f "$share/floppy/$name" ] || fail "$name is not installed for mkdisks to ship"
 done
-[ -f "$prefix/share/doc/korval-kit/README.md" ] || fail "README.md is not installed"
+for name in README.md copyright changelog.Debian.gz; do
+  [ -f "$prefix/share/doc/korval-kit/$name" ] || fail "$name is not installed"
+done
 
 # --strip leaves the stamped checker as it was built, and it still works.
 expect_same "$prefix/bin/korval-diskcheck" "$built_checker" "korval-diskcheck after --strip"

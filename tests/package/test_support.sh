@@ -60,6 +60,35 @@ install_demo_with() {  # BIN SHARE WORK folders|images
   expect_same "$game/KORVAL.DAT" "$work/joined" "KORVAL.DAT installed from $from"
 }
 
+# --help and --version, each alone, answer on standard output with status 0
+# and nothing on standard error; --version names the program, the kit and
+# VERSION.
+check_help_and_version() {  # BIN VERSION WORK
+  local bin=$1 version=$2 work=$3
+  mkdir -p "$work"
+  for name in korval-install korval-diskcheck korpack mkdisks; do
+    for option in --help --version; do
+      local status=0
+      (cd "$work" && timeout 60 "$bin/$name" "$option" >"$work/out" 2>"$work/err" </dev/null) || status=$?
+      [ "$status" -eq 0 ] || fail "$name $option ended with status $status"
+      [ -s "$work/out" ] || fail "$name $option printed nothing on standard output"
+      [ ! -s "$work/err" ] || fail "$name $option wrote to standard error: $(cat "$work/err")"
+    done
+    [ "$(cat "$work/out")" = "$name (korval-kit) $version" ] ||
+      fail "$name --version says '$(cat "$work/out")', not '$name (korval-kit) $version'"
+  done
+  # For the installer and the checker only as the sole argument: beside
+  # another, --help is theirs as on DOS. The installer starts, and with no
+  # keys to read ends as a break; the checker checks.
+  (cd "$work" && DOSDRIVES="A=." timeout 60 "$bin/korval-install" --help again </dev/null >"$work/out" 2>&1)
+  local status=$?
+  [ "$status" -eq 130 ] && grep -q "Installation Program" "$work/out" ||
+    fail "korval-install --help again did not start the install (status $status): $(head -c 300 "$work/out")"
+  (cd "$work" && DOSDRIVES="A=." timeout 60 "$bin/korval-diskcheck" --help again </dev/null >"$work/out" 2>&1)
+  grep -q "Disk Checksum checker" "$work/out" ||
+    fail "korval-diskcheck --help again did not start the checker: $(head -c 300 "$work/out")"
+}
+
 # The checker keeps its table where its stamp says: a build of a table and
 # a verify against it, in a folder of its own.
 check_checker_works() {  # CHECKER WORK

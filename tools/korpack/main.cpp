@@ -31,12 +31,31 @@ namespace {
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_FAILED = 1;
 
+#ifndef KT_VERSION
+#define KT_VERSION "unknown"
+#endif
+
+constexpr const char* USAGE =
+    "usage: korpack pack INPUT KORVAL.DAT\n"
+    "       korpack unpack KORVAL.DAT OUTPUT\n"
+    "       korpack info KORVAL.DAT\n"
+    "       korpack test KORVAL.DAT\n";
+
 int usage() {
-    std::cerr << "usage: korpack pack INPUT KORVAL.DAT\n"
-                 "       korpack unpack KORVAL.DAT OUTPUT\n"
-                 "       korpack info KORVAL.DAT\n"
-                 "       korpack test KORVAL.DAT\n";
+    std::cerr << USAGE;
     return EXIT_USAGE;
+}
+
+int help() {
+    std::cout << USAGE
+              << "\n"
+                 "Packs INPUT into KORVAL.DAT, the installer's packed stream behind its\n"
+                 "header; unpacks one with the installer's decoder; or describes one (header,\n"
+                 "blocks, unpacked size, ratio). See korpack(1).\n"
+                 "\n"
+                 "  --help     show this text\n"
+                 "  --version  show the kit's version\n";
+    return 0;
 }
 
 int fail(const std::string& message) {
@@ -177,6 +196,11 @@ int test(const std::string& dat_path) {
 }
 
 int run(const std::vector<std::string>& args) {
+    if (args.size() == 1 && args[0] == "--help") return help();
+    if (args.size() == 1 && args[0] == "--version") {
+        std::cout << "korpack (korval-kit) " KT_VERSION "\n";
+        return 0;
+    }
     if (args.size() == 3 && args[0] == "pack") return pack(args[1], args[2]);
     if (args.size() == 3 && args[0] == "unpack") return unpack(args[1], args[2]);
     if (args.size() == 2 && args[0] == "info") return info(args[1]);

@@ -26,7 +26,8 @@ std::string usage_text() {
            "  --json            verify: one JSON document, a record per disk and file and\n"
            "                    one for the set\n"
            "  --hashes          verify: also each file's and image's size, CRC-32, SHA-1\n"
-           "  --help            show this text\n";
+           "  --help            show this text\n"
+           "  --version         show the kit's version\n";
 }
 
 Command parse_command_line(const std::vector<std::string>& args, const std::filesystem::path& default_install,
@@ -38,6 +39,11 @@ Command parse_command_line(const std::vector<std::string>& args, const std::file
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") return Command{};
+        if (arg == "--version") {
+            Command version;
+            version.kind = Command::Kind::VERSION;
+            return version;
+        }
         if (arg == "--images") {
             command.images = true;
         } else if (arg == "--json") {

@@ -9,7 +9,7 @@
 namespace mkdisks {
 
 struct Command {
-    enum class Kind { MAKE_SET, DEMO, VERIFY, HELP };
+    enum class Kind { MAKE_SET, DEMO, VERIFY, HELP, VERSION };
     Kind kind = Kind::HELP;
     std::filesystem::path game_executable;
     std::filesystem::path readme;

@@ -13,10 +13,10 @@ namespace mkdisks {
 namespace {
 
 constexpr int PALETTE_COUNT = 12;
-constexpr int LEVEL_COUNT = 32;
+constexpr int LEVEL_COUNT = 12;
 constexpr int MAP_WIDTH = 256;
 constexpr int MAP_HEIGHT = 128;
-constexpr int SCREEN_COUNT = 8;
+constexpr int SCREEN_COUNT = 4;
 constexpr int SCREEN_WIDTH = 320;
 constexpr int SCREEN_HEIGHT = 200;
 constexpr int SPRITE_COUNT = 256;
@@ -24,6 +24,7 @@ constexpr int SPRITE_SIDE = 32;
 constexpr std::size_t DIALOGUE_BYTES = 96 * 1024;
 constexpr std::size_t MUSIC_BYTES = 512 * 1024;
 constexpr std::size_t EFFECTS_BYTES = 344 * 1024;
+constexpr std::size_t SPEECH_BYTES = 384 * 1024;
 
 std::string numbered(std::string_view stem, int number, std::string_view extension) {
     std::string name(stem);
@@ -241,6 +242,7 @@ std::vector<Resource> make_demo_resources() {
     resources.push_back({"DIALOGUE.TXT", make_dialogue(prng)});
     resources.push_back({"MUSIC.SND", make_sound(prng, MUSIC_BYTES)});
     resources.push_back({"EFFECTS.SND", make_sound(prng, EFFECTS_BYTES)});
+    resources.push_back({"SPEECH.SND", make_sound(prng, SPEECH_BYTES)});
     return resources;
 }
 

@@ -24,6 +24,9 @@
 #ifndef KT_INSTALLED_PROGRAMS_DIR
 #define KT_INSTALLED_PROGRAMS_DIR "../share/korval-kit/floppy"
 #endif
+#ifndef KT_VERSION
+#define KT_VERSION "unknown"
+#endif
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -34,6 +37,10 @@ int main(int argc, char** argv) {
         mkdisks::Command command = mkdisks::parse_command_line(args, shipped.install, shipped.checker);
         if (command.kind == mkdisks::Command::Kind::HELP) {
             std::cout << mkdisks::usage_text();
+            return 0;
+        }
+        if (command.kind == mkdisks::Command::Kind::VERSION) {
+            std::cout << "mkdisks (korval-kit) " KT_VERSION "\n";
             return 0;
         }
         if (command.kind != mkdisks::Command::Kind::VERIFY) {
