@@ -78,7 +78,7 @@ class PairReplacer {
     using Cell = PairScratch::Cell;
     using Slot = PairScratch::Slot;
     using Occurrence = PairScratch::Occurrence;
-    void add_occurrence(std::uint32_t i, std::uint32_t s);
+    inline void add_occurrence(std::uint32_t i, std::uint32_t s);
     // The cell's occurrence, of the pair in slot s, stands no more.
     void drop_occurrence(Cell& cell, std::uint32_t s) {
         --slots_[s].count;
@@ -119,25 +119,30 @@ PairReplacer::PairReplacer(std::span<const std::uint8_t> commands, PairScratch& 
     // and there are fewer replacements than cells.
     if (scratch.occurrences_.size() < std::size_t{n} * 3) scratch.occurrences_.resize(std::size_t{n} * 3);
     occurrences_ = scratch.occurrences_.data();
-    for (std::uint32_t i = 0; i < n; ++i) {
-        cells_[i] = Cell{i + 1 < n ? i + 1 : NONE, i > 0 ? i - 1 : NONE, NONE, commands[i]};
-    }
+    if (n == 0) return;
     // Every pair is a byte pair to begin with, and occurrence i is cell
     // i's. The slots are met at random: each is fetched a little ahead of
     // its turn.
     constexpr std::uint32_t AHEAD = 16;
     const std::uint8_t* c = commands.data();
-    for (std::uint32_t i = 0; i + 1 < n; ++i) {
-        if (i + AHEAD + 1 < n) __builtin_prefetch(&slots_[std::uint32_t{c[i + AHEAD]} << 8 | c[i + AHEAD + 1]]);
+    const auto link = [&](std::uint32_t i) {
         const std::uint32_t s = std::uint32_t{c[i]} << 8 | c[i + 1];
         Slot& slot = slots_[s];
         if (slot.head == NONE) touched_.push_back(s);
         occurrences_[i] = Occurrence{i, slot.head};
         slot.head = i;
         ++slot.count;
-        cells_[i].occurrence = i;
+        cells_[i] = Cell{i + 1, i - 1, i, c[i]};
+    };
+    std::uint32_t i = 0;
+    for (; i + AHEAD + 1 < n; ++i) {
+        __builtin_prefetch(&slots_[std::uint32_t{c[i + AHEAD]} << 8 | c[i + AHEAD + 1]]);
+        link(i);
     }
-    occurrence_count_ = n > 0 ? n - 1 : 0;
+    for (; i + 1 < n; ++i) link(i);
+    cells_[0].prev = NONE;
+    cells_[n - 1] = Cell{NONE, n > 1 ? n - 2 : NONE, NONE, c[n - 1]};
+    occurrence_count_ = n - 1;
     for (std::uint32_t s : touched_) {
         if (slots_[s].count >= MIN_COUNT) best_.push(std::uint64_t{slots_[s].count} << 32 | pair_id_of_slot(s));
     }
@@ -149,7 +154,7 @@ PairReplacer::~PairReplacer() {
 }
 
 // Cell i now begins the pair in slot s.
-void PairReplacer::add_occurrence(std::uint32_t i, std::uint32_t s) {
+inline __attribute__((always_inline)) void PairReplacer::add_occurrence(std::uint32_t i, std::uint32_t s) {
     Slot& slot = slots_[s];
     if (slot.head == NONE) touched_.push_back(s);
     const std::uint32_t o = occurrence_count_++;
@@ -308,6 +313,7 @@ bool PairReplacer::assign_codes(std::size_t kept, const std::array<std::uint32_t
 
 CodedBlock PairReplacer::emit() {
     std::vector<std::uint16_t> body;
+    body.reserve(length_);
     for (std::uint32_t i = length_ == 0 ? NONE : 0; i != NONE; i = cells_[i].next) body.push_back(cells_[i].sym);
     std::size_t kept = pairs_worth_keeping(body);
     std::vector<std::uint8_t> codes;
@@ -315,8 +321,12 @@ CodedBlock PairReplacer::emit() {
     int escape = -1;
     std::vector<std::uint16_t> kept_body;
     for (;;) {
-        kept_body.clear();
-        for (std::uint16_t s : body) expand(s, kept, kept_body);
+        if (kept == pairs_.size()) {
+            kept_body = body;
+        } else {
+            kept_body.clear();
+            for (std::uint16_t s : body) expand(s, kept, kept_body);
+        }
         literals.fill(0);
         for (std::uint16_t s : kept_body) {
             if (s < FIRST_PAIR) ++literals[s];
