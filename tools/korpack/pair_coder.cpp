@@ -266,9 +266,20 @@ void PairReplacer::expand(std::uint16_t s, std::size_t kept, std::vector<std::ui
         into.push_back(s);
         return;
     }
-    const Pair& p = pairs_[s - FIRST_PAIR];
-    expand(p.left, kept, into);
-    expand(p.right, kept, into);
+    // Each pair names only older ones, so at most one right half per pair
+    // waits.
+    std::array<std::uint16_t, MAX_DEFINITIONS> waiting;
+    std::size_t depth = 0;
+    for (;;) {
+        while (s >= FIRST_PAIR + kept) {
+            const Pair& p = pairs_[s - FIRST_PAIR];
+            waiting[depth++] = p.right;
+            s = p.left;
+        }
+        into.push_back(s);
+        if (depth == 0) return;
+        s = waiting[--depth];
+    }
 }
 
 // Codes for pairs 0 to kept - 1, cheapest bytes first. A byte that is the
@@ -293,14 +304,15 @@ bool PairReplacer::assign_codes(std::size_t kept, const std::array<std::uint32_t
             if (escape < 0) escape = v;
             continue;
         }
-        std::vector<int> trial = chosen;
-        trial.insert(std::upper_bound(trial.begin(), trial.end(), v,
-                                      [&](int a, int b) { return earliest[a] > earliest[b]; }),
-                     v);
-        bool fits = true;
-        for (std::size_t i = 0; i < trial.size(); ++i) fits = fits && earliest[trial[i]] <= kept - 1 - i;
+        // Where v goes among the chosen, and whether it and the ones it
+        // moves one place later still fit.
+        const auto at = std::upper_bound(chosen.begin(), chosen.end(), v,
+                                         [&](int a, int b) { return earliest[a] > earliest[b]; });
+        const auto place = static_cast<std::size_t>(at - chosen.begin());
+        bool fits = earliest[v] <= kept - 1 - place;
+        for (std::size_t i = place; fits && i < chosen.size(); ++i) fits = earliest[chosen[i]] <= kept - 2 - i;
         if (fits) {
-            chosen = std::move(trial);
+            chosen.insert(at, v);
         } else if (escape < 0) {
             escape = v;
         }
