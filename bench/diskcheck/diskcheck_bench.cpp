@@ -9,20 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "bench/data/data_set.h"
+#include "bench/data/bench_command_line.h"
 #include "bench/peer/peer_run.h"
 #include "bench/peer/ratio_table.h"
 
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-    const std::uint64_t mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 15;
-    std::vector<bench_data::Set> sets;
-    if (!bench_data::parse_sets(argc > 3 ? argv[3] : "all", sets)) {
-        std::fprintf(stderr, "diskcheck_bench: unknown data set in %s\n", argv[3]);
-        return 2;
-    }
+    const auto line = bench_data::parse_command_line(argc, argv, 256, 15);
+    if (!line) return 2;
     const std::string cksum = peer_run::find_program("cksum");
     const std::string cat = peer_run::find_program("cat");
     if (cksum.empty() || cat.empty()) {
@@ -33,35 +28,26 @@ int main(int argc, char** argv) {
     const fs::path& dir = scratch.path();
     fs::copy_file(KT_DISKCHECK_PROGRAM, dir / "DISKCHEK.EXE");
     const std::vector<std::string> env = {"DOSDRIVES=A=" + dir.string()};
-    const double bytes = static_cast<double>(mib << 20);
-    const std::string size_text = std::to_string(mib) + " MiB";
+    const double bytes = static_cast<double>(line->bytes());
+    const std::string size_text = line->size_text();
     peer_run::RatioTable table;
 
     bool ok = true;
-    for (bench_data::Set set : sets) {
+    for (bench_data::Set set : line->sets) {
         const std::string name(bench_data::set_name(set));
         const fs::path big = dir / "BIG.DAT";
-        const bench_data::SetFile file = bench_data::write_set(set, mib << 20, big);
-        std::printf("== %s, %s: %s\n", name.c_str(), size_text.c_str(), file.description.c_str());
+        const bool written = bench_data::prepare_set(set, line->bytes(), big);
         const peer_run::Command build{{(dir / "DISKCHEK.EXE").string(), "build", "bench"}, dir, env};
-        if (!file.written || peer_run::run(build).status != 0) {
+        if (!written || peer_run::run(build).status != 0) {
             std::fprintf(stderr, "diskcheck_bench: diskcheck build failed\n");
             return 1;
         }
         const peer_run::Command verify{{(dir / "DISKCHEK.EXE").string()}, dir, env};
         const peer_run::Command with_cat{{cat, big.string()}, dir, env};
         const peer_run::Command with_cksum{{cksum, big.string()}, dir, env};
-        struct Path {
-            std::string row;
-            const peer_run::Command& peer;
-        };
-        const Path paths[] = {{"diskcheck verify vs cat > /dev/null", with_cat}, {"diskcheck verify vs cksum", with_cksum}};
-        for (const Path& path : paths) {
-            const peer_run::Comparison c =
-                peer_run::measure(path.row + ", " + name + ", " + size_text, verify, path.peer, rounds, bytes);
-            table.set(path.row, name, peer_run::ratio_text(c.ok, c.ratio.median));
-            ok = ok && c.ok;
-        }
+        const peer_run::Pairing paths[] = {{"diskcheck verify vs cat > /dev/null", verify, with_cat},
+                                           {"diskcheck verify vs cksum", verify, with_cksum}};
+        ok = peer_run::measure_rows(table, name, size_text, paths, line->rounds, bytes) && ok;
         fs::remove(big);
     }
     table.print("Median speed ratios, peer time / our time (above 1: ours is faster), " + size_text + ":");

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/data/data_set.h"
+#include "bench/data/bench_command_line.h"
 #include "bench/peer/peer_run.h"
 #include "bench/peer/ratio_table.h"
 
@@ -46,13 +46,8 @@ bool split_dat(const fs::path& dat, const fs::path& disk) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::uint64_t mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 64;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 9;
-    std::vector<bench_data::Set> sets;
-    if (!bench_data::parse_sets(argc > 3 ? argv[3] : "all", sets)) {
-        std::fprintf(stderr, "install_bench: unknown data set in %s\n", argv[3]);
-        return 2;
-    }
+    const auto line = bench_data::parse_command_line(argc, argv, 64, 9);
+    if (!line) return 2;
     const std::string lz4 = peer_run::find_program("lz4");
     if (lz4.empty()) {
         std::fprintf(stderr, "install_bench: no lz4 on the path\n");
@@ -66,22 +61,21 @@ int main(int argc, char** argv) {
     // Drive C:, the default folder, Enter at the disk-2 prompt (KORVAL.2
     // lies beside KORVAL.1, as on a disk already changed).
     write_text(keys, "c\n\n");
-    const double bytes = static_cast<double>(mib << 20);
-    const std::string size_text = std::to_string(mib) + " MiB";
+    const double bytes = static_cast<double>(line->bytes());
+    const std::string size_text = line->size_text();
     peer_run::RatioTable table;
 
     bool ok = true;
-    for (bench_data::Set set : sets) {
+    for (bench_data::Set set : line->sets) {
         const std::string name(bench_data::set_name(set));
         fs::remove_all(disk);
         fs::create_directories(disk);
         const fs::path data = dir / "data";
-        const bench_data::SetFile file = bench_data::write_set(set, mib << 20, data);
-        std::printf("== %s, %s: %s\n", name.c_str(), size_text.c_str(), file.description.c_str());
+        const bool written = bench_data::prepare_set(set, line->bytes(), data);
         write_text(disk / "README.TXT", "Korval Thrane\r\nRead me first.\r\n");
         fs::copy_file(KT_KORPACK_PROGRAM, disk / "KORVAL.0");
         const fs::path dat = dir / "KORVAL.DAT";
-        if (!file.written ||
+        if (!written ||
             peer_run::run({{KT_KORPACK_PROGRAM, "pack", data.string(), dat.string()}, dir, {}}).status != 0 ||
             peer_run::run({{lz4, "-q", "-f", data.string(), (disk / "KORVAL.LZ4").string()}, dir, {}}).status != 0 ||
             !split_dat(dat, disk)) {
@@ -119,20 +113,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         fs::remove(data);
-        struct Path {
-            std::string row;
-            const peer_run::Command& peer;
+        const peer_run::Pairing paths[] = {
+            {"host install vs cp + cat + lz4 -d", install, with_lz4},
+            {"host install vs cp + cat + korpack unpack", install, with_korpack},
         };
-        const Path paths[] = {
-            {"host install vs cp + cat + lz4 -d", with_lz4},
-            {"host install vs cp + cat + korpack unpack", with_korpack},
-        };
-        for (const Path& path : paths) {
-            const peer_run::Comparison c =
-                peer_run::measure(path.row + ", " + name + ", " + size_text, install, path.peer, rounds, bytes);
-            table.set(path.row, name, peer_run::ratio_text(c.ok, c.ratio.median));
-            ok = ok && c.ok;
-        }
+        ok = peer_run::measure_rows(table, name, size_text, paths, line->rounds, bytes) && ok;
     }
     table.print("Median speed ratios, peer time / our time (above 1: ours is faster), sets of " + size_text + ":");
     return ok ? 0 : 1;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/data/bench_data.h"
-#include "bench/data/data_set.h"
+#include "bench/data/bench_command_line.h"
 #include "bench/peer/peer_run.h"
 #include "bench/peer/ratio_table.h"
 
@@ -28,14 +28,10 @@ std::string figure(const char* format, double value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::uint64_t mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 64;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    const auto line = bench_data::parse_command_line(argc, argv, 64, 3, 4);
+    if (!line) return 2;
+    const std::uint64_t mib = line->mib;
     const std::uint64_t memory_mib = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1024;
-    std::vector<bench_data::Set> sets;
-    if (!bench_data::parse_sets(argc > 4 ? argv[4] : "all", sets)) {
-        std::fprintf(stderr, "pack_bench: unknown data set in %s\n", argv[4]);
-        return 2;
-    }
     const std::string gzip = peer_run::find_program("gzip");
     const std::string lz4 = peer_run::find_program("lz4");
     const std::string zstd = peer_run::find_program("zstd");
@@ -45,23 +41,21 @@ int main(int argc, char** argv) {
     }
     const peer_run::ScratchDir scratch("pack-bench");
     const fs::path& dir = scratch.path();
-    const double size = static_cast<double>(mib << 20);
-    const std::string size_text = std::to_string(mib) + " MiB";
+    const double size = static_cast<double>(line->bytes());
+    const std::string size_text = line->size_text();
     peer_run::RatioTable table;
 
     bool ok = true;
-    for (bench_data::Set set : sets) {
+    for (bench_data::Set set : line->sets) {
         const std::string name(bench_data::set_name(set));
         const fs::path data = dir / name;
-        const bench_data::SetFile file = bench_data::write_set(set, mib << 20, data);
-        std::printf("== %s, %s: %s\n", name.c_str(), size_text.c_str(), file.description.c_str());
-        if (!file.written) return 1;
+        if (!bench_data::prepare_set(set, line->bytes(), data)) return 1;
         const fs::path packed = dir / "OUT.DAT";
         const peer_run::Command ours{{KT_KORPACK_PROGRAM, "pack", data.string(), packed.string()}, dir, {}};
         peer_run::Command peer{{gzip, "-9", "-c", data.string()}, dir, {}};
         peer.output = (dir / "OUT.GZ").string();
         const peer_run::Comparison c =
-            peer_run::measure("korpack pack vs gzip -9, " + name + ", " + size_text, ours, peer, rounds, size);
+            peer_run::measure("korpack pack vs gzip -9, " + name + ", " + size_text, ours, peer, line->rounds, size);
         ok = ok && c.ok;
         if (!c.ok) continue;
         // The sizes of the other peers, each made once.

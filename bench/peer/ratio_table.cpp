@@ -54,4 +54,15 @@ std::string ratio_text(bool ok, double ratio) {
     return text;
 }
 
+bool measure_rows(RatioTable& table, const std::string& column, const std::string& size_text,
+                  std::span<const Pairing> pairings, int rounds, double bytes_per_run) {
+    bool ok = true;
+    for (const Pairing& p : pairings) {
+        const Comparison c = measure(p.row + ", " + column + ", " + size_text, p.ours, p.peer, rounds, bytes_per_run);
+        table.set(p.row, column, ratio_text(c.ok, c.ratio.median));
+        ok = ok && c.ok;
+    }
+    return ok;
+}
+
 }  // namespace peer_run

@@ -3,9 +3,12 @@
 // Markdown table so that it goes into a note as it is.
 #pragma once
 
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "bench/peer/peer_run.h"
 
 namespace peer_run {
 
@@ -22,5 +25,17 @@ class RatioTable {
 
 // "0.62", or "failed" when the runs did not all succeed.
 std::string ratio_text(bool ok, double ratio);
+
+// One path of a benchmark: our program and the peer it is timed against.
+struct Pairing {
+    std::string row;
+    const Command& ours;
+    const Command& peer;
+};
+
+// Measures each pairing (named row, column, size_text) and puts its median
+// ratio in the table under column; false when a run failed.
+bool measure_rows(RatioTable& table, const std::string& column, const std::string& size_text,
+                  std::span<const Pairing> pairings, int rounds, double bytes_per_run);
 
 }  // namespace peer_run

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/data/data_set.h"
+#include "bench/data/bench_command_line.h"
 #include "bench/peer/peer_run.h"
 #include "bench/peer/ratio_table.h"
 
@@ -24,13 +24,8 @@ double share(const fs::path& file, double size) { return 100.0 * static_cast<dou
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::uint64_t mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 64;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 15;
-    std::vector<bench_data::Set> sets;
-    if (!bench_data::parse_sets(argc > 3 ? argv[3] : "all", sets)) {
-        std::fprintf(stderr, "unpack_vs_peers: unknown data set in %s\n", argv[3]);
-        return 2;
-    }
+    const auto line = bench_data::parse_command_line(argc, argv, 64, 15);
+    if (!line) return 2;
     const std::string lz4 = peer_run::find_program("lz4");
     const std::string zstd = peer_run::find_program("zstd");
     if (lz4.empty() || zstd.empty()) {
@@ -39,20 +34,19 @@ int main(int argc, char** argv) {
     }
     const peer_run::ScratchDir scratch("unpack-bench");
     const fs::path& dir = scratch.path();
-    const double bytes = static_cast<double>(mib << 20);
-    const std::string size_text = std::to_string(mib) + " MiB";
+    const double bytes = static_cast<double>(line->bytes());
+    const std::string size_text = line->size_text();
     peer_run::RatioTable table;
 
     bool ok = true;
-    for (bench_data::Set set : sets) {
+    for (bench_data::Set set : line->sets) {
         const std::string name(bench_data::set_name(set));
         const fs::path data = dir / name;
-        const bench_data::SetFile file = bench_data::write_set(set, mib << 20, data);
-        std::printf("== %s, %s: %s\n", name.c_str(), size_text.c_str(), file.description.c_str());
+        const bool written = bench_data::prepare_set(set, line->bytes(), data);
         const fs::path dat = dir / (name + ".dat");
         const fs::path lz = dir / (name + ".lz4");
         const fs::path zst = dir / (name + ".zst");
-        if (!file.written ||
+        if (!written ||
             peer_run::run({{KT_KORPACK_PROGRAM, "pack", data.string(), dat.string()}, dir, {}}).status != 0 ||
             peer_run::run({{lz4, "-q", "-f", data.string(), lz.string()}, dir, {}}).status != 0 ||
             peer_run::run({{zstd, "-q", "-f", data.string(), "-o", zst.string()}, dir, {}}).status != 0) {
@@ -76,24 +70,14 @@ int main(int argc, char** argv) {
         peer_run::Command zstd_file{{zstd, "-d", "-q", "-f", zst.string(), "-o", out.string()}, dir, {}};
         zstd_file.before = fresh;
 
-        struct Path {
-            std::string row;
-            const peer_run::Command& ours;
-            const peer_run::Command& peer;
-        };
-        const Path paths[] = {
+        const peer_run::Pairing paths[] = {
             {"korpack unpack to /dev/null vs lz4 -d", unpack_null, lz4_null},
             {"korpack unpack to /dev/null vs zstd -d", unpack_null, zstd_null},
             {"korpack unpack to a new file vs lz4 -d", unpack_file, lz4_file},
             {"korpack unpack to a new file vs zstd -d", unpack_file, zstd_file},
             {"installer's decoder to /dev/null vs lz4 -d", decoder_null, lz4_null},
         };
-        for (const Path& path : paths) {
-            const peer_run::Comparison c =
-                peer_run::measure(path.row + ", " + name + ", " + size_text, path.ours, path.peer, rounds, bytes);
-            table.set(path.row, name, peer_run::ratio_text(c.ok, c.ratio.median));
-            ok = ok && c.ok;
-        }
+        ok = peer_run::measure_rows(table, name, size_text, paths, line->rounds, bytes) && ok;
         fs::remove(out);
         fs::remove(dat);
         fs::remove(lz);
