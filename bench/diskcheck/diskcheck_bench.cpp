@@ -1,39 +1,55 @@
-// Verify speed of the built checker against `cksum` on the same file from
-// the page cache, both as whole programs, interleaved in one run.
-//   diskcheck_bench [MIB [ROUNDS]]     (256 MiB of game-like data, 15 rounds)
+// Verify speed of the built checker against `cat > /dev/null` and `cksum`
+// on the same file from the page cache, all as whole programs, interleaved,
+// on each data set (the checker's speed should not depend on the data).
+//   diskcheck_bench [MIB [ROUNDS [SETS]]]     (256 MiB, 15 rounds, all sets)
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "bench/data/bench_data.h"
+#include "bench/data/bench_command_line.h"
 #include "bench/peer/peer_run.h"
+#include "bench/peer/ratio_table.h"
 
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-    const std::uint64_t mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 15;
+    const auto line = bench_data::parse_command_line(argc, argv, 256, 15);
+    if (!line) return 2;
     const std::string cksum = peer_run::find_program("cksum");
-    if (cksum.empty()) {
-        std::fprintf(stderr, "diskcheck_bench: no cksum on the path\n");
+    const std::string cat = peer_run::find_program("cat");
+    if (cksum.empty() || cat.empty()) {
+        std::fprintf(stderr, "diskcheck_bench: needs cksum and cat on the path\n");
         return 1;
     }
     const peer_run::ScratchDir scratch("diskcheck-bench");
     const fs::path& dir = scratch.path();
-
-    bench_data::write_file(bench_data::Kind::GAME, mib << 20, dir / "BIG.DAT");
     fs::copy_file(KT_DISKCHECK_PROGRAM, dir / "DISKCHEK.EXE");
     const std::vector<std::string> env = {"DOSDRIVES=A=" + dir.string()};
-    peer_run::Command build{{(dir / "DISKCHEK.EXE").string(), "build", "bench"}, dir, env};
-    if (peer_run::run(build).status != 0) {
-        std::fprintf(stderr, "diskcheck_bench: diskcheck build failed\n");
-        return 1;
+    const double bytes = static_cast<double>(line->bytes());
+    const std::string size_text = line->size_text();
+    peer_run::RatioTable table;
+
+    bool ok = true;
+    for (bench_data::Set set : line->sets) {
+        const std::string name(bench_data::set_name(set));
+        const fs::path big = dir / "BIG.DAT";
+        const bool written = bench_data::prepare_set(set, line->bytes(), big);
+        const peer_run::Command build{{(dir / "DISKCHEK.EXE").string(), "build", "bench"}, dir, env};
+        if (!written || peer_run::run(build).status != 0) {
+            std::fprintf(stderr, "diskcheck_bench: diskcheck build failed\n");
+            return 1;
+        }
+        const peer_run::Command verify{{(dir / "DISKCHEK.EXE").string()}, dir, env};
+        const peer_run::Command with_cat{{cat, big.string()}, dir, env};
+        const peer_run::Command with_cksum{{cksum, big.string()}, dir, env};
+        const peer_run::Pairing paths[] = {{"diskcheck verify vs cat > /dev/null", verify, with_cat},
+                                           {"diskcheck verify vs cksum", verify, with_cksum}};
+        ok = peer_run::measure_rows(table, name, size_text, paths, line->rounds, bytes) && ok;
+        fs::remove(big);
     }
-    const peer_run::Command verify{{(dir / "DISKCHEK.EXE").string()}, dir, env};
-    const peer_run::Command peer{{cksum, (dir / "BIG.DAT").string()}, dir, env};
-    const bool ok = peer_run::compare("diskcheck verify vs cksum, " + std::to_string(mib) + " MiB", verify,
-                                      peer, rounds, static_cast<double>(mib << 20));
+    table.print("Median speed ratios, peer time / our time (above 1: ours is faster), " + size_text + ":");
     return ok ? 0 : 1;
 }

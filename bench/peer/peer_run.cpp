@@ -15,10 +15,11 @@
 namespace peer_run {
 
 Run run(const Command& command) {
+    if (command.before) command.before();
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
+        const int in = ::open(command.input.c_str(), O_RDONLY);
         const int out = ::open(command.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
             ::chdir(command.dir.c_str()) != 0) {
@@ -45,6 +46,8 @@ Run run(const Command& command) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     result.seconds = elapsed.count();
     result.max_rss_kib = usage.ru_maxrss;
+    result.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
@@ -71,34 +74,50 @@ Figures figures(std::vector<double> values) {
     return f;
 }
 
-bool compare(const std::string& what, const Command& ours, const Command& peer, int rounds,
-             double bytes_per_run) {
-    std::vector<double> our_seconds, peer_seconds, ratios;
+Comparison measure(const std::string& what, const Command& ours, const Command& peer, int rounds,
+                   double bytes_per_run) {
+    Comparison result;
+    std::vector<double> our_seconds, peer_seconds, ratios, our_cpu, peer_cpu;
     long our_rss = 0, peer_rss = 0;
     for (int round = -1; round < rounds; ++round) {
         const Run a = run(ours);
         const Run b = run(peer);
         if (a.status != 0 || b.status != 0) {
             std::printf("%s: a run failed (ours %d, peer %d)\n", what.c_str(), a.status, b.status);
-            return false;
+            return result;
         }
         if (round < 0) continue;
         our_seconds.push_back(a.seconds);
         peer_seconds.push_back(b.seconds);
         ratios.push_back(b.seconds / a.seconds);
+        our_cpu.push_back(a.cpu_seconds);
+        peer_cpu.push_back(b.cpu_seconds);
         our_rss = std::max(our_rss, a.max_rss_kib);
         peer_rss = std::max(peer_rss, b.max_rss_kib);
     }
-    const Figures o = figures(our_seconds), p = figures(peer_seconds), r = figures(ratios);
+    result.ok = true;
+    result.ours = figures(our_seconds);
+    result.peer = figures(peer_seconds);
+    result.ratio = figures(ratios);
+    result.our_cpu = figures(our_cpu);
+    result.peer_cpu = figures(peer_cpu);
+    const Figures& o = result.ours;
+    const Figures& p = result.peer;
+    const Figures& r = result.ratio;
     std::printf("%s (%d rounds, interleaved)\n", what.c_str(), rounds);
-    std::printf("  ours  %8.3f s median (min %.3f), %7.0f MB/s, peak %ld KiB\n", o.median, o.min,
-                bytes_per_run / o.median / 1e6, our_rss);
-    std::printf("  peer  %8.3f s median (min %.3f), %7.0f MB/s, peak %ld KiB\n", p.median, p.min,
-                bytes_per_run / p.median / 1e6, peer_rss);
+    std::printf("  ours  %8.3f s median (min %.3f), %7.0f MB/s, CPU %.3f s, peak %ld KiB\n", o.median, o.min,
+                bytes_per_run / o.median / 1e6, result.our_cpu.median, our_rss);
+    std::printf("  peer  %8.3f s median (min %.3f), %7.0f MB/s, CPU %.3f s, peak %ld KiB\n", p.median, p.min,
+                bytes_per_run / p.median / 1e6, result.peer_cpu.median, peer_rss);
     std::printf("  speed ratio (peer time / our time): min %.2f, median %.2f, max %.2f\n", r.min, r.median,
                 r.max);
     std::fflush(stdout);
-    return true;
+    return result;
+}
+
+bool compare(const std::string& what, const Command& ours, const Command& peer, int rounds,
+             double bytes_per_run) {
+    return measure(what, ours, peer, rounds, bytes_per_run).ok;
 }
 
 ScratchDir::ScratchDir(const std::string& prefix)

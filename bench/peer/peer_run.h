@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,16 @@ struct Command {
     std::filesystem::path dir = ".";
     std::vector<std::string> env;      // the child's whole environment
     std::string output = "/dev/null";  // standard output
+    std::string input = "/dev/null";   // standard input
     int timeout_seconds = 600;
+    // Run before each start, outside the time taken: clears what the last
+    // run left, so that every run writes new files.
+    std::function<void()> before = nullptr;
 };
 
 struct Run {
     double seconds = 0;
+    double cpu_seconds = 0;  // user and system time of the program
     long max_rss_kib = 0;
     int status = -1;  // exit status, or -1 when it did not exit normally
 };
@@ -35,10 +41,6 @@ struct Figures {
 };
 Figures figures(std::vector<double> values);
 
-// Runs ours and the peer `rounds` times each, interleaved, after one
-// unmeasured run of each; prints seconds, peak memory and the speed ratio
-// (peer time / our time, above 1 when ours is faster). False when a run
-// failed.
 // A folder of its own under the system's temporary folder, removed with
 // everything in it when the benchmark ends.
 class ScratchDir {
@@ -53,6 +55,22 @@ class ScratchDir {
     std::filesystem::path path_;
 };
 
+struct Comparison {
+    bool ok = false;  // every run succeeded
+    Figures ours;     // seconds
+    Figures peer;
+    Figures ratio;  // peer time / our time, pair by pair
+    Figures our_cpu;  // CPU seconds
+    Figures peer_cpu;
+};
+
+// Runs ours and the peer `rounds` times each, interleaved, after one
+// unmeasured run of each; prints seconds, CPU seconds, peak memory and the
+// speed ratio (peer time / our time, above 1 when ours is faster).
+Comparison measure(const std::string& what, const Command& ours, const Command& peer, int rounds,
+                   double bytes_per_run);
+
+// The same, telling only whether every run succeeded.
 bool compare(const std::string& what, const Command& ours, const Command& peer, int rounds,
              double bytes_per_run);
 

@@ -173,8 +173,18 @@ TEST(KorpackRunCoder, CommandsForRunsAndLiterals) {
     };
     for (const Case& c : cases) {
         Bytes commands;
-        encode_runs(c.data, 16, commands);
+        EXPECT_EQ(encode_runs(c.data, 16, commands), c.data.size() >= 16 ? c.data.size() : SIZE_MAX);
         EXPECT_EQ(commands, c.commands);
+    }
+    // The shortest run made a repeat: any threshold up to it codes alike.
+    const Bytes mixed = {1, 2, 2, 2, 2, 2, 3, 4, 4, 4, 5, 6, 6, 6, 6, 6, 6, 6, 6};
+    for (const auto& [min_repeat, shortest] :
+         {std::pair<std::size_t, std::size_t>{2, 3}, {4, 5}, {6, 8}, {9, SIZE_MAX}}) {
+        Bytes commands;
+        EXPECT_EQ(encode_runs(mixed, min_repeat, commands), shortest) << min_repeat;
+        Bytes alike;
+        encode_runs(mixed, shortest == SIZE_MAX ? 100 : shortest, alike);
+        EXPECT_EQ(alike, commands) << min_repeat;
     }
     Bytes literal(100, 0x41);
     for (std::size_t i = 0; i < literal.size(); ++i) literal[i] = static_cast<std::uint8_t>(i);

@@ -18,6 +18,37 @@ constexpr std::uint32_t SYMBOLS = FIRST_PAIR + MAX_DEFINITIONS;
 constexpr std::uint32_t DEFINITION_SIZE = 3;
 // A pair met fewer times than this saves nothing once defined.
 constexpr std::uint32_t MIN_COUNT = DEFINITION_SIZE + 1;
+constexpr std::uint32_t GROWN = 0x80000000u;
+
+// The slots are laid out for the cache: the byte pairs, which make up the
+// whole sequence at the start, together (512 KiB); then, for each pair
+// symbol, the pairs that a byte and it make, and those it begins, so that
+// the pairs one step makes lie together.
+constexpr std::uint32_t BYTE_PAIRS = 256 * 256;
+constexpr std::uint32_t ENDING = BYTE_PAIRS;
+constexpr std::uint32_t BEGINNING = ENDING + MAX_DEFINITIONS * 256;
+constexpr std::uint32_t SLOTS = BEGINNING + MAX_DEFINITIONS * SYMBOLS;
+
+std::uint32_t slot_of(std::uint32_t left, std::uint32_t right) {
+    if (left >= FIRST_PAIR) return BEGINNING + (left - FIRST_PAIR) * SYMBOLS + right;
+    if (right >= FIRST_PAIR) return ENDING + (right - FIRST_PAIR) * 256 + left;
+    return left << 8 | right;
+}
+
+// A pair's name in the queue, which orders pairs of equal count by it.
+std::uint32_t pair_id(std::uint32_t left, std::uint32_t right) { return left * SYMBOLS + right; }
+
+std::uint32_t pair_id_of_slot(std::uint32_t slot) {
+    if (slot >= BEGINNING) {
+        const std::uint32_t k = slot - BEGINNING;
+        return pair_id(FIRST_PAIR + k / SYMBOLS, k % SYMBOLS);
+    }
+    if (slot >= ENDING) {
+        const std::uint32_t k = slot - ENDING;
+        return pair_id(k % 256, FIRST_PAIR + k / 256);
+    }
+    return pair_id(slot >> 8, slot & 0xFF);
+}
 
 struct Pair {
     std::uint16_t left;
@@ -27,10 +58,7 @@ struct Pair {
 
 }  // namespace
 
-PairScratch::PairScratch()
-    : head_(std::size_t{SYMBOLS} * SYMBOLS, NONE),
-      count_(std::size_t{SYMBOLS} * SYMBOLS),
-      grown_mark_(std::size_t{SYMBOLS} * SYMBOLS) {}
+PairScratch::PairScratch() : slots_(SLOTS, Slot{NONE, 0}) {}
 
 // Repeated most-frequent-pair replacement over a linked sequence, with a
 // list of occurrences per pair so that each step costs only its own
@@ -47,143 +75,152 @@ class PairReplacer {
     CodedBlock emit();
 
   private:
-    [[nodiscard]] static std::uint32_t key_of(std::uint16_t left, std::uint16_t right) {
-        return std::uint32_t{left} * SYMBOLS + right;
+    using Cell = PairScratch::Cell;
+    using Slot = PairScratch::Slot;
+    using Occurrence = PairScratch::Occurrence;
+    inline void add_occurrence(std::uint32_t i, std::uint32_t s);
+    // The cell's occurrence, of the pair in slot s, stands no more.
+    void drop_occurrence(Cell& cell, std::uint32_t s) {
+        --slots_[s].count;
+        cell.occurrence = NONE;
     }
-    void add_occurrence(std::uint32_t i);
-    void remove_occurrence(std::uint32_t i);
     void queue_grown();
-    bool pop_best(std::uint32_t& key, std::uint32_t& count);
-    std::uint32_t replace(std::uint32_t key, std::uint16_t symbol);
+    [[nodiscard]] std::uint32_t count_of(std::uint64_t id) const {
+        const auto k = static_cast<std::uint32_t>(id);
+        return slots_[slot_of(k / SYMBOLS, k % SYMBOLS)].count & ~GROWN;
+    }
+    bool pop_best(std::uint32_t& id, std::uint32_t& count);
+    std::uint32_t replace(std::uint32_t id, std::uint16_t symbol);
     std::size_t pairs_worth_keeping(const std::vector<std::uint16_t>& body) const;
     void expand(std::uint16_t s, std::size_t kept, std::vector<std::uint16_t>& into) const;
     bool assign_codes(std::size_t kept, const std::array<std::uint32_t, 256>& literals,
                       std::vector<std::uint8_t>& codes, int& escape) const;
 
-    std::vector<std::uint16_t> sym_;
-    std::vector<std::uint32_t> next_;
-    std::vector<std::uint32_t> prev_;
-    std::vector<std::uint32_t> occ_next_;
-    std::vector<std::uint32_t> occ_prev_;
-    std::vector<std::uint32_t> occ_key_;
-    std::vector<std::uint8_t> linked_;
-    PairScratch& scratch_;
-    std::vector<std::uint32_t>& head_;
-    std::vector<std::uint32_t>& count_;
-    std::vector<std::uint8_t>& grown_mark_;
-    std::priority_queue<std::pair<std::uint32_t, std::uint32_t>> best_;
+    std::vector<std::uint32_t>& touched_;
+    Cell* cells_;
+    Slot* slots_;
+    Occurrence* occurrences_;
+    std::uint32_t length_;
+    std::uint32_t occurrence_count_ = 0;
+    // Count and pair name in one number, so that the queue orders by count
+    // and then by name.
+    std::priority_queue<std::uint64_t> best_;
     std::vector<Pair> pairs_;
-    std::vector<std::uint32_t> snapshot_;
     std::vector<std::uint32_t> grown_;
 };
 
 PairReplacer::PairReplacer(std::span<const std::uint8_t> commands, PairScratch& scratch)
-    : sym_(commands.begin(), commands.end()),
-      next_(commands.size()),
-      prev_(commands.size()),
-      occ_next_(commands.size(), NONE),
-      occ_prev_(commands.size(), NONE),
-      occ_key_(commands.size()),
-      linked_(commands.size()),
-      scratch_(scratch),
-      head_(scratch.head_),
-      count_(scratch.count_),
-      grown_mark_(scratch.grown_mark_) {
+    : touched_(scratch.touched_), slots_(scratch.slots_.data()) {
     const auto n = static_cast<std::uint32_t>(commands.size());
-    for (std::uint32_t i = 0; i < n; ++i) {
-        next_[i] = i + 1 < n ? i + 1 : NONE;
-        prev_[i] = i > 0 ? i - 1 : NONE;
+    length_ = n;
+    scratch.cells_.resize(n);
+    cells_ = scratch.cells_.data();
+    // The first pass makes n - 1 occurrences, each replacement at most two
+    // and there are fewer replacements than cells.
+    if (scratch.occurrences_.size() < std::size_t{n} * 3) scratch.occurrences_.resize(std::size_t{n} * 3);
+    occurrences_ = scratch.occurrences_.data();
+    if (n == 0) return;
+    // Every pair is a byte pair to begin with, and occurrence i is cell
+    // i's. The slots are met at random: each is fetched a little ahead of
+    // its turn.
+    constexpr std::uint32_t AHEAD = 16;
+    const std::uint8_t* c = commands.data();
+    const auto link = [&](std::uint32_t i) {
+        const std::uint32_t s = std::uint32_t{c[i]} << 8 | c[i + 1];
+        Slot& slot = slots_[s];
+        if (slot.head == NONE) touched_.push_back(s);
+        occurrences_[i] = Occurrence{i, slot.head};
+        slot.head = i;
+        ++slot.count;
+        cells_[i] = Cell{i + 1, i - 1, i, c[i]};
+    };
+    std::uint32_t i = 0;
+    for (; i + AHEAD + 1 < n; ++i) {
+        __builtin_prefetch(&slots_[std::uint32_t{c[i + AHEAD]} << 8 | c[i + AHEAD + 1]]);
+        link(i);
     }
-    for (std::uint32_t i = 0; i < n; ++i) add_occurrence(i);
-    queue_grown();
+    for (; i + 1 < n; ++i) link(i);
+    cells_[0].prev = NONE;
+    cells_[n - 1] = Cell{NONE, n > 1 ? n - 2 : NONE, NONE, c[n - 1]};
+    occurrence_count_ = n - 1;
+    for (std::uint32_t s : touched_) {
+        if (slots_[s].count >= MIN_COUNT) best_.push(std::uint64_t{slots_[s].count} << 32 | pair_id_of_slot(s));
+    }
 }
 
 PairReplacer::~PairReplacer() {
-    for (std::uint32_t key : scratch_.touched_) {
-        head_[key] = NONE;
-        count_[key] = 0;
-    }
-    scratch_.touched_.clear();
+    for (std::uint32_t s : touched_) slots_[s] = Slot{NONE, 0};
+    touched_.clear();
 }
 
-void PairReplacer::add_occurrence(std::uint32_t i) {
-    const std::uint32_t j = next_[i];
-    if (j == NONE) return;
-    const std::uint32_t key = key_of(sym_[i], sym_[j]);
-    if (head_[key] == NONE && count_[key] == 0) scratch_.touched_.push_back(key);
-    occ_key_[i] = key;
-    occ_prev_[i] = NONE;
-    occ_next_[i] = head_[key];
-    if (head_[key] != NONE) occ_prev_[head_[key]] = i;
-    head_[key] = i;
-    linked_[i] = 1;
-    ++count_[key];
-    if (!grown_mark_[key]) {
-        grown_mark_[key] = 1;
-        grown_.push_back(key);
-    }
+// Cell i now begins the pair in slot s.
+inline __attribute__((always_inline)) void PairReplacer::add_occurrence(std::uint32_t i, std::uint32_t s) {
+    Slot& slot = slots_[s];
+    if (slot.head == NONE) touched_.push_back(s);
+    const std::uint32_t o = occurrence_count_++;
+    occurrences_[o] = Occurrence{i, slot.head};
+    slot.head = o;
+    cells_[i].occurrence = o;
+    if (!(slot.count & GROWN)) grown_.push_back(s);
+    slot.count = (slot.count + 1) | GROWN;
 }
 
 // Each pair whose count grew goes into the queue once, with its new count.
 void PairReplacer::queue_grown() {
-    for (std::uint32_t key : grown_) {
-        grown_mark_[key] = 0;
-        if (count_[key] >= MIN_COUNT) best_.emplace(count_[key], key);
+    for (std::uint32_t s : grown_) {
+        Slot& slot = slots_[s];
+        slot.count &= ~GROWN;
+        if (slot.count >= MIN_COUNT) best_.push(std::uint64_t{slot.count} << 32 | pair_id_of_slot(s));
     }
     grown_.clear();
 }
 
-void PairReplacer::remove_occurrence(std::uint32_t i) {
-    if (!linked_[i]) return;
-    const std::uint32_t key = occ_key_[i];
-    if (occ_prev_[i] != NONE) {
-        occ_next_[occ_prev_[i]] = occ_next_[i];
-    } else {
-        head_[key] = occ_next_[i];
-    }
-    if (occ_next_[i] != NONE) occ_prev_[occ_next_[i]] = occ_prev_[i];
-    linked_[i] = 0;
-    --count_[key];
-}
-
 // The queue holds a pair's count as of its last increase; an entry left
 // behind by a decrease is put back with today's count.
-bool PairReplacer::pop_best(std::uint32_t& key, std::uint32_t& count) {
+bool PairReplacer::pop_best(std::uint32_t& id, std::uint32_t& count) {
     while (!best_.empty()) {
-        const auto [c, k] = best_.top();
+        const std::uint64_t top = best_.top();
         best_.pop();
-        if (c == count_[k]) {
-            key = k;
+        const auto c = static_cast<std::uint32_t>(top >> 32);
+        const std::uint32_t now = count_of(top);
+        if (c == now) {
+            id = static_cast<std::uint32_t>(top);
             count = c;
             return true;
         }
-        if (c > count_[k] && count_[k] >= MIN_COUNT) best_.emplace(count_[k], k);
+        if (c > now && now >= MIN_COUNT) best_.push(std::uint64_t{now} << 32 | static_cast<std::uint32_t>(top));
     }
     return false;
 }
 
-std::uint32_t PairReplacer::replace(std::uint32_t key, std::uint16_t symbol) {
-    const auto a = static_cast<std::uint16_t>(key / SYMBOLS);
-    const auto b = static_cast<std::uint16_t>(key % SYMBOLS);
-    snapshot_.clear();
-    for (std::uint32_t i = head_[key]; i != NONE; i = occ_next_[i]) snapshot_.push_back(i);
+std::uint32_t PairReplacer::replace(std::uint32_t id, std::uint16_t symbol) {
+    const auto a = static_cast<std::uint16_t>(id / SYMBOLS);
+    const auto b = static_cast<std::uint16_t>(id % SYMBOLS);
+    const std::uint32_t ab = slot_of(a, b);
     std::uint32_t replaced = 0;
-    for (std::uint32_t i : snapshot_) {
-        // Occurrences overlap in runs such as "aaa"; one taken kills the next.
-        if (sym_[i] != a) continue;
-        const std::uint32_t j = next_[i];
-        if (j == NONE || sym_[j] != b) continue;
-        const std::uint32_t p = prev_[i];
-        const std::uint32_t q = next_[j];
-        if (p != NONE) remove_occurrence(p);
-        remove_occurrence(i);
-        remove_occurrence(j);
-        sym_[i] = symbol;
-        sym_[j] = DELETED;
-        next_[i] = q;
-        if (q != NONE) prev_[q] = i;
-        if (p != NONE) add_occurrence(p);
-        add_occurrence(i);
+    // The step adds no occurrence of its own pair, so its list is walked
+    // as it stands; an occurrence taken earlier in the walk (runs such as
+    // "aaa" overlap) no longer stands when its turn comes.
+    for (std::uint32_t o = slots_[ab].head; o != NONE;) {
+        const Occurrence occurrence = occurrences_[o];
+        const std::uint32_t i = occurrence.cell;
+        Cell& cell = cells_[i];
+        const bool stands = cell.occurrence == o;
+        o = occurrence.next;
+        if (!stands) continue;
+        const std::uint32_t j = cell.next;
+        Cell& right = cells_[j];
+        const std::uint32_t p = cell.prev;
+        const std::uint32_t q = right.next;
+        if (p != NONE && cells_[p].occurrence != NONE) drop_occurrence(cells_[p], slot_of(cells_[p].sym, a));
+        drop_occurrence(cell, ab);
+        if (right.occurrence != NONE) drop_occurrence(right, slot_of(b, cells_[q].sym));
+        cell.sym = symbol;
+        right.sym = DELETED;
+        cell.next = q;
+        if (q != NONE) cells_[q].prev = i;
+        if (p != NONE) add_occurrence(p, slot_of(cells_[p].sym, symbol));
+        if (q != NONE) add_occurrence(i, slot_of(symbol, cells_[q].sym));
         ++replaced;
     }
     queue_grown();
@@ -191,13 +228,13 @@ std::uint32_t PairReplacer::replace(std::uint32_t key, std::uint16_t symbol) {
 }
 
 void PairReplacer::replace_pairs() {
-    std::uint32_t key = 0;
+    std::uint32_t id = 0;
     std::uint32_t count = 0;
-    while (pairs_.size() < MAX_DEFINITIONS && pop_best(key, count) && count >= MIN_COUNT) {
+    while (pairs_.size() < MAX_DEFINITIONS && pop_best(id, count) && count >= MIN_COUNT) {
         const auto symbol = static_cast<std::uint16_t>(FIRST_PAIR + pairs_.size());
-        const std::uint32_t replaced = replace(key, symbol);
-        pairs_.push_back(Pair{static_cast<std::uint16_t>(key / SYMBOLS),
-                              static_cast<std::uint16_t>(key % SYMBOLS), replaced});
+        const std::uint32_t replaced = replace(id, symbol);
+        pairs_.push_back(
+            Pair{static_cast<std::uint16_t>(id / SYMBOLS), static_cast<std::uint16_t>(id % SYMBOLS), replaced});
     }
 }
 
@@ -229,9 +266,20 @@ void PairReplacer::expand(std::uint16_t s, std::size_t kept, std::vector<std::ui
         into.push_back(s);
         return;
     }
-    const Pair& p = pairs_[s - FIRST_PAIR];
-    expand(p.left, kept, into);
-    expand(p.right, kept, into);
+    // Each pair names only older ones, so at most one right half per pair
+    // waits.
+    std::array<std::uint16_t, MAX_DEFINITIONS> waiting;
+    std::size_t depth = 0;
+    for (;;) {
+        while (s >= FIRST_PAIR + kept) {
+            const Pair& p = pairs_[s - FIRST_PAIR];
+            waiting[depth++] = p.right;
+            s = p.left;
+        }
+        into.push_back(s);
+        if (depth == 0) return;
+        s = waiting[--depth];
+    }
 }
 
 // Codes for pairs 0 to kept - 1, cheapest bytes first. A byte that is the
@@ -256,14 +304,15 @@ bool PairReplacer::assign_codes(std::size_t kept, const std::array<std::uint32_t
             if (escape < 0) escape = v;
             continue;
         }
-        std::vector<int> trial = chosen;
-        trial.insert(std::upper_bound(trial.begin(), trial.end(), v,
-                                      [&](int a, int b) { return earliest[a] > earliest[b]; }),
-                     v);
-        bool fits = true;
-        for (std::size_t i = 0; i < trial.size(); ++i) fits = fits && earliest[trial[i]] <= kept - 1 - i;
+        // Where v goes among the chosen, and whether it and the ones it
+        // moves one place later still fit.
+        const auto at = std::upper_bound(chosen.begin(), chosen.end(), v,
+                                         [&](int a, int b) { return earliest[a] > earliest[b]; });
+        const auto place = static_cast<std::size_t>(at - chosen.begin());
+        bool fits = earliest[v] <= kept - 1 - place;
+        for (std::size_t i = place; fits && i < chosen.size(); ++i) fits = earliest[chosen[i]] <= kept - 2 - i;
         if (fits) {
-            chosen = std::move(trial);
+            chosen.insert(at, v);
         } else if (escape < 0) {
             escape = v;
         }
@@ -276,15 +325,20 @@ bool PairReplacer::assign_codes(std::size_t kept, const std::array<std::uint32_t
 
 CodedBlock PairReplacer::emit() {
     std::vector<std::uint16_t> body;
-    for (std::uint32_t i = sym_.empty() ? NONE : 0; i != NONE; i = next_[i]) body.push_back(sym_[i]);
+    body.reserve(length_);
+    for (std::uint32_t i = length_ == 0 ? NONE : 0; i != NONE; i = cells_[i].next) body.push_back(cells_[i].sym);
     std::size_t kept = pairs_worth_keeping(body);
     std::vector<std::uint8_t> codes;
     std::array<std::uint32_t, 256> literals{};
     int escape = -1;
     std::vector<std::uint16_t> kept_body;
     for (;;) {
-        kept_body.clear();
-        for (std::uint16_t s : body) expand(s, kept, kept_body);
+        if (kept == pairs_.size()) {
+            kept_body = body;
+        } else {
+            kept_body.clear();
+            for (std::uint16_t s : body) expand(s, kept, kept_body);
+        }
         literals.fill(0);
         for (std::uint16_t s : kept_body) {
             if (s < FIRST_PAIR) ++literals[s];

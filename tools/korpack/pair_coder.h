@@ -16,18 +16,40 @@ struct CodedBlock {
     std::size_t definitions = 0;
 };
 
-// The pair counters of the coder, kept from one block to the next because
-// clearing them is most of the work for a small block. One per thread.
+// The pair counters of the coder and its sequence, kept from one block to
+// the next because setting them up is most of the work for a small block.
+// One per thread.
 class PairScratch {
   public:
     PairScratch();
 
   private:
     friend class PairReplacer;
-    std::vector<std::uint32_t> head_;
-    std::vector<std::uint32_t> count_;
-    std::vector<std::uint8_t> grown_mark_;
+    // A pair's occurrences, newest first, and how many of them still
+    // stand; the top bit of the count marks a pair whose count grew in the
+    // current step.
+    struct Slot {
+        std::uint32_t head;
+        std::uint32_t count;
+    };
+    // One symbol of the sequence, and the occurrence of the pair it begins.
+    struct Cell {
+        std::uint32_t next;  // neighbours still in the sequence
+        std::uint32_t prev;
+        std::uint32_t occurrence;
+        std::uint16_t sym;
+    };
+    // An occurrence stands while its cell still names it; one that no
+    // longer does is passed over, so that taking a pair away from a cell
+    // touches nothing but its count.
+    struct Occurrence {
+        std::uint32_t cell;
+        std::uint32_t next;  // the next older one of the same pair
+    };
+    std::vector<Slot> slots_;
     std::vector<std::uint32_t> touched_;
+    std::vector<Cell> cells_;
+    std::vector<Occurrence> occurrences_;
 };
 
 // `commands` ends with the block's break (0x80) or the end code, so that

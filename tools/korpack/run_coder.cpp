@@ -36,8 +36,9 @@ void put_repeat(std::uint8_t value, std::size_t count, std::vector<std::uint8_t>
 
 }  // namespace
 
-void encode_runs(std::span<const std::uint8_t> data, std::size_t min_repeat,
-                 std::vector<std::uint8_t>& commands) {
+std::size_t encode_runs(std::span<const std::uint8_t> data, std::size_t min_repeat,
+                        std::vector<std::uint8_t>& commands) {
+    std::size_t shortest = SIZE_MAX;
     std::size_t literal_start = 0;
     std::size_t i = 0;
     while (i < data.size()) {
@@ -46,11 +47,13 @@ void encode_runs(std::span<const std::uint8_t> data, std::size_t min_repeat,
         if (run >= min_repeat) {
             put_literal(data.subspan(literal_start, i - literal_start), commands);
             put_repeat(data[i], run, commands);
+            shortest = std::min(shortest, run);
             literal_start = i + run;
         }
         i += run;
     }
     put_literal(data.subspan(literal_start), commands);
+    return shortest;
 }
 
 }  // namespace korpack

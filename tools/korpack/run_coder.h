@@ -21,7 +21,9 @@ inline constexpr std::size_t LONG_RUN_MAX = 16383;
 
 // Appends the commands that output `data` to `commands`. Runs of at least
 // `min_repeat` equal bytes become repeat commands, the rest literal runs.
-void encode_runs(std::span<const std::uint8_t> data, std::size_t min_repeat,
+// Returns the length of the shortest run made a repeat (SIZE_MAX when
+// none was): any threshold from min_repeat to it gives the same commands.
+std::size_t encode_runs(std::span<const std::uint8_t> data, std::size_t min_repeat,
                  std::vector<std::uint8_t>& commands);
 
 }  // namespace korpack

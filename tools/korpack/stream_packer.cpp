@@ -21,27 +21,25 @@ Choice code_stretch(std::span<const std::uint8_t> stretch, bool last,
                     std::span<const std::size_t> min_repeats, PairScratch& scratch) {
     Choice c;
     std::vector<std::uint8_t> commands;
-    std::vector<std::uint8_t> tried;
-    for (std::size_t min_repeat : min_repeats) {
+    // Thresholds from `from` to `to` run-code the stretch alike: it has no
+    // run of a length between them.
+    std::vector<std::pair<std::size_t, std::size_t>> alike;
+    const auto try_threshold = [&](std::size_t min_repeat) {
+        for (const auto& [from, to] : alike) {
+            if (from <= min_repeat && min_repeat <= to) return;
+        }
         commands.clear();
-        encode_runs(stretch, min_repeat, commands);
+        const std::size_t shortest = encode_runs(stretch, min_repeat, commands);
+        alike.emplace_back(min_repeat, shortest);
         commands.push_back(last ? END_OF_STREAM : NEW_BLOCK);
-        // Data without runs between the two thresholds codes the same.
-        if (!c.blocks.empty() && commands == tried) continue;
-        tried = commands;
         CodedBlock block = code_block(commands, scratch);
         if (c.blocks.empty() || block.bytes.size() < c.size) {
             c.size = block.bytes.size();
             c.blocks.assign(1, std::move(block));
         }
-    }
-    if (c.blocks.empty()) {
-        commands.clear();
-        encode_runs(stretch, SIZE_MAX, commands);
-        commands.push_back(last ? END_OF_STREAM : NEW_BLOCK);
-        c.blocks.push_back(code_block(commands, scratch));
-        c.size = c.blocks.back().bytes.size();
-    }
+    };
+    for (std::size_t min_repeat : min_repeats) try_threshold(min_repeat);
+    if (c.blocks.empty()) try_threshold(SIZE_MAX);
     return c;
 }
 

@@ -22,6 +22,8 @@ struct PackOptions {
     // bytes in a row from which a repeat command is used, shorter runs being
     // left to the pairs, and the smallest result is kept: short runs are
     // best as repeats in some data (tiles) and as pairs in other (sprites).
+    // A threshold is skipped where the stretch has no run of a length
+    // between it and one already tried, since it would code it alike.
     std::vector<std::size_t> min_repeats = {2, 4, 64};
     // The data is taken a window at a time (rounded up to a whole number of
     // the largest blocks), so memory does not grow with the input.
