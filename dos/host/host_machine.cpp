@@ -27,6 +27,7 @@
 #include "dos/host/standard_streams.h"
 #include "dos/host/video_bios.h"
 #include "dos/host/write_protect.h"
+#include "dos/search_pattern.h"
 #include "dos/unique_name.h"
 
 namespace dos {
@@ -452,7 +453,7 @@ Result HostMachine::create_unique(std::span<char> path, std::uint8_t attributes)
         write_unique_name(path, slot, n);
         host::Opened made = disk.create(w.parsed.components, std::string(path.data() + slot), attributes,
                                         true, state_->files);
-        if (made.error == host::ERROR_FILE_EXISTS) continue;
+        if (made.error == ERROR_FILE_EXISTS) continue;
         if (made.error != 0) {
             path[slot] = '\0';
             return fail(made.error);
@@ -526,7 +527,7 @@ Result HostMachine::find_first(const char* pattern, std::uint8_t attributes, Fin
     std::vector<std::string>& components = w.parsed.components;
     const std::string last = components.back();
     components.pop_back();
-    const std::array<char, 11> fcb = host::fcb_form(last);
+    const FcbName fcb = fcb_form(last);
     host::ListingResult listing = w.d->disk().list(components);
     const Result found = listing.error != 0
                              ? fail(listing.error)

@@ -2,6 +2,7 @@
 
 #include "checktable/checksum_table.h"
 #include "diskcheck/checker.h"
+#include "dos/little_endian.h"
 #include "dos/sim/sim_machine.h"
 #include "tools/mkdisks/error.h"
 
@@ -10,7 +11,7 @@ namespace mkdisks {
 namespace {
 
 std::uint16_t word_at(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+    return dos::load_le16(bytes.subspan(at).first<2>());
 }
 
 std::size_t count_added(const std::string& output) {
