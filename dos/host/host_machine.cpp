@@ -264,22 +264,7 @@ HostMachine::HostMachine(DriveMap drives, const fs::path& working_dir, const fs:
 
 HostMachine::~HostMachine() = default;
 
-fs::path HostMachine::host_path_of(const char* dos_path) {
-    State::Where w = state_->where(dos_path, false);
-    if (w.error != 0) return {};
-    if (w.parsed.end != PathEnd::Name) {
-        if (w.parsed.end == PathEnd::Invalid) return {};
-        return w.d->disk().host_file(w.parsed.components, {}).value_or(fs::path{});
-    }
-    const State::Named n = state_->named(w);
-    if (n.program_file) return *n.program_file;
-    if (n.device) return {};
-    return w.d->disk().host_file(n.dirs, n.name).value_or(fs::path{});
-}
-
 bool HostMachine::program_in_drive() const { return state_->program.in_drive(); }
-
-const fs::path& HostMachine::program_host_path() const { return state_->program.host_path(); }
 
 std::uint8_t HostMachine::read_char_no_echo() {
     const std::optional<std::uint8_t> key = state_->keyboard.next();

@@ -35,14 +35,9 @@ class HostMachine final : public Machine {
                 HostStreams streams = {});
     ~HostMachine();
 
-    // The host path a DOS path names (for a new file: the one it would get),
-    // or empty when the path cannot name anything.
-    [[nodiscard]] std::filesystem::path host_path_of(const char* dos_path);
-
     // Whether the executable lies in a mapped drive (its path in the
-    // environment block is then its own DOS path), and where it is.
+    // environment block is then its own DOS path).
     [[nodiscard]] bool program_in_drive() const;
-    [[nodiscard]] const std::filesystem::path& program_host_path() const;
 
     // --- Machine ---------------------------------------------------------------
     std::uint8_t read_char_no_echo() override;
