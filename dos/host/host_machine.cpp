@@ -17,6 +17,7 @@
 #include "dos/host/dos_name.h"
 #include "dos/host/dos_path.h"
 #include "dos/host/drive_table.h"
+#include "dos/host/executable_path.h"
 #include "dos/host/file_table.h"
 #include "dos/host/free_space.h"
 #include "dos/host/host_file.h"
@@ -43,10 +44,19 @@ namespace {
 // No DOS path is longer; a text without its zero byte within this is refused.
 constexpr std::size_t LONGEST_PATH_TEXT = 260;
 constexpr std::uint16_t STANDARD_HANDLES = 5;
-constexpr int BAD_DRIVE_MAP_STATUS = 64;
+constexpr int SET_UP_FAILED_STATUS = 64;
 constexpr int BREAK_STATUS = 130;
 
 constexpr Result ok(std::uint16_t value = 0) { return {false, value}; }
+
+// What the machine cannot be set up without (a good drive map, the working
+// directory, the executable's path) ends the run before the program
+// starts, with one line on standard error.
+[[noreturn]] void refuse_to_start(const std::string& why) {
+    const std::string line = why + "\n";
+    host::write_all(2, line.data(), line.size());
+    std::exit(SET_UP_FAILED_STATUS);
+}
 constexpr Result fail(std::uint16_t error) { return {true, error}; }
 
 bool host_exists(const fs::path& path) {
@@ -244,14 +254,17 @@ std::unique_ptr<HostMachine> HostMachine::start(int argc, char** argv) {
     host::prepare_standard_streams();
     std::error_code ec;
     const fs::path cwd = fs::current_path(ec);
+    if (ec) refuse_to_start("cannot tell the working directory: " + ec.message());
     DriveMapResult map = drive_map_from_environment(cwd);
-    if (!map.map) {
-        const std::string line = "DOSDRIVES: " + map.error + "\n";
-        host::write_all(2, line.data(), line.size());
-        std::exit(BAD_DRIVE_MAP_STATUS);
-    }
+    if (!map.map) refuse_to_start("DOSDRIVES: " + map.error);
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec && argc > 0) exe = cwd / argv[0];
+    if (ec) {
+        const char* path_variable = std::getenv("PATH");
+        const std::optional<fs::path> found = host::executable_from_argv0(
+            argc > 0 ? argv[0] : "", cwd, path_variable != nullptr ? path_variable : "");
+        if (!found) refuse_to_start("cannot tell where this program's executable lies");
+        exe = *found;
+    }
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     host::catch_break_signal(1);

@@ -24,8 +24,9 @@ class HostMachine final : public Machine {
   public:
     // Everything from the process: the drive map from DOSDRIVES (unset
     // means "C=."), the working directory, the executable's own path and
-    // the arguments. A bad map prints one line on standard error and exits
-    // with status 64 before the program starts.
+    // the arguments. A bad map, a working directory the host cannot tell
+    // or an executable that cannot be found prints one line on standard
+    // error and exits with status 64 before the program starts.
     static std::unique_ptr<HostMachine> start(int argc, char** argv);
 
     // For tests and tools: the map, working directory, executable path and

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "dos/host/drive_map.h"
+#include "dos/host/executable_path.h"
 #include "dos/host/host_machine.h"
 #include "tests/dos/host_test_support.h"
 
@@ -58,29 +62,87 @@ TEST(HostDriveMap, SaysWhetherTheFolderIsMissingOrNoFolder) {
     EXPECT_NE(missing.error.find("does not exist"), std::string::npos) << missing.error;
 }
 
-TEST(HostDriveMap, BadMapEndsTheProgramBeforeItStarts) {
-    TempFolder temp;
+struct StartEnd {
+    testing::ChildEnd end;
+    std::string error_text;  // what went to standard error
+};
+
+// HostMachine::start in a child, after set_up there.
+StartEnd start_in_child(const std::function<void()>& set_up) {
     int err[2];
-    ASSERT_EQ(::pipe(err), 0);
+    EXPECT_EQ(::pipe(err), 0);
     const pid_t pid = testing::start_child([&] {
         ::dup2(err[1], 2);
-        ::setenv("DOSDRIVES", "C=no-such-folder", 1);
-        std::filesystem::current_path(temp.path());
+        set_up();
         char name[] = "install";
         char* argv[] = {name, nullptr};
         HostMachine::start(1, argv);
     });
     ::close(err[1]);
-    std::string text;
+    StartEnd result;
     char buffer[256];
     for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
+        result.error_text.append(buffer, static_cast<std::size_t>(n));
     ::close(err[0]);
-    const testing::ChildEnd end = testing::wait_child(pid);
-    EXPECT_TRUE(end.exited);
-    EXPECT_EQ(end.code, 64);
-    ASSERT_FALSE(text.empty());
-    EXPECT_EQ(text.find('\n'), text.size() - 1) << text;  // one line
+    result.end = testing::wait_child(pid);
+    return result;
+}
+
+TEST(HostDriveMap, BadMapEndsTheProgramBeforeItStarts) {
+    TempFolder temp;
+    const StartEnd r = start_in_child([&] {
+        ::setenv("DOSDRIVES", "C=no-such-folder", 1);
+        std::filesystem::current_path(temp.path());
+    });
+    EXPECT_TRUE(r.end.exited);
+    EXPECT_EQ(r.end.code, 64);
+    ASSERT_FALSE(r.error_text.empty());
+    EXPECT_EQ(r.error_text.find('\n'), r.error_text.size() - 1) << r.error_text;  // one line
+}
+
+// A working directory that has gone: no drive can be taken from it, and
+// none is made up.
+TEST(HostDriveMap, AWorkingDirectoryThatCannotBeToldEndsTheProgramBeforeItStarts) {
+    TempFolder temp;
+    const StartEnd r = start_in_child([&] {
+        ::unsetenv("DOSDRIVES");
+        std::filesystem::create_directories(temp / "gone");
+        std::filesystem::current_path(temp / "gone");
+        std::filesystem::remove(temp / "gone");
+    });
+    EXPECT_TRUE(r.end.exited);
+    EXPECT_EQ(r.end.code, 64);
+    EXPECT_EQ(r.error_text, "cannot tell the working directory: No such file or directory\n");
+}
+
+// Without /proc/self/exe, argument 0 as the shell found the program.
+TEST(HostDriveMap, TheExecutableIsFoundFromArgument0AsTheShellFoundIt) {
+    TempFolder temp;
+    namespace fs = std::filesystem;
+    fs::create_directories(temp / "bin1");
+    fs::create_directories(temp / "bin2");
+    std::ofstream(temp / "bin1" / "prog") << "not executable";
+    std::ofstream(temp / "bin2" / "prog") << "executable";
+    fs::permissions(temp / "bin2" / "prog", fs::perms::owner_all);
+    fs::create_directories(temp / "bin1" / "dir");
+    const std::string path_variable = (temp / "bin1").string() + "::" + (temp / "bin2").string();
+    struct Case {
+        const char* argv0;
+        std::optional<fs::path> found;
+    };
+    const Case cases[] = {
+        {"prog", temp / "bin2" / "prog"},         // the first that may be executed
+        {"./tools/prog", temp / "./tools/prog"},  // a path: from the working directory
+        {"/opt/prog", fs::path("/opt/prog")},
+        {"dir", std::nullopt},  // a folder is no program
+        {"missing", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::executable_from_argv0(c.argv0, temp.path(), path_variable), c.found) << c.argv0;
+    }
+    // An empty entry of PATH is the working directory.
+    EXPECT_EQ(host::executable_from_argv0("prog", temp / "bin2", "/nowhere::"), temp / "bin2" / "prog");
 }
 
 // Where a program finds itself at start: its drive and directory, and its
