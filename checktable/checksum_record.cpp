@@ -1,6 +1,6 @@
 #include "checktable/checksum_record.h"
 
-#include "checktable/byte_order.h"
+#include "dos/little_endian.h"
 
 namespace diskcheck {
 
@@ -27,7 +27,7 @@ void ChecksumRecord::encode(std::span<std::uint8_t, SIZE> bytes) const {
     for (std::size_t i = 0; i < PATH_SIZE; ++i) {
         bytes[i] = path[i];
     }
-    store_le16(bytes.last<SUM_SIZE>(), sum);
+    dos::store_le16(bytes.last<SUM_SIZE>(), sum);
 }
 
 ChecksumRecord ChecksumRecord::decode(std::span<const std::uint8_t, SIZE> bytes) {
@@ -35,7 +35,7 @@ ChecksumRecord ChecksumRecord::decode(std::span<const std::uint8_t, SIZE> bytes)
     for (std::size_t i = 0; i < PATH_SIZE; ++i) {
         record.path[i] = bytes[i];
     }
-    record.sum = load_le16(bytes.last<SUM_SIZE>());
+    record.sum = dos::load_le16(bytes.last<SUM_SIZE>());
     return record;
 }
 

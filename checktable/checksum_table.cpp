@@ -1,6 +1,6 @@
 #include "checktable/checksum_table.h"
 
-#include "checktable/byte_order.h"
+#include "dos/little_endian.h"
 
 namespace diskcheck {
 
@@ -20,7 +20,7 @@ std::string_view ChecksumTable::label_text() const {
 }
 
 void ChecksumTable::encode(std::span<std::uint8_t, HEAD_SIZE> bytes) const {
-    store_le16(bytes.first<COUNT_SIZE>(), count);
+    dos::store_le16(bytes.first<COUNT_SIZE>(), count);
     for (std::size_t i = 0; i < LABEL_SIZE; ++i) {
         bytes[COUNT_SIZE + i] = label[i];
     }
@@ -28,7 +28,7 @@ void ChecksumTable::encode(std::span<std::uint8_t, HEAD_SIZE> bytes) const {
 
 ChecksumTable ChecksumTable::decode(std::span<const std::uint8_t, HEAD_SIZE> bytes) {
     ChecksumTable table;
-    table.count = load_le16(bytes.first<COUNT_SIZE>());
+    table.count = dos::load_le16(bytes.first<COUNT_SIZE>());
     for (std::size_t i = 0; i < LABEL_SIZE; ++i) {
         table.label[i] = bytes[COUNT_SIZE + i];
     }

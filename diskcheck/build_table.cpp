@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "checktable/buffered_stream.h"
-#include "checktable/byte_order.h"
 #include "checktable/checksum_table.h"
 #include "diskcheck/banner.h"
 #include "diskcheck/current_directory.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <iostream>
 
-#include "checktable/byte_order.h"
 #include "diskcheck/checker.h"
 #include "diskcheck/stamp_field.h"
 #include "dos/host/host_machine.h"
+#include "dos/little_endian.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ std::int32_t database_offset() {
     for (int i = 0; i < 4; ++i) {
         value[i] = field.value[i];
     }
-    return static_cast<std::int32_t>(diskcheck::load_le32(value));
+    return static_cast<std::int32_t>(dos::load_le32(value));
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include <cstddef>
 
+#include "dos/ascii_case.h"
+
 namespace diskcheck {
 
 namespace {
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // string_view::substr has a throwing path; this cut is always in range.
 std::string_view from_position(std::string_view text, std::size_t at) {
@@ -31,7 +31,7 @@ bool same_path(std::string_view a, std::string_view b) {
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upper(b[i])) {
+        if (dos::ascii_upper(a[i]) != dos::ascii_upper(b[i])) {
             return false;
         }
     }
@@ -46,7 +46,7 @@ std::string_view file_name_part(std::string_view path) {
 void own_name_of(std::string_view program_path, PathBuffer& name) {
     name.truncate(0);
     for (char c : file_name_part(program_path)) {
-        if (!name.append(upper(c))) {
+        if (!name.append(dos::ascii_upper(c))) {
             break;
         }
     }

@@ -4,13 +4,13 @@
 #include <cstdint>
 
 #include "checktable/buffered_stream.h"
-#include "checktable/byte_order.h"
 #include "checktable/checksum_record.h"
 #include "checktable/checksum_table.h"
 #include "checktable/file_sum.h"
 #include "diskcheck/banner.h"
 #include "diskcheck/messages.h"
 #include "diskcheck/path_buffer.h"
+#include "dos/little_endian.h"
 
 namespace diskcheck {
 
@@ -59,7 +59,7 @@ RunEnd verify_table(RunContext& context, const char* table_path) {
     }
     ChecksumTable head;
     // Unsigned: a table of 32,768 records or more is checked too.
-    head.count = load_le16(count_bytes);
+    head.count = dos::load_le16(count_bytes);
     if (head.count == 0) {
         console.text(messages::NOTHING_TO_DO);
         return RunEnd::STOPPED;

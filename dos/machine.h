@@ -9,34 +9,10 @@
 #include <cstdint>
 #include <span>
 
+#include "dos/error_codes.h"
+#include "dos/file_attributes.h"
+
 namespace dos {
-
-// DOS error codes as INT 21h reports them in AX with the carry set.
-enum : std::uint16_t {
-    ERROR_INVALID_FUNCTION = 1,
-    ERROR_FILE_NOT_FOUND = 2,
-    ERROR_PATH_NOT_FOUND = 3,
-    ERROR_TOO_MANY_OPEN_FILES = 4,
-    ERROR_ACCESS_DENIED = 5,
-    ERROR_INVALID_HANDLE = 6,
-    ERROR_INVALID_ACCESS = 12,
-    ERROR_INVALID_DRIVE = 15,
-    ERROR_NOT_SAME_DEVICE = 17,
-    ERROR_NO_MORE_FILES = 18,
-    // A critical error (INT 24h) answered "Fail", such as a write to a
-    // write-protected disk.
-    ERROR_FAIL_ON_INT24 = 83,
-};
-
-// File attribute bits (3Ch, 4Eh).
-enum : std::uint8_t {
-    ATTR_READ_ONLY = 0x01,
-    ATTR_HIDDEN = 0x02,
-    ATTR_SYSTEM = 0x04,
-    ATTR_VOLUME_LABEL = 0x08,
-    ATTR_DIRECTORY = 0x10,
-    ATTR_ARCHIVE = 0x20,
-};
 
 // Access modes of 3Dh.
 enum : std::uint8_t {

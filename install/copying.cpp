@@ -36,20 +36,17 @@ void build_path(Context& ctx, Ref buffer, Ref dir, Ref name) {
 
 }  // namespace
 
-void copy_file(Context& ctx, Ref source_name, Ref dest_name) {
+void copy_file(Context& ctx, Ref source_name, Ref dest_name, DestUse use) {
     const Layout& l = ctx.layout;
-    const bool create = ctx.data.byte(l.create_dest) != FLAG_FALSE;
-    const bool close = ctx.data.byte(l.close_dest) != FLAG_FALSE;
 
     build_path(ctx, l.source_path, l.source_dir, source_name);
     // Only while no destination is open: its handle's name points here.
-    if (create) build_path(ctx, l.dest_path, ctx.data.word(l.dest_dir), dest_name);
+    if (use.create_dest) build_path(ctx, l.dest_path, ctx.data.word(l.dest_dir), dest_name);
     print_message(ctx, l.msg_copying);
 
     // The source first, so that a missing disk leaves the destination alone.
     const std::uint16_t source = open_file(ctx, l.source_path);
-    ctx.data.set_word(l.source_handle, source);
-    if (create) ctx.data.set_word(l.dest_handle, create_file(ctx, l.dest_path));
+    if (use.create_dest) ctx.data.set_word(l.dest_handle, create_file(ctx, l.dest_path));
     const std::uint16_t dest = ctx.data.word(l.dest_handle);
 
     const Buffer block = ctx.buffers.copy_buffer().first(BLOCK_SIZE);
@@ -63,7 +60,7 @@ void copy_file(Context& ctx, Ref source_name, Ref dest_name) {
     }
 
     close_file(ctx, source);
-    if (close) close_file(ctx, dest);
+    if (use.close_dest) close_file(ctx, dest);
     print_message(ctx, l.line_end);
 }
 

@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "dos/ascii_case.h"
+#include "dos/drive_number.h"
 #include "install/fatal_exit.h"
 #include "install/keyboard.h"
 #include "install/messages.h"
@@ -24,8 +26,7 @@ struct ResolvedDir {
 
 bool same_text_ignoring_case(const std::array<char, 64>& a, const std::array<char, 64>& b) {
     for (std::size_t i = 0; i < a.size(); ++i) {
-        auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-        if (upper(a[i]) != upper(b[i])) return false;
+        if (dos::ascii_upper(a[i]) != dos::ascii_upper(b[i])) return false;
         if (a[i] == 0) return true;
     }
     return true;
@@ -34,7 +35,7 @@ bool same_text_ignoring_case(const std::array<char, 64>& a, const std::array<cha
 // Reads back where DOS stands after a successful change_dir.
 ResolvedDir where_now(Context& ctx) {
     ResolvedDir here{ctx.machine.current_disk(), {}};
-    if (!ctx.machine.current_dir(0, here.path).ok()) here.path[0] = 0;
+    if (!ctx.machine.current_dir(dos::CURRENT_DRIVE, here.path).ok()) here.path[0] = 0;
     here.path.back() = 0;
     return here;
 }
@@ -43,7 +44,7 @@ ResolvedDir where_now(Context& ctx) {
 // although 3Bh refuses the empty text it leaves.
 bool resolve(Context& ctx, Ref path, ResolvedDir& out) {
     if (ctx.data.byte(static_cast<Ref>(path + 2)) == 0) {
-        out.drive = static_cast<std::uint8_t>(ctx.data.byte(path) - 'A');
+        out.drive = dos::drive_index(ctx.data.byte(path));
         out.path.fill(0);
         return true;
     }
@@ -138,7 +139,7 @@ void select_drive(Context& ctx) {
         ctx.data.set_byte(l.drive_echo, letter);
         print_message(ctx, l.drive_echo);
 
-        const dos::FreeSpace space = ctx.machine.free_space(static_cast<std::uint8_t>(letter - 64));
+        const dos::FreeSpace space = ctx.machine.free_space(dos::drive_number(letter));
         if (space.sectors_per_cluster == dos::INVALID_DRIVE_MARK) {
             print_message(ctx, l.msg_invalid_drive);
             continue;

@@ -1,5 +1,6 @@
 #include "install/keyboard.h"
 
+#include "dos/ascii_case.h"
 #include "install/messages.h"
 
 namespace install {
@@ -10,11 +11,7 @@ constexpr std::uint8_t FIRST_PRINTABLE = 32;
 
 }  // namespace
 
-std::uint8_t read_key_upper(Context& ctx) {
-    const std::uint8_t key = ctx.machine.read_char_no_echo();
-    if (key >= 'a' && key <= 'z') return static_cast<std::uint8_t>(key - ('a' - 'A'));
-    return key;
-}
+std::uint8_t read_key_upper(Context& ctx) { return dos::ascii_upper(ctx.machine.read_char_no_echo()); }
 
 bool ask_yes_no(Context& ctx) {
     print_message(ctx, ctx.layout.yes_no_prompt);

@@ -109,10 +109,7 @@ Layout lay_out(DataArea& data) {
 
     l.source_path = b.reserve(PATH_SIZE);
     l.dest_path = b.reserve(PATH_SIZE);
-    l.source_handle = b.word(0);
     l.dest_handle = b.word(0);
-    l.create_dest = b.byte(FLAG_FALSE);
-    l.close_dest = b.byte(FLAG_FALSE);
     l.msg_copying = b.here();
     b.put("Copying ").put_code(MSG_STRING, l.source_path).put(" to ");
     b.put_code(MSG_STRING, l.dest_path).put(" ").put_end();

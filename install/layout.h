@@ -106,10 +106,7 @@ struct Layout {
     // Copying and joining.
     Ref source_path;    // 128 bytes
     Ref dest_path;      // 128 bytes
-    Ref source_handle;  // word
-    Ref dest_handle;    // word
-    Ref create_dest;    // byte flag
-    Ref close_dest;     // byte flag
+    Ref dest_handle;    // word: KORVAL.DAT stays open from KORVAL.1 to KORVAL.2
     Ref msg_copying;    // "Copying " + source_path + " to " + dest_path + " "
     Ref progress_mark;  // "\xFE"
     Ref disk2_prompt;   // "\xFE Insert disk 2 then press ENTER\a"

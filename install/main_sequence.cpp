@@ -27,21 +27,15 @@ void start_up(Context& ctx) {
     print_message(ctx, ctx.layout.banner);
 }
 
-void copy_step(Context& ctx, Ref source, Ref dest, bool create_dest, bool close_dest) {
-    ctx.data.set_byte(ctx.layout.create_dest, create_dest ? FLAG_TRUE : FLAG_FALSE);
-    ctx.data.set_byte(ctx.layout.close_dest, close_dest ? FLAG_TRUE : FLAG_FALSE);
-    copy_file(ctx, source, dest);
-}
-
 // KORVAL.1 and KORVAL.2 are joined through the one KORVAL.DAT handle that
 // the third copy leaves open.
 void run_install_script(Context& ctx) {
     const Layout& l = ctx.layout;
-    copy_step(ctx, l.name_readme, l.name_readme, true, true);
-    copy_step(ctx, l.name_korval0, l.name_exe, true, true);
-    copy_step(ctx, l.name_korval1, l.name_dat, true, false);
+    copy_file(ctx, l.name_readme, l.name_readme, {.create_dest = true, .close_dest = true});
+    copy_file(ctx, l.name_korval0, l.name_exe, {.create_dest = true, .close_dest = true});
+    copy_file(ctx, l.name_korval1, l.name_dat, {.create_dest = true, .close_dest = false});
     ask_for_disk_2(ctx);
-    copy_step(ctx, l.name_korval2, l.name_dat, false, true);
+    copy_file(ctx, l.name_korval2, l.name_dat, {.create_dest = false, .close_dest = true});
 }
 
 // Runs in the destination directory: both names are plain names.

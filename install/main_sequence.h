@@ -4,7 +4,8 @@
 
 namespace install {
 
-// The whole installation, steps 1 to 18; ends through fatal_exit.
+// The whole installation: checks, source directory, destination, the
+// copies, the unpacking and the closing message; ends through fatal_exit.
 [[noreturn]] void run_install(Context& ctx);
 
 }  // namespace install

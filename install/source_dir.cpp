@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "dos/ascii_case.h"
 #include "install/fatal_exit.h"
 
 namespace install {
@@ -68,7 +69,7 @@ void normalise_text(Context& ctx, Ref text) {
             while (is_space(data.byte(read))) ++read;
             continue;
         }
-        data.set_byte(write++, c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - ('a' - 'A')) : c);
+        data.set_byte(write++, dos::ascii_upper(c));
         ++read;
     }
     if (write != text && data.byte(static_cast<Ref>(write - 1)) == BLANK) --write;

@@ -20,7 +20,6 @@ class ConsoleOut {
     // calls. Public so the screen rules can be checked without a terminal.
     std::string translate(std::span<const std::uint8_t> bytes);
 
-    [[nodiscard]] bool is_terminal() const { return terminal_; }
     [[nodiscard]] int fd() const { return fd_; }
 
   private:

@@ -1,5 +1,6 @@
 #include "dos/host/dos_name.h"
 
+#include "dos/ascii_case.h"
 #include "dos/device_names.h"
 #include "dos/host/cp437.h"
 
@@ -7,8 +8,6 @@ namespace dos::host {
 namespace {
 
 constexpr std::string_view FORBIDDEN = "\"*+,/:;<=>?[\\]| .";
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string_view trim_trailing_blanks(std::string_view text) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -26,21 +25,9 @@ bool read_part(std::string_view part, bool allow_wildcards, std::string& out, bo
         } else if (FORBIDDEN.find(c) != std::string_view::npos) {
             return false;
         }
-        out += upper(c);
+        out += ascii_upper(c);
     }
     return true;
-}
-
-void fill_fcb_part(std::string_view part, char* out, std::size_t width) {
-    std::size_t i = 0;
-    for (; i < width && i < part.size(); ++i) {
-        if (part[i] == '*') {
-            for (; i < width; ++i) out[i] = '?';
-            return;
-        }
-        out[i] = part[i];
-    }
-    for (; i < width; ++i) out[i] = ' ';
 }
 
 }  // namespace
@@ -92,7 +79,7 @@ std::optional<HostNameView> view_host_name(std::string_view host_name) {
     // bytes are taken as they are.
     const std::optional<std::string> cp437 = cp437_text_of_utf8(host_name);
     std::string dos_name;
-    for (char c : cp437 ? std::string_view(*cp437) : host_name) dos_name += upper(c);
+    for (char c : cp437 ? std::string_view(*cp437) : host_name) dos_name += ascii_upper(c);
     if (!is_dos_name(dos_name)) return std::nullopt;
     // DOS reaches a device by that name, never this entry.
     if (device_named(dos_name)) return std::nullopt;
@@ -100,27 +87,5 @@ std::optional<HostNameView> view_host_name(std::string_view host_name) {
 }
 
 std::string host_name_of(std::string_view dos_name) { return utf8_text_of_cp437(dos_name); }
-
-std::array<char, 11> fcb_form(std::string_view name) {
-    std::array<char, 11> out{};
-    if (name == "." || name == "..") {
-        out.fill(' ');
-        for (std::size_t i = 0; i < name.size(); ++i) out[i] = '.';
-        return out;
-    }
-    const std::size_t dot = name.find('.');
-    fill_fcb_part(name.substr(0, dot), out.data(), 8);
-    fill_fcb_part(dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1), out.data() + 8,
-                  3);
-    return out;
-}
-
-bool matches_pattern(const std::array<char, 11>& pattern, std::string_view dos_name) {
-    const std::array<char, 11> name = fcb_form(dos_name);
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (pattern[i] != '?' && pattern[i] != name[i]) return false;
-    }
-    return true;
-}
 
 }  // namespace dos::host

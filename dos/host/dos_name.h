@@ -1,7 +1,6 @@
 // Names as DOS keeps them: one path component, upper case, 8.3.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,11 +41,5 @@ std::optional<HostNameView> view_host_name(std::string_view host_name);
 // The host name a new entry gets for a DOS name: the code page 437
 // characters from 80h in UTF-8, so the host shows them as DOS does.
 std::string host_name_of(std::string_view dos_name);
-
-// The 11-character form DOS compares in searches, with '*' expanded.
-std::array<char, 11> fcb_form(std::string_view name);
-
-// DOS search matching: '?' matches any character, blanks included.
-bool matches_pattern(const std::array<char, 11>& pattern, std::string_view dos_name);
 
 }  // namespace dos::host

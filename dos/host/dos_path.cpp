@@ -1,5 +1,6 @@
 #include "dos/host/dos_path.h"
 
+#include "dos/ascii_case.h"
 #include "dos/host/dos_name.h"
 #include "dos/machine.h"
 
@@ -26,8 +27,8 @@ DriveSplit split_drive(std::string_view text) {
     if (text.size() >= 2 && text[1] == ':') {
         const char c = text[0];
         const std::string_view rest = text.substr(2);
-        if (c >= 'A' && c <= 'Z') return {c - 'A', false, rest};
-        if (c >= 'a' && c <= 'z') return {c - 'a', false, rest};
+        const char letter = ascii_upper(c);
+        if (letter >= 'A' && letter <= 'Z') return {letter - 'A', false, rest};
         return {-1, true, rest};
     }
     return {-1, false, text};

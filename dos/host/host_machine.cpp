@@ -17,6 +17,7 @@
 #include "dos/host/dos_name.h"
 #include "dos/host/dos_path.h"
 #include "dos/host/drive_table.h"
+#include "dos/host/executable_path.h"
 #include "dos/host/file_table.h"
 #include "dos/host/free_space.h"
 #include "dos/host/host_file.h"
@@ -27,6 +28,7 @@
 #include "dos/host/standard_streams.h"
 #include "dos/host/video_bios.h"
 #include "dos/host/write_protect.h"
+#include "dos/search_pattern.h"
 #include "dos/unique_name.h"
 
 namespace dos {
@@ -42,10 +44,19 @@ namespace {
 // No DOS path is longer; a text without its zero byte within this is refused.
 constexpr std::size_t LONGEST_PATH_TEXT = 260;
 constexpr std::uint16_t STANDARD_HANDLES = 5;
-constexpr int BAD_DRIVE_MAP_STATUS = 64;
+constexpr int SET_UP_FAILED_STATUS = 64;
 constexpr int BREAK_STATUS = 130;
 
 constexpr Result ok(std::uint16_t value = 0) { return {false, value}; }
+
+// What the machine cannot be set up without (a good drive map, the working
+// directory, the executable's path) ends the run before the program
+// starts, with one line on standard error.
+[[noreturn]] void refuse_to_start(const std::string& why) {
+    const std::string line = why + "\n";
+    host::write_all(2, line.data(), line.size());
+    std::exit(SET_UP_FAILED_STATUS);
+}
 constexpr Result fail(std::uint16_t error) { return {true, error}; }
 
 bool host_exists(const fs::path& path) {
@@ -259,14 +270,17 @@ std::unique_ptr<HostMachine> HostMachine::start(int argc, char** argv) {
     host::prepare_standard_streams();
     std::error_code ec;
     const fs::path cwd = fs::current_path(ec);
+    if (ec) refuse_to_start("cannot tell the working directory: " + ec.message());
     DriveMapResult map = drive_map_from_environment(cwd);
-    if (!map.map) {
-        const std::string line = "DOSDRIVES: " + map.error + "\n";
-        host::write_all(2, line.data(), line.size());
-        std::exit(BAD_DRIVE_MAP_STATUS);
-    }
+    if (!map.map) refuse_to_start("DOSDRIVES: " + map.error);
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec && argc > 0) exe = cwd / argv[0];
+    if (ec) {
+        const char* path_variable = std::getenv("PATH");
+        const std::optional<fs::path> found = host::executable_from_argv0(
+            argc > 0 ? argv[0] : "", cwd, path_variable != nullptr ? path_variable : "");
+        if (!found) refuse_to_start("cannot tell where this program's executable lies");
+        exe = *found;
+    }
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     host::catch_break_signal(1);
@@ -279,22 +293,7 @@ HostMachine::HostMachine(DriveMap drives, const fs::path& working_dir, const fs:
 
 HostMachine::~HostMachine() = default;
 
-fs::path HostMachine::host_path_of(const char* dos_path) {
-    State::Where w = state_->where(dos_path, false);
-    if (w.error != 0) return {};
-    if (w.parsed.end != PathEnd::Name) {
-        if (w.parsed.end == PathEnd::Invalid) return {};
-        return w.d->disk().host_file(w.parsed.components, {}).value_or(fs::path{});
-    }
-    const State::Named n = state_->named(w);
-    if (n.program_file) return *n.program_file;
-    if (n.device) return {};
-    return w.d->disk().host_file(n.dirs, n.name).value_or(fs::path{});
-}
-
 bool HostMachine::program_in_drive() const { return state_->program.in_drive(); }
-
-const fs::path& HostMachine::program_host_path() const { return state_->program.host_path(); }
 
 std::uint8_t HostMachine::read_char_no_echo() {
     const std::optional<std::uint8_t> key = state_->keyboard.next();
@@ -468,7 +467,7 @@ Result HostMachine::create_unique(std::span<char> path, std::uint8_t attributes)
         write_unique_name(path, slot, n);
         host::Opened made = disk.create(w.parsed.components, std::string(path.data() + slot), attributes,
                                         true, state_->files);
-        if (made.error == host::ERROR_FILE_EXISTS) continue;
+        if (made.error == ERROR_FILE_EXISTS) continue;
         if (made.error != 0) {
             path[slot] = '\0';
             return fail(made.error);
@@ -542,7 +541,7 @@ Result HostMachine::find_first(const char* pattern, std::uint8_t attributes, Fin
     std::vector<std::string>& components = w.parsed.components;
     const std::string last = components.back();
     components.pop_back();
-    const std::array<char, 11> fcb = host::fcb_form(last);
+    const FcbName fcb = fcb_form(last);
     host::ListingResult listing = w.d->disk().list(components);
     const Result found = listing.error != 0
                              ? fail(listing.error)

@@ -24,8 +24,9 @@ class HostMachine final : public Machine {
   public:
     // Everything from the process: the drive map from DOSDRIVES (unset
     // means "C=."), the working directory, the executable's own path and
-    // the arguments. A bad map prints one line on standard error and exits
-    // with status 64 before the program starts.
+    // the arguments. A bad map, a working directory the host cannot tell
+    // or an executable that cannot be found prints one line on standard
+    // error and exits with status 64 before the program starts.
     static std::unique_ptr<HostMachine> start(int argc, char** argv);
 
     // For tests and tools: the map, working directory, executable path and
@@ -35,14 +36,9 @@ class HostMachine final : public Machine {
                 HostStreams streams = {});
     ~HostMachine();
 
-    // The host path a DOS path names (for a new file: the one it would get),
-    // or empty when the path cannot name anything.
-    [[nodiscard]] std::filesystem::path host_path_of(const char* dos_path);
-
     // Whether the executable lies in a mapped drive (its path in the
-    // environment block is then its own DOS path), and where it is.
+    // environment block is then its own DOS path).
     [[nodiscard]] bool program_in_drive() const;
-    [[nodiscard]] const std::filesystem::path& program_host_path() const;
 
     // --- Machine ---------------------------------------------------------------
     std::uint8_t read_char_no_echo() override;

@@ -30,9 +30,6 @@ class OpenFile {
     OpenFile& operator=(const OpenFile&) = delete;
 };
 
-// DOS's code for a name that is already taken (5Ah tries another).
-constexpr std::uint16_t ERROR_FILE_EXISTS = 80;
-
 // What opening or creating a file gives: the file, or the DOS error.
 struct Opened {
     std::uint16_t error = 0;

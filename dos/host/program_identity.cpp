@@ -1,5 +1,6 @@
 #include "dos/host/program_identity.h"
 
+#include "dos/ascii_case.h"
 #include "dos/host/dos_path.h"
 
 namespace dos::host {
@@ -9,9 +10,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string upper(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (char& c : text) c = ascii_upper(c);
     return text;
 }
 

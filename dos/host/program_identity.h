@@ -20,7 +20,6 @@ class ProgramIdentity {
     ProgramIdentity(const std::filesystem::path& exe, const DriveTable& drives);
 
     [[nodiscard]] const std::string& dos_path() const { return dos_path_; }
-    [[nodiscard]] const std::filesystem::path& host_path() const { return host_path_; }
     [[nodiscard]] bool in_drive() const { return in_drive_; }
 
     // For a program outside the drives: the host file behind its reported

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "dos/host/dos_name.h"
+#include "dos/little_endian.h"
+#include "dos/search_pattern.h"
 
 namespace dos::host {
 namespace {
@@ -12,25 +13,13 @@ constexpr std::uint8_t DTA_MARK = 0xD5;  // our search number follows
 void store_id(FindData& dta, std::uint32_t id) {
     std::memset(dta.reserved, 0, sizeof dta.reserved);
     dta.reserved[0] = DTA_MARK;
-    for (int i = 0; i < 4; ++i) dta.reserved[1 + i] = static_cast<std::uint8_t>(id >> (8 * i));
+    store_le32(std::span<std::uint8_t, 4>(dta.reserved + 1, 4), id);
 }
 
 bool load_id(const FindData& dta, std::uint32_t& id) {
     if (dta.reserved[0] != DTA_MARK) return false;
-    id = 0;
-    for (int i = 0; i < 4; ++i) id |= static_cast<std::uint32_t>(dta.reserved[1 + i]) << (8 * i);
+    id = load_le32(std::span<const std::uint8_t, 4>(dta.reserved + 1, 4));
     return true;
-}
-
-// DOS delivers normal, read-only and archive entries always; hidden,
-// system and directory entries only when the mask asks for them. The
-// volume label comes only with its own bit, and a mask of that bit alone
-// asks for the label and nothing else.
-bool mask_admits(std::uint8_t mask, std::uint8_t attributes) {
-    if ((attributes & ATTR_VOLUME_LABEL) != 0) return (mask & ATTR_VOLUME_LABEL) != 0;
-    if (mask == ATTR_VOLUME_LABEL) return false;
-    const std::uint8_t special = attributes & (ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY);
-    return (special & ~mask) == 0;
 }
 
 }  // namespace

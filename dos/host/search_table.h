@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dos/machine.h"
+#include "dos/search_pattern.h"
 
 namespace dos::host {
 
@@ -35,14 +36,13 @@ class SearchTable {
   public:
     // Starts a search of a listing for names matching pattern, with DOS's
     // attribute rule for mask, and delivers the first match.
-    Result first(std::unique_ptr<Listing> listing, const std::array<char, 11>& pattern, std::uint8_t mask,
-                 FindData& dta);
+    Result first(std::unique_ptr<Listing> listing, const FcbName& pattern, std::uint8_t mask, FindData& dta);
     Result next(FindData& dta);
 
   private:
     struct Search {
         std::unique_ptr<Listing> listing;
-        std::array<char, 11> pattern{};
+        FcbName pattern{};
         std::uint8_t mask = 0;
     };
     // Searches a program has left unfinished are dropped, oldest first,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dos/little_endian.h"
+#include "dos/search_pattern.h"
 #include "dos/sim/sim_machine.h"
 #include "dos/sim/sim_state.h"
 
@@ -12,51 +14,12 @@ namespace {
 
 constexpr Result fail(std::uint16_t error) { return {true, error}; }
 
-// "NAME.EXT" as the 11 blank-padded characters of a directory entry; a '*'
-// in a pattern fills the rest of its part with '?'.
-std::array<char, 11> entry_form(std::string_view name) {
-    std::array<char, 11> form;
-    form.fill(' ');
-    const bool dot_entry = name == "." || name == "..";
-    const std::size_t dot = dot_entry ? std::string_view::npos : name.find('.');
-    auto fill = [&](std::string_view part, std::size_t start, std::size_t width) {
-        for (std::size_t i = 0; i < part.size() && i < width; ++i) {
-            if (part[i] == '*') {
-                std::fill(form.begin() + static_cast<std::ptrdiff_t>(start + i),
-                          form.begin() + static_cast<std::ptrdiff_t>(start + width), '?');
-                return;
-            }
-            form[start + i] = part[i];
-        }
-    };
-    fill(name.substr(0, dot), 0, 8);
-    if (dot != std::string_view::npos) fill(name.substr(dot + 1), 8, 3);
-    return form;
-}
-
-bool matches(const std::array<char, 11>& pattern, std::string_view name) {
-    const std::array<char, 11> form = entry_form(name);
-    for (std::size_t i = 0; i < form.size(); ++i) {
-        if (pattern[i] != '?' && pattern[i] != form[i]) return false;
-    }
-    return true;
-}
-
-bool wanted(std::uint8_t entry, std::uint8_t mask) {
-    if ((entry & ATTR_VOLUME_LABEL) != 0) return (mask & ATTR_VOLUME_LABEL) != 0;
-    if (mask == ATTR_VOLUME_LABEL) return false;
-    const std::uint8_t special = entry & (ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY);
-    return (special & ~mask) == 0;
-}
-
 void store_u32(std::uint8_t* bytes, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    store_le32(std::span<std::uint8_t, 4>(bytes, 4), value);
 }
 
 std::uint32_t load_u32(const std::uint8_t* bytes) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value |= std::uint32_t{bytes[i]} << (8 * i);
-    return value;
+    return load_le32(std::span<const std::uint8_t, 4>(bytes, 4));
 }
 
 void fill_entry(FindData& dta, std::string_view name, std::uint8_t attributes, std::uint32_t size) {
@@ -84,7 +47,7 @@ Result continue_search(const sim::Search& search, std::uint32_t id, std::uint32_
             attributes = node.attributes;
             size = node.is_dir() ? 0 : static_cast<std::uint32_t>(node.bytes.size());
         }
-        if (!wanted(attributes, search.attributes) || !matches(search.pattern, name)) continue;
+        if (!mask_admits(search.attributes, attributes) || !matches_pattern(search.pattern, name)) continue;
         fill_entry(dta, name, attributes, size);
         store_u32(dta.reserved, id);
         store_u32(dta.reserved + 4, slot + 1);
@@ -106,7 +69,7 @@ Result SimMachine::find_first(const char* pattern, std::uint8_t attributes, Find
         auto dir = state_->parent_dir(parsed);
         if (!dir) return fail(ERROR_PATH_NOT_FOUND);
         const std::uint32_t id = state_->next_search_id++;
-        const sim::Search& search = state_->searches[id] = {dir, entry_form(parsed.components.back()),
+        const sim::Search& search = state_->searches[id] = {dir, fcb_form(parsed.components.back()),
                                                             attributes, parsed.components.size() > 1};
         std::memset(into.reserved, 0, sizeof into.reserved);
         return continue_search(search, id, 0, into);

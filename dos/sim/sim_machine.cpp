@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "dos/ascii_case.h"
 #include "dos/sim/sim_state.h"
 
 namespace dos {
@@ -21,7 +22,7 @@ std::unique_ptr<sim::Drive> new_drive(bool floppy, std::size_t media, FreeSpace 
 }
 
 std::size_t drive_index(char letter) {
-    const char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+    const char upper = ascii_upper(letter);
     if (upper < 'A' || upper > 'Z') throw std::invalid_argument("SimMachine: drive letter A..Z expected");
     return static_cast<std::size_t>(upper - 'A');
 }

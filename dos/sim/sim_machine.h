@@ -1,6 +1,10 @@
-// An in-memory PC for tests: drives with media, files and directories,
-// free-space triples, a key script, faults on demand, the log of every
-// write to standard output, video adapter and mode, CPU class, DOS version.
+// An in-memory PC: drives with media, files and directories, free-space
+// triples, a key script, faults on demand, the log of every write to
+// standard output, video adapter and mode, CPU class, DOS version. The
+// tests drive the programs' units on it, and the tools run a program's
+// code on it where no disk is wanted (mkdisks has the checker build disk
+// 1's table on one), so it is a product part: it behaves as the services
+// do, never only as a test expects.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +24,7 @@ enum class Cpu { I8086, I80286, I80386 };
 enum class Adapter { Mono, Ega, Vga };
 enum class Op { Create, Open, Read, Write, Close, Seek };
 
-// What terminate throws; the test catches it.
+// What terminate throws; whoever runs the program on it catches it.
 struct ProgramEnd {
     std::uint8_t code;
     bool by_break;  // ended by Ctrl-C / running out of keys

@@ -1,5 +1,7 @@
 #include "dos/sim/sim_path.h"
 
+#include "dos/ascii_case.h"
+
 namespace dos::sim {
 
 namespace {
@@ -28,10 +30,8 @@ bool acceptable(char c, bool wildcards) {
 PathText split_path(std::string_view text) {
     PathText path;
     if (text.size() >= 2 && text[1] == ':') {
-        const char letter = text[0];
-        if (letter >= 'a' && letter <= 'z') {
-            path.drive_letter = static_cast<char>(letter - 'a' + 'A');
-        } else if (letter >= 'A' && letter <= 'Z') {
+        const char letter = ascii_upper(text[0]);
+        if (letter >= 'A' && letter <= 'Z') {
             path.drive_letter = letter;
         } else {
             path.bad_drive = true;
@@ -69,7 +69,7 @@ std::optional<std::string> normalise_name(std::string_view raw, bool wildcards) 
     auto append = [&](std::string_view part) {
         for (const char c : part) {
             if (!acceptable(c, wildcards)) return false;
-            result.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+            result.push_back(ascii_upper(c));
         }
         return true;
     };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "dos/ascii_case.h"
+
 namespace dos {
 
 using sim::DosPath;
@@ -19,7 +21,7 @@ bool SimMachine::State::write_protected(std::uint8_t index) const {
 }
 
 sim::Drive& SimMachine::State::drive_for_setup(char letter) const {
-    const char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+    const char upper = ascii_upper(letter);
     if (upper < 'A' || upper > 'Z' || !drives[static_cast<std::size_t>(upper - 'A')]) {
         throw std::invalid_argument(std::string("SimMachine: no drive ") + letter);
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dos/device_names.h"
+#include "dos/search_pattern.h"
 #include "dos/sim/sim_machine.h"
 #include "dos/sim/sim_node.h"
 #include "dos/sim/sim_path.h"
@@ -57,7 +58,7 @@ struct Fault {
 // One open directory search; the position within it lives in the DTA.
 struct Search {
     std::shared_ptr<Node> dir;
-    std::array<char, 11> pattern;  // blank-padded name and extension, '?' matches any
+    FcbName pattern;  // blank-padded name and extension, '?' matches any
     std::uint8_t attributes;
     bool with_dot_entries;
 };

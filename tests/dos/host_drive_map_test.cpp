@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "dos/host/drive_map.h"
 #include "dos/host/fat/format.h"
+#include "dos/host/executable_path.h"
 #include "dos/host/host_machine.h"
 #include "tests/dos/host_start.h"
 #include "tests/dos/host_test_support.h"
@@ -93,11 +97,59 @@ TEST(HostDriveMap, SaysWhatIsWrongInWords) {
 
 TEST(HostDriveMap, BadMapEndsTheProgramBeforeItStarts) {
     TempFolder temp;
-    const testing::Start s = testing::start_with("C=no-such-folder", temp.path());
-    EXPECT_TRUE(s.end.exited);
-    EXPECT_EQ(s.end.code, 64);
-    ASSERT_FALSE(s.err.empty());
-    EXPECT_EQ(s.err.find('\n'), s.err.size() - 1) << s.err;  // one line
+    const testing::Start r = testing::start_after([&] {
+        ::setenv("DOSDRIVES", "C=no-such-folder", 1);
+        std::filesystem::current_path(temp.path());
+    });
+    EXPECT_TRUE(r.end.exited);
+    EXPECT_EQ(r.end.code, 64);
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // one line
+}
+
+// A working directory that has gone: no drive can be taken from it, and
+// none is made up.
+TEST(HostDriveMap, AWorkingDirectoryThatCannotBeToldEndsTheProgramBeforeItStarts) {
+    TempFolder temp;
+    const testing::Start r = testing::start_after([&] {
+        ::unsetenv("DOSDRIVES");
+        std::filesystem::create_directories(temp / "gone");
+        std::filesystem::current_path(temp / "gone");
+        std::filesystem::remove(temp / "gone");
+    });
+    EXPECT_TRUE(r.end.exited);
+    EXPECT_EQ(r.end.code, 64);
+    EXPECT_EQ(r.err, "cannot tell the working directory: No such file or directory\n");
+}
+
+// Without /proc/self/exe, argument 0 as the shell found the program.
+TEST(HostDriveMap, TheExecutableIsFoundFromArgument0AsTheShellFoundIt) {
+    TempFolder temp;
+    namespace fs = std::filesystem;
+    fs::create_directories(temp / "bin1");
+    fs::create_directories(temp / "bin2");
+    std::ofstream(temp / "bin1" / "prog") << "not executable";
+    std::ofstream(temp / "bin2" / "prog") << "executable";
+    fs::permissions(temp / "bin2" / "prog", fs::perms::owner_all);
+    fs::create_directories(temp / "bin1" / "dir");
+    const std::string path_variable = (temp / "bin1").string() + "::" + (temp / "bin2").string();
+    struct Case {
+        const char* argv0;
+        std::optional<fs::path> found;
+    };
+    const Case cases[] = {
+        {"prog", temp / "bin2" / "prog"},         // the first that may be executed
+        {"./tools/prog", temp / "./tools/prog"},  // a path: from the working directory
+        {"/opt/prog", fs::path("/opt/prog")},
+        {"dir", std::nullopt},  // a folder is no program
+        {"missing", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::executable_from_argv0(c.argv0, temp.path(), path_variable), c.found) << c.argv0;
+    }
+    // An empty entry of PATH is the working directory.
+    EXPECT_EQ(host::executable_from_argv0("prog", temp / "bin2", "/nowhere::"), temp / "bin2" / "prog");
 }
 
 // Where a program finds itself at start: its drive and directory, and its

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "dos/host/host_machine.h"
@@ -18,14 +19,14 @@ struct Start {
     std::string err;
 };
 
-// The program started ends at once with status 0 when the map is taken.
-inline Start start_with(const std::string& dosdrives, const std::filesystem::path& folder) {
+// HostMachine::start in a child, after set_up there. The program started
+// ends at once with status 0 when the map is taken.
+inline Start start_after(const std::function<void()>& set_up) {
     int err[2];
     if (::pipe(err) != 0) return {{false, -1}, "no pipe"};
     const pid_t pid = start_child([&] {
         ::dup2(err[1], 2);
-        ::setenv("DOSDRIVES", dosdrives.c_str(), 1);
-        std::filesystem::current_path(folder);
+        set_up();
         char name[] = "install";
         char* argv[] = {name, nullptr};
         HostMachine::start(1, argv)->terminate(0);
@@ -37,6 +38,13 @@ inline Start start_with(const std::string& dosdrives, const std::filesystem::pat
         text.append(buffer, static_cast<std::size_t>(n));
     ::close(err[0]);
     return {wait_child(pid), text};
+}
+
+inline Start start_with(const std::string& dosdrives, const std::filesystem::path& folder) {
+    return start_after([&] {
+        ::setenv("DOSDRIVES", dosdrives.c_str(), 1);
+        std::filesystem::current_path(folder);
+    });
 }
 
 }  // namespace dos::testing

@@ -163,6 +163,7 @@ TEST(KitVerify, EveryDiskIsCheckedAndEachFailureIsARecordWithAReason) {
     const Workbench bench;
     const fs::path p = bench.path();
     write_file(p / "notes.txt", "not a disk");
+    fs::create_symlink("loop", p / "loop");
     // A disk whose checker's table is empty, and one whose table ends early.
     for (const char* name : {"empty", "short"}) fs::copy(p / "set/disk1", p / name, fs::copy_options::recursive);
     std::string checker = read_file(p / "set/disk1/DISKCHEK.EXE");
@@ -183,6 +184,9 @@ TEST(KitVerify, EveryDiskIsCheckedAndEachFailureIsARecordWithAReason) {
         {"empty", "FAIL", "table of its DISKCHEK.EXE is empty"},
         {"short", "FAIL", "ends early: it holds 1 of its 4 records"},
         {"set/disk2.img", "NO TABLE", "no DISKCHEK.EXE"},
+        // Not missing: the reason the name cannot be followed.
+        {"notes.txt/disk", "FAIL", "it cannot be reached (Not a directory)"},
+        {"loop", "FAIL", "it cannot be reached (Too many levels of symbolic links)"},
     };
     std::vector<std::string> args;
     for (const Case& c : cases) args.push_back(c.disk);
@@ -202,8 +206,9 @@ TEST(KitVerify, EveryDiskIsCheckedAndEachFailureIsARecordWithAReason) {
     EXPECT_EQ(j["disks.3.files.0.path"], "A:\\KORVAL.0");
     EXPECT_EQ(j["disks.3.files.0.verdict"], "OK");
     // The good disk after them all is checked in full.
-    EXPECT_EQ(j["disks.5.verdict"], "OK");
-    EXPECT_EQ(j["disks.5.files.#"], "5");
+    const std::string good = "disks." + std::to_string(std::size(cases));
+    EXPECT_EQ(j[good + ".verdict"], "OK");
+    EXPECT_EQ(j[good + ".files.#"], "5");
     // The first disk is missing: the set lacks its disk 1.
     EXPECT_EQ(j["set.verdict"], "INCOMPLETE");
     EXPECT_NE(j["set.reason"].find("lacks INSTALL.EXE, README.TXT, KORVAL.0 and KORVAL.1"), std::string::npos)

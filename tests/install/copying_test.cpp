@@ -65,9 +65,8 @@ class CopyTest : public testing::InstallTest {
     }
 
     std::optional<int> copy(Ref source, Ref dest, bool create, bool close) {
-        data.set_byte(layout.create_dest, create ? FLAG_TRUE : FLAG_FALSE);
-        data.set_byte(layout.close_dest, close ? FLAG_TRUE : FLAG_FALSE);
-        return exit_code_of([&] { copy_file(rec, source, dest); });
+        return exit_code_of(
+            [&] { copy_file(rec, source, dest, {.create_dest = create, .close_dest = close}); });
     }
 };
 

@@ -5,18 +5,18 @@
 #include <set>
 #include <string>
 
+#include "dos/little_endian.h"
 #include "tools/korpack/korval_dat.h"
 
 namespace mkdisks {
 namespace {
 
 std::uint32_t read_u32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-           static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+    return dos::load_le32(std::span(bytes).subspan(at).first<4>());
 }
 
 std::uint16_t read_u16(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+    return dos::load_le16(std::span(bytes).subspan(at).first<2>());
 }
 
 class DemoGame : public testing::Test {

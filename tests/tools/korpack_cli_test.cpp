@@ -150,6 +150,23 @@ TEST_F(KorpackCli, EachFailureIsOneLineAndStatus1) {
     EXPECT_FALSE(fs::exists(dir / "out.dat"));
 }
 
+// A failed read or write is reported with its own reason. /dev/full takes
+// no byte (ENOSPC); /proc/self/clear_refs opens for reading only as root,
+// and a read of it fails with EINVAL.
+TEST_F(KorpackCli, AReadOrWriteFailureSaysWhy) {
+    put("game.bin", sample_data::noise(300000));
+    EXPECT_EQ(korpack("pack game.bin /dev/full"), 1);
+    EXPECT_EQ(text("err.txt"), "korpack: cannot write /dev/full: No space left on device\n");
+    if (::geteuid() != 0) GTEST_SKIP() << "/proc/self/clear_refs opens for reading only as root";
+    for (const char* command : {"pack", "unpack", "info", "test"}) {
+        const std::string args = std::string(command) + " /proc/self/clear_refs" +
+                                 (command[0] == 'p' || command[0] == 'u' ? " out.bin" : "");
+        EXPECT_EQ(korpack(args), 1) << args;
+        EXPECT_EQ(text("err.txt"), "korpack: cannot read /proc/self/clear_refs: Invalid argument\n") << args;
+    }
+    EXPECT_FALSE(fs::exists(dir / "out.bin"));
+}
+
 // Every name in the folder but korpack's own out.txt and err.txt.
 std::vector<std::string> names_in(const fs::path& dir) {
     std::vector<std::string> names;

@@ -2,8 +2,12 @@
 // what unpacking the same file gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <ios>
 #include <random>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "tests/tools/sample_data.h"
@@ -156,6 +160,65 @@ TEST(KorpackInfo, TablesThatDoubleAtEachLevelAnswerAtOnce) {
         if (code != 0x41 && code != 0x81) deep.push_back(static_cast<std::uint8_t>(code));
     }
     EXPECT_EQ(measured(doubling(deep)).output_bytes, ExpandedLength::MOST_OUTPUT);
+}
+
+// A file whose reads fail with errno set once `good` bytes are taken, as a
+// failing disk does; the stream takes the throw as a read error (badbit).
+class FailingFile final : public std::streambuf {
+  public:
+    FailingFile(Bytes bytes, std::size_t good, int error)
+        : bytes_(std::move(bytes)), good_(good), error_(error) {}
+
+  protected:
+    int_type underflow() override {
+        if (at_ >= good_) {
+            errno = error_;
+            throw std::ios_base::failure("read");
+        }
+        if (at_ >= bytes_.size()) return traits_type::eof();
+        one_ = static_cast<char>(bytes_[at_++]);
+        setg(&one_, &one_, &one_ + 1);
+        return traits_type::to_int_type(one_);
+    }
+
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+        const off_type base = dir == std::ios_base::beg   ? 0
+                              : dir == std::ios_base::end ? static_cast<off_type>(bytes_.size())
+                                                          : static_cast<off_type>(at_) - (egptr() - gptr());
+        return seekpos(pos_type(base + off), std::ios_base::in);
+    }
+    pos_type seekpos(pos_type pos, std::ios_base::openmode) override {
+        at_ = std::min(static_cast<std::size_t>(pos), bytes_.size());
+        setg(nullptr, nullptr, nullptr);
+        return pos_type(static_cast<off_type>(at_));
+    }
+
+  private:
+    Bytes bytes_;
+    std::size_t good_;
+    int error_;
+    std::size_t at_ = 0;
+    char one_ = 0;
+};
+
+// Both readers keep why a read failed, in the header fields and in the stream.
+TEST(DatReadError, KeepsTheReadsErrno) {
+    const Bytes dat = make_korval_dat(sample_data::text(5000));
+    for (const std::size_t good : {std::size_t{4}, std::size_t{100}}) {
+        for (const int error : {EOVERFLOW, ESTALE}) {
+            FailingFile for_measure(dat, good, error);
+            std::istream measured_in(&for_measure);
+            const UnpackReport m = measure_dat(measured_in);
+            EXPECT_EQ(m.outcome, UnpackOutcome::READ_FAILED) << good;
+            EXPECT_EQ(m.read_error, error) << good;
+
+            FailingFile for_unpack(dat, good, error);
+            std::istream unpack_in(&for_unpack);
+            const UnpackReport u = unpack_dat(unpack_in, [](std::span<const std::uint8_t>) {});
+            EXPECT_EQ(u.outcome, UnpackOutcome::READ_FAILED) << good;
+            EXPECT_EQ(u.read_error, error) << good;
+        }
+    }
 }
 
 }  // namespace

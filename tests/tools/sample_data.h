@@ -1,4 +1,4 @@
-// Reproducible data of three kinds for round trips and benchmarks:
+// Reproducible data of three kinds for the round-trip tests:
 // text-like (words of a made-up language, Zipf-distributed), run-heavy
 // (runs of many lengths between short literal stretches) and pair-heavy
 // (phrases over a small alphabet, recombined, as in tile or level data),

@@ -22,7 +22,7 @@ UnpackReport measure_dat(std::istream& dat) {
         const std::uint16_t count = input.read(chunk);
         if (count == 0) {
             if (length.state() != unpack::PairState::STOPPED) {
-                report.outcome = input.failed() ? UnpackOutcome::READ_FAILED : UnpackOutcome::CUT_SHORT;
+                note_early_end(input, report);
             }
             break;
         }

@@ -1,6 +1,7 @@
 #include "tools/korpack/dat_stream_input.h"
 
 #include <array>
+#include <cerrno>
 #include <span>
 
 namespace korpack {
@@ -8,9 +9,10 @@ namespace korpack {
 std::uint16_t DatStreamInput::read(unpack::Buffer into) {
     if (!dat_.good()) return 0;
     const std::span<std::uint8_t> bytes = into.host_bytes();
+    errno = 0;
     dat_.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (dat_.bad()) {
-        failed_ = true;
+        read_error_ = errno != 0 ? errno : EIO;
         return 0;
     }
     return static_cast<std::uint16_t>(dat_.gcount());
@@ -28,8 +30,16 @@ bool locate_dat_stream(DatStreamInput& input, UnpackReport& report) {
     const bool located = unpack::locate_packed_stream(input, field, where);
     report.locator = where.locator;
     report.stream_offset = where.offset;
-    if (!located) report.outcome = input.failed() ? UnpackOutcome::READ_FAILED : UnpackOutcome::SHORT_HEADER;
+    if (!located) {
+        report.outcome = input.failed() ? UnpackOutcome::READ_FAILED : UnpackOutcome::SHORT_HEADER;
+        report.read_error = input.read_error();
+    }
     return located;
+}
+
+void note_early_end(const DatStreamInput& input, UnpackReport& report) {
+    report.outcome = input.failed() ? UnpackOutcome::READ_FAILED : UnpackOutcome::CUT_SHORT;
+    report.read_error = input.read_error();
 }
 
 }  // namespace korpack

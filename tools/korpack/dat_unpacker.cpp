@@ -46,7 +46,7 @@ UnpackReport unpack_dat(std::istream& dat, const WriteOutput& write) {
             report.outcome = UnpackOutcome::DONE;
             break;
         case unpack::StreamEnd::CUT_SHORT:
-            report.outcome = input.failed() ? UnpackOutcome::READ_FAILED : UnpackOutcome::CUT_SHORT;
+            note_early_end(input, report);
             break;
         case unpack::StreamEnd::LOOPING:
             report.outcome = UnpackOutcome::LOOPING;

@@ -14,7 +14,7 @@ enum class UnpackOutcome {
     SHORT_HEADER,  // the file is too short for the locator word or the stream offset
     CUT_SHORT,     // the file ends before the end code
     LOOPING,       // the table of a block loops, or expands to idle commands
-    READ_FAILED,
+    READ_FAILED,   // reading the file failed (read_error says why)
 };
 
 struct UnpackReport {
@@ -26,6 +26,7 @@ struct UnpackReport {
     std::uint32_t blocks = 0;
     std::uint32_t definitions = 0;
     bool end_code = false;
+    int read_error = 0;  // the errno of a READ_FAILED; 0 when none was known
 };
 
 using WriteOutput = std::function<void(std::span<const std::uint8_t>)>;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "dos/little_endian.h"
 #include "tools/korpack/stream_packer.h"
 
 namespace korpack {
@@ -15,8 +16,7 @@ constexpr std::uint32_t STREAM_START = 12;
 
 std::vector<std::uint8_t> wrap_stream(std::span<const std::uint8_t> stream) {
     std::array<std::uint8_t, STREAM_START> header{};
-    for (std::size_t i = 0; i < 4; ++i)
-        header[OFFSET_FIELD + i] = static_cast<std::uint8_t>(STREAM_START >> (8 * i));
+    dos::store_le32(std::span(header).subspan<OFFSET_FIELD, 4>(), STREAM_START);
     std::vector<std::uint8_t> file;
     file.reserve(header.size() + stream.size());
     for (std::uint8_t b : header) file.push_back(b);

@@ -101,8 +101,9 @@ int pack(const std::string& input_path, const std::string& dat_path) {
     kt_output::OutputFile output(dat_path);
     if (const int error = output.create()) return cannot("create", dat_path, error);
     // The header, then the stream as it is packed: memory stays the same
-    // whatever the size of the input.
-    output.write(korpack::wrap_stream({}));
+    // whatever the size of the input. The first write that fails (a full
+    // disk) stops the reading, and commit() reports that failure's errno.
+    bool written = output.write(korpack::wrap_stream({}));
     int read_error = 0;
     std::error_code no_size;  // a pipe: no total, no indicator
     const std::uintmax_t input_size = std::filesystem::file_size(input_path, no_size);
@@ -111,13 +112,13 @@ int pack(const std::string& input_path, const std::string& dat_path) {
     options.progress = [&](std::uint64_t done) { meter.update(done); };
     korpack::pack_stream(
         [&](std::span<std::uint8_t> into) -> std::size_t {
-            if (!input.good()) return 0;
+            if (!written || !input.good()) return 0;
             errno = 0;
             input.read(reinterpret_cast<char*>(into.data()), static_cast<std::streamsize>(into.size()));
             if (input.bad()) read_error = errno;
             return static_cast<std::size_t>(input.gcount());
         },
-        [&](std::span<const std::uint8_t> bytes) { output.write(bytes); }, options);
+        [&](std::span<const std::uint8_t> bytes) { written = written && output.write(bytes); }, options);
     meter.finish();
     // A stream of part of the input is no KORVAL.DAT: the output is left
     // as it was.
@@ -144,7 +145,8 @@ int unpack(const std::string& dat_path, const std::string& output_path) {
         if (at > 0) meter.update(static_cast<std::uint64_t>(at));
     });
     meter.finish();
-    if (report.outcome == korpack::UnpackOutcome::READ_FAILED) return cannot("read", dat_path, 0);
+    if (report.outcome == korpack::UnpackOutcome::READ_FAILED)
+        return cannot("read", dat_path, report.read_error);
     if (report.outcome != korpack::UnpackOutcome::DONE)
         return fail("bad packed data in " + dat_path + ": " + korpack::describe(report.outcome));
     if (const int error = output.commit()) return cannot("write", output_path, error);
@@ -155,7 +157,7 @@ int info(const std::string& dat_path) {
     std::ifstream dat;
     if (const int status = open_input(dat_path, dat)) return status;
     const korpack::UnpackReport r = korpack::measure_dat(dat);
-    if (r.outcome == korpack::UnpackOutcome::READ_FAILED) return cannot("read", dat_path, 0);
+    if (r.outcome == korpack::UnpackOutcome::READ_FAILED) return cannot("read", dat_path, r.read_error);
     if (r.outcome == korpack::UnpackOutcome::SHORT_HEADER)
         return fail("bad packed data in " + dat_path + ": " + korpack::describe(r.outcome));
     const bool beyond = r.output_bytes == korpack::ExpandedLength::MOST_OUTPUT;
@@ -186,10 +188,12 @@ int test(const std::string& dat_path) {
     std::ifstream dat;
     if (const int status = open_input(dat_path, dat)) return status;
     const korpack::DatTest t = korpack::test_dat(dat);
-    if (t.report.outcome == korpack::UnpackOutcome::READ_FAILED) return cannot("read", dat_path, 0);
+    if (t.report.outcome == korpack::UnpackOutcome::READ_FAILED) {
+        return cannot("read", dat_path, t.report.read_error);
+    }
     if (!t.whole) {
-        return fail("bad packed data in " + dat_path + " at offset " + std::to_string(t.damage_offset) + ": " +
-                    t.problem);
+        return fail("bad packed data in " + dat_path + " at offset " + std::to_string(t.damage_offset) +
+                    ": " + t.problem);
     }
     std::cout << dat_path << ": OK, unpacks to " << t.report.output_bytes << " bytes\n";
     return 0;

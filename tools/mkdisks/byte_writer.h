@@ -1,23 +1,20 @@
 // Appends little-endian fields to a growing file image.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "dos/little_endian.h"
 
 namespace mkdisks {
 
 class ByteWriter {
   public:
     void u8(std::uint8_t value) { bytes_.push_back(value); }
-    void u16(std::uint16_t value) {
-        u8(static_cast<std::uint8_t>(value));
-        u8(static_cast<std::uint8_t>(value >> 8));
-    }
-    void u32(std::uint32_t value) {
-        u16(static_cast<std::uint16_t>(value));
-        u16(static_cast<std::uint16_t>(value >> 16));
-    }
+    void u16(std::uint16_t value) { little_endian(value); }
+    void u32(std::uint32_t value) { little_endian(value); }
     void text(std::string_view chars) { bytes_.insert(bytes_.end(), chars.begin(), chars.end()); }
     // A fixed-width text field, NUL-filled.
     void field(std::string_view chars, std::size_t width) {
@@ -27,14 +24,18 @@ class ByteWriter {
     void append(const std::vector<std::uint8_t>& more) {
         bytes_.insert(bytes_.end(), more.begin(), more.end());
     }
-    void put_u32_at(std::size_t offset, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) bytes_[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
 
     std::size_t size() const { return bytes_.size(); }
     std::vector<std::uint8_t>& bytes() { return bytes_; }
 
   private:
+    template <typename T>
+    void little_endian(T value) {
+        std::array<std::uint8_t, sizeof(T)> field{};
+        dos::store_le<T>(field, value);
+        bytes_.insert(bytes_.end(), field.begin(), field.end());
+    }
+
     std::vector<std::uint8_t> bytes_;
 };
 

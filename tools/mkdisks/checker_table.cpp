@@ -1,7 +1,10 @@
 #include "tools/mkdisks/checker_table.h"
 
+#include <optional>
+
 #include "checktable/checksum_table.h"
 #include "diskcheck/checker.h"
+#include "dos/little_endian.h"
 #include "dos/sim/sim_machine.h"
 #include "tools/mkdisks/error.h"
 
@@ -10,14 +13,17 @@ namespace mkdisks {
 namespace {
 
 std::uint16_t word_at(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+    return dos::load_le16(bytes.subspan(at).first<2>());
 }
 
-std::size_t count_added(const std::string& output) {
-    std::size_t count = 0;
-    for (std::size_t at = output.find("OK ($"); at != std::string::npos; at = output.find("OK ($", at + 1))
-        ++count;
-    return count;
+// The record count of the table behind the load image, or nothing when
+// what is there is no whole table.
+std::optional<std::uint16_t> table_count(std::span<const std::uint8_t> built, std::uint32_t image) {
+    using diskcheck::ChecksumTable;
+    if (built.size() < image + ChecksumTable::HEAD_SIZE) return std::nullopt;
+    const ChecksumTable head = ChecksumTable::decode(built.subspan(image).first<ChecksumTable::HEAD_SIZE>());
+    if (built.size() != image + ChecksumTable::size_for(head.count)) return std::nullopt;
+    return head.count;
 }
 
 }  // namespace
@@ -50,12 +56,15 @@ std::vector<std::uint8_t> checker_with_table(std::span<const std::uint8_t> check
     pc.set_environment({}, checker_path);
     pc.set_command_tail(std::string(" build ") + CHECKER_LABEL);
     const std::uint8_t status = diskcheck::run_checker(pc, static_cast<std::int32_t>(image));
-    const std::string said = pc.console();
-    if (status != diskcheck::EXIT_COMPLETED || count_added(said) != files.size()) {
+    std::vector<std::uint8_t> built = pc.file(checker_path).value_or(std::vector<std::uint8_t>{});
+    const std::optional<std::uint16_t> count = table_count(built, image);
+    if (status != diskcheck::EXIT_COMPLETED || count != files.size()) {
+        const std::string table = count ? std::to_string(*count) + " records" : std::string("no whole table");
         throw Error("the checker's build mode did not list the " + std::to_string(files.size()) +
-                    " files of disk 1 (status " + std::to_string(status) + "); it said:\n" + said);
+                    " files of disk 1 (status " + std::to_string(status) + ", " + table + "); it said:\n" +
+                    pc.console());
     }
-    return pc.file(checker_path).value_or(std::vector<std::uint8_t>{});
+    return built;
 }
 
 std::uint64_t checker_size_with_table(std::span<const std::uint8_t> checker, std::size_t file_count) {

@@ -1,8 +1,8 @@
 // The checker on disk 1 carries disk 1's table directly behind its MZ load
 // image. The table is written by the checker's own build mode (diskcheck's
-// code, run on the host) on a simulated PC whose drive A: holds disk 1's
-// files in the order a fresh disk receives them, so it lists them as DOS
-// lists them on the disk.
+// code, run on the host) on a SimMachine, an in-memory PC, whose drive A:
+// holds disk 1's files in the order a fresh disk receives them, so it lists
+// them as DOS lists them on the disk.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,8 @@ struct ListedFile {
 };
 
 // The checker cut to its load image with the table of `files` behind it,
-// labelled CHECKER_LABEL. Throws Error unless the build lists every file.
+// labelled CHECKER_LABEL. Throws Error unless the table the build wrote
+// holds a record for every file.
 std::vector<std::uint8_t> checker_with_table(std::span<const std::uint8_t> checker,
                                              const std::string& checker_name,
                                              const std::vector<ListedFile>& files);

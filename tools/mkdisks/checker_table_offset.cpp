@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "checktable/byte_order.h"
 #include "diskcheck/stamp_field.h"
+#include "dos/little_endian.h"
 #include "tools/mkdisks/checker_table.h"
 #include "tools/mkdisks/error.h"
 
@@ -21,7 +21,7 @@ std::optional<std::uint32_t> checker_table_offset(std::span<const std::uint8_t> 
     const auto found = std::search(executable.begin(), executable.end(), marker.begin(), marker.end());
     const std::size_t at = static_cast<std::size_t>(found - executable.begin()) + marker.size();
     if (found == executable.end() || executable.size() - at < 4) return std::nullopt;
-    const std::uint32_t offset = diskcheck::load_le32(executable.subspan(at).first<4>());
+    const std::uint32_t offset = dos::load_le32(executable.subspan(at).first<4>());
     if (offset == 0) return std::nullopt;  // linked but never stamped
     return offset;
 }

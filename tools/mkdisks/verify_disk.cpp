@@ -314,7 +314,11 @@ DiskCheck check_disk(const fs::path& disk, const std::vector<std::string>& keep)
     std::error_code ec;
     const fs::path canonical = fs::canonical(disk, ec);
     if (ec) {
-        result.reason = "it does not exist";
+        // Only a missing name is a disk that does not exist; a folder on the
+        // way that may not be searched, or a loop of links, says why.
+        result.reason = ec == std::errc::no_such_file_or_directory
+                            ? std::string("it does not exist")
+                            : "it cannot be reached (" + ec.message() + ")";
         return result;
     }
     if (!fs::is_directory(canonical, ec)) {
