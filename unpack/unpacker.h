@@ -58,8 +58,7 @@ class Unpacker {
     RunLayer run_;
     PairTable table_;
     std::array<Pending, MAX_CHAIN> stack_{};
-    // Empty in the DOS build.
-    [[no_unique_address]] FastPath fast_;
+    FastPath fast_;
 };
 
 }  // namespace unpack
