@@ -47,8 +47,9 @@ class RunLayer {
     // The same over bytes and an output of a fast path's own: anything
     // with size(), operator[] and subspan(), and an output with put() of
     // such a subspan and fill(value, count).
+    // Inlined where it is used: each caller has its own.
     template <typename Bytes, typename Output>
-    std::size_t take_from(Bytes bytes, Output& out, RunSignal& signal);
+    [[gnu::always_inline]] std::size_t take_from(Bytes bytes, Output& out, RunSignal& signal);
 
     [[nodiscard]] RunState state() const { return state_; }
 
@@ -71,7 +72,7 @@ class RunLayer {
 };
 
 template <typename Bytes, typename Output>
-std::size_t RunLayer::take_from(Bytes bytes, Output& out, RunSignal& signal) {
+inline std::size_t RunLayer::take_from(Bytes bytes, Output& out, RunSignal& signal) {
     const std::size_t size = bytes.size();
     std::size_t i = 0;
     while (i < size) {

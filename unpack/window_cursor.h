@@ -22,23 +22,20 @@ class WindowCursor {
 
     [[nodiscard]] std::size_t room() const { return to_.room(); }
 
-    // Bytes of the near segment.
-    void put(std::span<const std::uint8_t> bytes) {
+    // Bytes of the near segment. Most runs fit: those cost a test and a
+    // move, in the caller's own loop.
+    [[gnu::always_inline]] void put(std::span<const std::uint8_t> bytes) {
         if (bytes.size() <= to_.room()) {
             to_.put(bytes.data(), bytes.size());
         } else {
-            commit();
-            window_.put(ConstBuffer(bytes));
-            to_ = BufferWriter(window_.room());
+            spill(bytes);
         }
     }
-    void fill(std::uint8_t value, std::size_t count) {
+    [[gnu::always_inline]] void fill(std::uint8_t value, std::size_t count) {
         if (count <= to_.room()) {
             to_.fill(value, count);
         } else {
-            commit();
-            window_.fill(value, count);
-            to_ = BufferWriter(window_.room());
+            spill(value, count);
         }
     }
 
@@ -49,6 +46,17 @@ class WindowCursor {
     }
 
   private:
+    [[gnu::noinline]] void spill(std::span<const std::uint8_t> bytes) {
+        commit();
+        window_.put(ConstBuffer(bytes));
+        to_ = BufferWriter(window_.room());
+    }
+    [[gnu::noinline]] void spill(std::uint8_t value, std::size_t count) {
+        commit();
+        window_.fill(value, count);
+        to_ = BufferWriter(window_.room());
+    }
+
     OutputWindow& window_;
     BufferWriter to_;
 };
