@@ -1,7 +1,7 @@
 // The packed-stream decoder: the pair layer over the run layer, fed one
 // chunk of raw bytes at a time with every state carried between chunks.
 // It reads only the chunk it is given and writes only its output window.
-// A fast path, where the build has one, sits behind one seam (fast_path.h).
+// Each build's fast path sits behind one seam (fast_path.h).
 #pragma once
 
 #include <array>
