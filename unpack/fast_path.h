@@ -66,6 +66,8 @@ class FastPath {
 
 #else
 
+// The same calls over the arena; it lays out each code as the body first
+// meets it, so it needs no word of the definitions.
 class FastPath {
   public:
     void defined(std::uint8_t) {}

@@ -328,6 +328,12 @@ TEST(UnpackDifferential, LoopsDeepChainsAndLongExpansions) {
     }
     doubling.insert(doubling.end(), {0x7F, 0xFF, 0x0B, 0x0D, 0x0D, 0x0F, 0x7F, 0xFF, 0x0F, 0x00, 0x00});
     expect_same(doubling, "expansions of many KiB");
+    // The chain of 255 again, its longest codes in a long literal run and
+    // as commands: laid out together they are more than an arena holds.
+    Bytes long_chain(chain.begin(), chain.begin() + 2 + 3 * 255);
+    long_chain.insert(long_chain.end(), {0x00, 0x7F, 0x00, 0xFF, 0xFF, 0xFE, 0x80, 0xFF, 0xC8, 0x7F, 0xFF,
+                                         0xFF, 0x01, 0x02, 0xB4, 0x00, 0x00, 0x00, 0x00});
+    expect_same(long_chain, "a chain longer than the arena");
 }
 
 // Block breaks and long runs of length 0 output nothing: past the limit a
