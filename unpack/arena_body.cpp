@@ -6,6 +6,26 @@
 
 namespace unpack {
 
+namespace {
+
+// Inside a literal run: each expansion that fits in what is left of it,
+// and in the window, goes straight there, in a loop of its own.
+[[gnu::always_inline]] inline std::size_t copy_literals(const ArenaExpansions& arena, const BufferReader& in,
+                                                        std::size_t i, std::size_t size, std::uint16_t& left,
+                                                        WindowCursor& to) {
+    while (i < size) {
+        const std::uint8_t x = in[i];
+        const std::size_t length = arena.body_length(x);
+        if (length == 0 || length > left || length > to.room()) break;
+        to.put(std::span(arena.bytes(x), length));
+        left = static_cast<std::uint16_t>(left - length);
+        ++i;
+    }
+    return i;
+}
+
+}  // namespace
+
 std::size_t decode_body_arena(ArenaExpansions& arena, const PairTable& table, ConstBuffer raw, RunLayer& run,
                               OutputWindow& out, RunSignal& signal) {
     const BufferReader in(raw);
@@ -15,6 +35,10 @@ std::size_t decode_body_arena(ArenaExpansions& arena, const PairTable& table, Co
     std::uint16_t left = run.literal_left();
     std::size_t i = 0;
     while (i < size) {
+        if (left != 0) {
+            i = copy_literals(arena, in, i, size, left, to);
+            if (i == size) break;
+        }
         const std::uint8_t x = in[i];
         std::size_t length = arena.body_length(x);
         const std::uint8_t* bytes;
