@@ -11,15 +11,17 @@
 
 namespace diskcheck {
 
-#if KT_HOST_FAST_PATH
-
 namespace {
 
+#if KT_HOST_FAST_PATH
+
+using Total = std::uint64_t;
+
 // The plain byte total of a span; only its low 16 bits matter.
-std::uint64_t byte_total(std::span<const std::uint8_t> bytes) {
+Total byte_total(std::span<const std::uint8_t> bytes) {
     const std::uint8_t* p = bytes.data();
     std::size_t n = bytes.size();
-    std::uint64_t total = 0;
+    Total total = 0;
 #if defined(__SSE2__)
     // psadbw against zero adds each 8 bytes into a 64-bit lane; four
     // accumulators keep the adds independent.
@@ -39,9 +41,34 @@ std::uint64_t byte_total(std::span<const std::uint8_t> bytes) {
     return total;
 }
 
-}  // namespace
+#else
+
+// A 32-bit total is the 16-bit code's natural width; only its low 16
+// bits matter.
+using Total = std::uint32_t;
+
+// Eight bytes a pass, a load and an add each, and one test a pass.
+Total byte_total(std::span<const std::uint8_t> bytes) {
+    const std::uint8_t* p = bytes.data();
+    std::size_t n = bytes.size();
+    Total total = 0;
+    for (; n >= 8; n -= 8, p += 8) {
+        total += p[0];
+        total += p[1];
+        total += p[2];
+        total += p[3];
+        total += p[4];
+        total += p[5];
+        total += p[6];
+        total += p[7];
+    }
+    for (; n > 0; --n) total += *p++;
+    return total;
+}
 
 #endif
+
+}  // namespace
 
 SumResult file_sum_bytewise(BufferedStream& stream) {
     std::uint16_t sum = 0;
@@ -57,30 +84,22 @@ SumResult file_sum_bytewise(BufferedStream& stream) {
     return {false, sum};
 }
 
-#if KT_HOST_FAST_PATH
-
 SumResult file_sum(BufferedStream& stream) {
-    std::uint64_t total = 0;
+    Total total = 0;
     std::uint8_t last = 0;
     while (!stream.eof()) {
         const std::span<const std::uint8_t> bytes = stream.take_buffered();
         if (!bytes.empty()) {
-            total += byte_total(bytes);
+            total = static_cast<Total>(total + byte_total(bytes));
             last = bytes.back();
         } else if (stream.eof()) {
             // The read that found nothing: the last byte once more.
-            total += last;
+            total = static_cast<Total>(total + last);
         } else {
             return {true, static_cast<std::uint16_t>(total)};
         }
     }
     return {false, static_cast<std::uint16_t>(total)};
 }
-
-#else
-
-SumResult file_sum(BufferedStream& stream) { return file_sum_bytewise(stream); }
-
-#endif
 
 }  // namespace diskcheck

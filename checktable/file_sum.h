@@ -15,12 +15,12 @@ struct SumResult {
 };
 
 // Reads the stream from its position to its end; closing it is the
-// caller's. An empty file sums to 0. On the host it adds whole buffered
-// spans at a time; the DOS build takes one byte per call.
+// caller's. An empty file sums to 0. It adds each filled buffer whole, in
+// one tight loop (with SSE2 on the host).
 [[nodiscard]] SumResult file_sum(BufferedStream& stream);
 
-// The same rule, one byte per call: the DOS build's form, kept on the
-// host as the reference the span form is checked against.
+// The same rule, one byte per call, as the rule is written: the reference
+// the buffered form is checked against.
 [[nodiscard]] SumResult file_sum_bytewise(BufferedStream& stream);
 
 }  // namespace diskcheck

@@ -2,7 +2,9 @@
 // read buffer, and to the bytes the unpacker is fed. On the host a view is
 // a plain span; the DOS build keeps each large buffer in a segment of its
 // own and takes the far view of dos/msdos/far_buffer_span.h instead, with
-// the same operations and no host_bytes().
+// the same operations and no host_bytes(). BufferReader and BufferWriter
+// are the cursors a fast path reads and writes such a buffer with, a byte
+// or a whole run at a time (dos/msdos/far_cursor.h in the DOS build).
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,7 @@
 
 #if KT_NEAR_SEGMENT
 #include "dos/msdos/far_buffer_span.h"
+#include "dos/msdos/far_cursor.h"
 #endif
 
 namespace unpack {
@@ -77,5 +80,43 @@ class BufferSpan {
 
 using Buffer = BufferSpan<std::uint8_t>;
 using ConstBuffer = BufferSpan<const std::uint8_t>;
+
+#if KT_NEAR_SEGMENT
+
+using BufferReader = dos::FarReader;
+using BufferWriter = dos::FarWriter;
+
+#else
+
+class BufferReader {
+  public:
+    explicit BufferReader(ConstBuffer bytes) : bytes_(bytes.host_bytes().data()) {}
+    [[nodiscard]] std::uint8_t operator[](std::size_t at) const { return bytes_[at]; }
+
+  private:
+    const std::uint8_t* bytes_;
+};
+
+class BufferWriter {
+  public:
+    explicit BufferWriter(Buffer room) : start_(room.host_bytes().data()), at_(start_), end_(start_ + room.size()) {}
+    [[nodiscard]] std::size_t room() const { return static_cast<std::size_t>(end_ - at_); }
+    [[nodiscard]] std::size_t written() const { return static_cast<std::size_t>(at_ - start_); }
+    void put(const std::uint8_t* bytes, std::size_t count) {
+        if (count != 0) __builtin_memcpy(at_, bytes, count);
+        at_ += count;
+    }
+    void fill(std::uint8_t value, std::size_t count) {
+        if (count != 0) __builtin_memset(at_, value, count);
+        at_ += count;
+    }
+
+  private:
+    std::uint8_t* start_;
+    std::uint8_t* at_;
+    std::uint8_t* end_;
+};
+
+#endif
 
 }  // namespace unpack

@@ -1,7 +1,8 @@
 // The unpacker's one seam for a fast path. On the host it holds the flat
 // expansions of the block's pairs and decodes body bytes over them; in the
-// DOS build it is an empty type whose calls do nothing, so the plain walk
-// decodes every byte. Either way the bytes, marks and writes are the same.
+// DOS build it lays out the expansions the body uses in an arena within
+// the near segment and hands them on whole. Either way the bytes, marks
+// and writes are the same as the plain walk's.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,9 @@
 #if KT_HOST_FAST_PATH
 #include "unpack/fast_body.h"
 #include "unpack/flat_expansions.h"
+#else
+#include "unpack/arena_body.h"
+#include "unpack/arena_expansions.h"
 #endif
 
 namespace unpack {
@@ -34,7 +38,7 @@ class FastPath {
     // Body bytes it decodes itself, from the start of `raw`; the byte it
     // stops at goes the plain way. A command that moves the pair layer
     // ends it, and is left in `signal`.
-    std::size_t take(ConstBuffer raw, std::uint8_t escape, RunLayer& run, OutputWindow& out,
+    std::size_t take(ConstBuffer raw, const PairTable&, std::uint8_t escape, RunLayer& run, OutputWindow& out,
                      RunSignal& signal) {
         const FastBodyResult result = decode_body_fast(flat_, escape, raw.host_bytes(), run, out);
         signal = result.signal;
@@ -62,12 +66,22 @@ class FastPath {
 
 #else
 
+// The same calls over the arena; it lays out each code as the body first
+// meets it, so it needs no word of the definitions.
 class FastPath {
   public:
     void defined(std::uint8_t) {}
-    void body_begins(const PairTable&, std::uint8_t) {}
-    std::size_t take(ConstBuffer, std::uint8_t, RunLayer&, OutputWindow&, RunSignal&) { return 0; }
-    [[nodiscard]] ConstBuffer held(std::uint8_t, std::uint16_t, std::uint32_t) const { return {}; }
+    void body_begins(const PairTable& table, std::uint8_t escape) { arena_.begin_block(table, escape); }
+    std::size_t take(ConstBuffer raw, const PairTable& table, std::uint8_t, RunLayer& run, OutputWindow& out,
+                     RunSignal& signal) {
+        return decode_body_arena(arena_, table, raw, run, out, signal);
+    }
+    [[nodiscard]] ConstBuffer held(std::uint8_t code, std::uint16_t chain, std::uint32_t idle) const {
+        return arena_.held(code, chain, idle);
+    }
+
+  private:
+    ArenaExpansions arena_;
 };
 
 #endif

@@ -44,6 +44,12 @@ class RunLayer {
     // Decodes bytes until they are used up or a command signals the pair
     // layer; returns how many were taken. In IGNORE everything is taken.
     std::size_t take(ConstBuffer bytes, OutputWindow& out, RunSignal& signal);
+    // The same over bytes and an output of a fast path's own: anything
+    // with size(), operator[] and subspan(), and an output with put() of
+    // such a subspan and fill(value, count).
+    // Inlined where it is used: each caller has its own.
+    template <typename Bytes, typename Output>
+    [[gnu::always_inline]] std::size_t take_from(Bytes bytes, Output& out, RunSignal& signal);
 
     [[nodiscard]] RunState state() const { return state_; }
 
@@ -64,5 +70,55 @@ class RunLayer {
     std::uint16_t n_ = 0;
     std::uint32_t idle_commands_ = 0;
 };
+
+template <typename Bytes, typename Output>
+inline std::size_t RunLayer::take_from(Bytes bytes, Output& out, RunSignal& signal) {
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    while (i < size) {
+        switch (state_) {
+            case RunState::COMMAND: {
+                const RunCommand command = run_command(bytes[i++]);
+                state_ = command.state;
+                n_ = command.n;
+                if (command.signal != RunSignal::NONE) {
+                    // A block break outputs nothing.
+                    if (command.signal == RunSignal::NEW_BLOCK) ++idle_commands_;
+                    signal = command.signal;
+                    return i;
+                }
+                break;
+            }
+            case RunState::LITERAL_LENGTH:
+                n_ = static_cast<std::uint16_t>(n_ + bytes[i++]);
+                // A long literal of length 0 has no bytes: back to a command
+                // rather than copying 65,536 bytes of whatever follows.
+                if (n_ == 0) ++idle_commands_;
+                state_ = n_ == 0 ? RunState::COMMAND : RunState::LITERAL;
+                break;
+            case RunState::LITERAL: {
+                const std::size_t due = n_;
+                const std::size_t part = due < size - i ? due : size - i;
+                out.put(bytes.subspan(i, part));
+                i += part;
+                n_ = static_cast<std::uint16_t>(n_ - part);
+                if (n_ == 0) state_ = RunState::COMMAND;
+                break;
+            }
+            case RunState::REPEAT_LENGTH:
+                n_ = static_cast<std::uint16_t>(n_ + bytes[i++]);
+                state_ = RunState::REPEAT_VALUE;
+                break;
+            case RunState::REPEAT_VALUE:
+                if (n_ == 0) ++idle_commands_;
+                out.fill(bytes[i++], n_);
+                state_ = RunState::COMMAND;
+                break;
+            case RunState::IGNORE:
+                return size;
+        }
+    }
+    return i;
+}
 
 }  // namespace unpack

@@ -17,7 +17,7 @@ FeedResult Unpacker::feed(ConstBuffer chunk, OutputWindow& out) {
                 if (state_ == PairState::BODY) fast_.body_begins(table_, header_.escape());
                 break;
             case PairState::BODY: {
-                i += fast_.take(chunk.subspan(i), header_.escape(), run_, out, signal_);
+                i += fast_.take(chunk.subspan(i), table_, header_.escape(), run_, out, signal_);
                 // The fast path may have met a command that moves us on.
                 enter_state(PairState::BODY);
                 if (i == size || state_ != PairState::BODY) break;

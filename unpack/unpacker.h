@@ -1,7 +1,7 @@
 // The packed-stream decoder: the pair layer over the run layer, fed one
 // chunk of raw bytes at a time with every state carried between chunks.
 // It reads only the chunk it is given and writes only its output window.
-// A fast path, where the build has one, sits behind one seam (fast_path.h).
+// Each build's fast path sits behind one seam (fast_path.h).
 #pragma once
 
 #include <array>
@@ -58,8 +58,7 @@ class Unpacker {
     RunLayer run_;
     PairTable table_;
     std::array<Pending, MAX_CHAIN> stack_{};
-    // Empty in the DOS build.
-    [[no_unique_address]] FastPath fast_;
+    FastPath fast_;
 };
 
 }  // namespace unpack

@@ -1,8 +1,9 @@
-// The decoder with its host fast paths against a plain decoder that takes
-// one raw byte and one expanded byte at a time, as the format's two state
+// The decoder with its fast path against a plain decoder that takes one
+// raw byte and one expanded byte at a time, as the format's two state
 // tables say: random and packed streams, cut into reads of every size,
 // must give the same bytes, the same writes, the same result for every
-// read and the same state at the end.
+// read and the same state at the end. Built twice: with the host's fast
+// path (tools_tests) and with the DOS build's (unpack_dos_path_tests).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -317,6 +318,54 @@ TEST(UnpackDifferential, LoopsDeepChainsAndLongExpansions) {
     }
     chain.insert(chain.end(), {0x00, 0x7F, 0x00, 0xFF, 0x00, 0x08, 0x00, 0x01, 0x00});
     expect_same(chain, "deep chain");
+    // Each pair the one before twice: 0x0F stands for 32 KiB, more than
+    // any arena holds, in a long literal run, across its end and as the
+    // commands that follow.
+    Bytes doubling = {15, 0xFF, 0x01, 0x41, 0x42};
+    for (int c = 2; c <= 15; ++c) {
+        doubling.insert(doubling.end(), {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c - 1),
+                                         static_cast<std::uint8_t>(c - 1)});
+    }
+    doubling.insert(doubling.end(), {0x7F, 0xFF, 0x0B, 0x0D, 0x0D, 0x0F, 0x7F, 0xFF, 0x0F, 0x00, 0x00});
+    expect_same(doubling, "expansions of many KiB");
+    // The chain of 255 again, its longest codes in a long literal run and
+    // as commands: laid out together they are more than an arena holds.
+    Bytes long_chain(chain.begin(), chain.begin() + 2 + 3 * 255);
+    long_chain.insert(long_chain.end(), {0x00, 0x7F, 0x00, 0xFF, 0xFF, 0xFE, 0x80, 0xFF, 0xC8, 0x7F, 0xFF,
+                                         0xFF, 0x01, 0x02, 0xB4, 0x00, 0x00, 0x00, 0x00});
+    expect_same(long_chain, "a chain longer than the arena");
+}
+
+// Block breaks and long runs of length 0 output nothing: past the limit a
+// body byte's expansion counts as a loop, whether its pairs are held
+// whole or walked, and just below it the stream goes on.
+TEST(UnpackDifferential, CommandsThatOutputNothingUpToTheLimit) {
+    // 0x01 = two block breaks, each code after it twice the one before;
+    // 0x0A = (0x08, 0x08) holds 256 of them, 0x0B 512. 0x0C = (0x07,
+    // 0x07) is 128, 0x0D is 0x0C then 0x08 (384).
+    Bytes breaks = {12, 0xFF, 0x01, 0x80, 0x80};
+    for (int c = 2; c <= 9; ++c) {
+        breaks.insert(breaks.end(), {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c - 1),
+                                     static_cast<std::uint8_t>(c - 1)});
+    }
+    breaks.insert(breaks.end(), {0x0A, 0x08, 0x08, 0x0B, 0x0A, 0x0A, 0x0C, 0x07, 0x07, 0x0D, 0x0C, 0x08});
+    for (const std::uint8_t body : {0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D}) {
+        Bytes stream = breaks;
+        // The break's block: no definitions, then a literal and the end.
+        stream.insert(stream.end(), {body, 0x00, 0x00, 0x01, 0x41, 0x00, 0x00});
+        expect_same(stream, "block breaks from code " + std::to_string(body));
+    }
+    // Long literals of length 0 (0x40 0x00): 0x09 holds 256, 0x0A 512.
+    Bytes empty_runs = {10, 0xFF, 0x01, 0x40, 0x00};
+    for (int c = 2; c <= 10; ++c) {
+        empty_runs.insert(empty_runs.end(), {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c - 1),
+                                             static_cast<std::uint8_t>(c - 1)});
+    }
+    for (const std::uint8_t body : {0x08, 0x09, 0x0A}) {
+        Bytes stream = empty_runs;
+        stream.insert(stream.end(), {body, body, 0xFF, 0x01, 0x41, 0x00, 0x00});
+        expect_same(stream, "empty runs from code " + std::to_string(body));
+    }
 }
 
 }  // namespace
