@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "dos/host/dos_name.h"
 #include "dos/host/dos_path.h"
 #include "dos/host/image_disk.h"
+#include "dos/host/program_file_disk.h"
 
 namespace dos::host {
 
@@ -32,10 +34,24 @@ std::optional<std::pair<dev_t, ino_t>> file_of(const fs::path& p) {
 
 }  // namespace
 
-const FolderDisk* Drive::folder() const { return dynamic_cast<const FolderDisk*>(&disk()); }
+const FolderDisk* Drive::folder() const {
+    const Disk* in_drive = &disk();
+    if (const auto* over = dynamic_cast<const ProgramFileDisk*>(in_drive)) in_drive = &over->below();
+    return dynamic_cast<const FolderDisk*>(in_drive);
+}
 
-DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir,
-                       const std::function<void(int drive)>& written_elsewhere) {
+Dirs Drive::current_dirs() const {
+    Dirs dirs;
+    for (std::string_view part = current_dir; !part.empty();) {
+        const std::size_t sep = part.find('\\');
+        dirs.emplace_back(part.substr(0, sep));
+        part = sep == std::string_view::npos ? std::string_view{} : part.substr(sep + 1);
+    }
+    return dirs;
+}
+
+DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir, Notice tell)
+    : tell_(std::move(tell)) {
     // One volume per image file: two of them would each keep a FAT in
     // memory and spoil the image. It is opened for writing unless every
     // drive naming it has its tab set.
@@ -68,9 +84,18 @@ DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir,
             if (fs::is_directory(p, ec)) {
                 d.disks.push_back(std::make_unique<FolderDisk>(p, m.write_protected));
             } else if (std::shared_ptr<ImageVolume> image = image_for(p)) {
-                std::function<void()> tell;
-                if (written_elsewhere) tell = [written_elsewhere, index] { written_elsewhere(index); };
-                d.disks.push_back(std::make_unique<ImageDisk>(p, std::move(image), m.write_protected, tell));
+                std::function<void()> written_elsewhere;
+                if (tell_) {
+                    const std::string name = p.filename().string();
+                    const std::string letter(1, m.letter);
+                    written_elsewhere = [tell = tell_, name, letter] {
+                        tell(letter + ": " + name + " (write-protected: another program writes it)",
+                             "Drive " + letter + ": " + name +
+                                 " is write-protected: another program writes it");
+                    };
+                }
+                d.disks.push_back(
+                    std::make_unique<ImageDisk>(p, std::move(image), m.write_protected, written_elsewhere));
             }
         }
         if (!d.disks.empty()) drives_[index] = std::move(d);
@@ -138,6 +163,37 @@ std::optional<DosLocation> DriveTable::locate(const fs::path& canonical) const {
         out.components.push_back(view->dos_name);
     }
     return out;
+}
+
+bool DriveTable::change_disk_for(int drive, const std::function<bool(Disk&)>& holds) {
+    const Drive* d = this->drive(drive);
+    if (d == nullptr || d->disks.size() < 2) return false;
+    for (std::size_t step = 1; step < d->disks.size(); ++step) {
+        const std::size_t i = (d->in + step) % d->disks.size();
+        if (holds(*d->disks[i])) {
+            put_in(drive, i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void DriveTable::change_disks_by_hand() {
+    for (std::size_t i = 0; i < drives_.size(); ++i) {
+        const Drive* d = drive(static_cast<int>(i));
+        if (d != nullptr && d->disks.size() > 1) put_in(static_cast<int>(i), (d->in + 1) % d->disks.size());
+    }
+}
+
+void DriveTable::put_in(int drive, std::size_t disk) {
+    Drive& d = *drives_[drive];
+    d.in = disk;
+    // DOS keeps the current directory's text; a disk without it is at its root.
+    if (!d.disk().has_directory(d.current_dirs())) d.current_dir.clear();
+    if (!tell_) return;
+    const std::string name = d.disk().host_path().filename().string();
+    const std::string letter(1, static_cast<char>('A' + drive));
+    tell_(letter + ": " + name, "Drive " + letter + ": now holds " + name);
 }
 
 }  // namespace dos::host

@@ -1,7 +1,6 @@
 #include "dos/host/host_machine.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -20,14 +19,12 @@
 #include "dos/host/executable_path.h"
 #include "dos/host/file_table.h"
 #include "dos/host/free_space.h"
-#include "dos/host/host_file.h"
 #include "dos/host/keyboard_in.h"
+#include "dos/host/program_file_disk.h"
 #include "dos/host/program_identity.h"
-#include "dos/host/raw_terminal.h"
 #include "dos/host/search_table.h"
 #include "dos/host/standard_streams.h"
 #include "dos/host/video_bios.h"
-#include "dos/host/write_protect.h"
 #include "dos/search_pattern.h"
 #include "dos/unique_name.h"
 
@@ -54,20 +51,10 @@ constexpr Result ok(std::uint16_t value = 0) { return {false, value}; }
 // starts, with one line on standard error.
 [[noreturn]] void refuse_to_start(const std::string& why) {
     const std::string line = why + "\n";
-    host::write_all(2, line.data(), line.size());
+    host::write_all(HostStreams{}.error, line.data(), line.size());
     std::exit(SET_UP_FAILED_STATUS);
 }
 constexpr Result fail(std::uint16_t error) { return {true, error}; }
-
-bool host_exists(const fs::path& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-bool host_is_dir(const fs::path& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // What a file service answers for a path that ends without a name: a path
 // ending in a backslash has no file part at all, other texts name no file.
@@ -85,7 +72,10 @@ constexpr std::uint16_t FIRST_DEVICE_WITHOUT_HOST = 3;
 struct HostMachine::State {
     State(const DriveMap& map, const fs::path& working_dir, const fs::path& program_path,
           std::vector<std::string> arguments, HostStreams s)
-        : drives(map, working_dir, [this](int drive) { tell_written_elsewhere(drive); }),
+        : drives(map, working_dir,
+                 [error = s.error](const std::string& title, const std::string& line) {
+                     host::show_beside_screen(error, title, line);
+                 }),
           program(program_path, drives),
           tail(host::command_tail_of(arguments)),
           streams(s),
@@ -94,7 +84,8 @@ struct HostMachine::State {
         environment = {0x00, 0x01, 0x00};
         environment.insert(environment.end(), program.dos_path().begin(), program.dos_path().end());
         environment.push_back(0x00);
-        keyboard.on_disk_change([this] { change_disks_by_hand(); });
+        if (!program.in_drive()) host::place_program_file(drives, program.host_path());
+        keyboard.on_disk_change([this] { drives.change_disks_by_hand(); });
     }
 
     // A DOS path split into its drive and names, before anything is looked up.
@@ -107,13 +98,11 @@ struct HostMachine::State {
     };
     Where where(const char* text, bool wildcards);
 
-    // The directory and name a path of PathEnd::Name names, or the
-    // program's own host file when it names that.
+    // The directory and name a path of PathEnd::Name names.
     struct Named {
         Dirs dirs;
-        std::string name;                      // cut to 8.3
-        std::optional<fs::path> program_file;  // the program's own file or a copy beside it
-        std::optional<Device> device;          // a device name: no entry is looked up
+        std::string name;              // cut to 8.3
+        std::optional<Device> device;  // a device name: no entry is looked up
     };
     Named named(const Where& w) const;
 
@@ -124,18 +113,9 @@ struct HostMachine::State {
 
     [[noreturn]] void end_by_break();
 
-    // A drive with a list of disks: when the disk in it lacks what a call
-    // looks for (holds says whether a disk has it) and no file of the drive
-    // is open, the next disk of the list that has it goes in, as the user
-    // would put it in at the prompt.
+    // Another disk of the drive's list that holds what a call looks for,
+    // unless a file of the drive is open.
     bool change_disk_for(const Where& w, const std::function<bool(host::Disk&)>& holds);
-    // Ctrl-F4: the next disk in every drive with a list, as emulators do.
-    void change_disks_by_hand();
-    void put_in(int drive, std::size_t disk);
-    // Said beside the program's screen, never on it: the window title of a
-    // terminal, else a line of standard error.
-    void show_beside_screen(const std::string& title, const std::string& line);
-    void tell_written_elsewhere(int drive);
 
     host::DriveTable drives;
     host::ProgramIdentity program;
@@ -173,17 +153,10 @@ HostMachine::State::Where HostMachine::State::where(const char* text, bool wildc
 HostMachine::State::Named HostMachine::State::named(const Where& w) const {
     Named n;
     const std::vector<std::string>& components = w.parsed.components;
-    n.program_file = program.host_file_of(w.drive, components);
     n.dirs.assign(components.begin(), components.end() - 1);
     n.name = host::fit_83(components.back());
-    if (!n.program_file) n.device = device_named(n.name);
+    n.device = device_named(n.name);
     return n;
-}
-
-// A change to the program's own file (or a copy beside it), which lies on
-// the host, meets the drive's write-protect tab or a read-only mount.
-bool program_file_protected(const Drive& d, const fs::path& path) {
-    return d.disk().write_protected() || host::on_read_only_mount(path);
 }
 
 Result HostMachine::State::device_read(Device device, std::span<std::uint8_t> buffer) {
@@ -208,55 +181,7 @@ Result HostMachine::State::device_write(Device device, std::span<const std::uint
 }
 
 bool HostMachine::State::change_disk_for(const Where& w, const std::function<bool(host::Disk&)>& holds) {
-    Drive& d = *w.d;
-    if (d.disks.size() < 2 || files.holds_drive(w.drive)) return false;
-    for (std::size_t step = 1; step < d.disks.size(); ++step) {
-        const std::size_t i = (d.in + step) % d.disks.size();
-        if (holds(*d.disks[i])) {
-            put_in(w.drive, i);
-            return true;
-        }
-    }
-    return false;
-}
-
-void HostMachine::State::change_disks_by_hand() {
-    for (int drive = 0; drive < 26; ++drive) {
-        const Drive* d = drives.drive(drive);
-        if (d != nullptr && d->disks.size() > 1) put_in(drive, (d->in + 1) % d->disks.size());
-    }
-}
-
-void HostMachine::State::put_in(int drive, std::size_t disk) {
-    Drive& d = *drives.drive(drive);
-    d.in = disk;
-    // DOS keeps the current directory's text; a disk without it is at its root.
-    Dirs dirs;
-    for (std::string_view part = d.current_dir; !part.empty();) {
-        const std::size_t sep = part.find('\\');
-        dirs.emplace_back(part.substr(0, sep));
-        part = sep == std::string_view::npos ? std::string_view{} : part.substr(sep + 1);
-    }
-    if (!d.disk().has_directory(dirs)) d.current_dir.clear();
-    const std::string name = d.disk().host_path().filename().string();
-    const std::string letter(1, static_cast<char>('A' + drive));
-    show_beside_screen(letter + ": " + name, "Drive " + letter + ": now holds " + name);
-}
-
-void HostMachine::State::show_beside_screen(const std::string& title, const std::string& line) {
-    if (::isatty(2) != 0) {
-        host::set_terminal_title(2, title);
-        return;
-    }
-    const std::string shown = line + "\n";
-    host::write_all(2, shown.data(), shown.size());
-}
-
-void HostMachine::State::tell_written_elsewhere(int drive) {
-    const std::string name = drives.drive(drive)->disk().host_path().filename().string();
-    const std::string letter(1, static_cast<char>('A' + drive));
-    show_beside_screen(letter + ": " + name + " (write-protected: another program writes it)",
-                       "Drive " + letter + ": " + name + " is write-protected: another program writes it");
+    return !files.holds_drive(w.drive) && drives.change_disk_for(w.drive, holds);
 }
 
 void HostMachine::State::end_by_break() {
@@ -332,7 +257,6 @@ Result HostMachine::make_dir(const char* path) {
             return fail(ERROR_PATH_NOT_FOUND);
     }
     const State::Named n = state_->named(w);
-    if (n.program_file) return fail(ERROR_ACCESS_DENIED);
     if (n.device) return fail(w.d->disk().has_directory(n.dirs) ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
     const std::uint16_t error = w.d->disk().make_dir(n.dirs, n.name);
     return error != 0 ? fail(error) : ok();
@@ -363,10 +287,7 @@ Result HostMachine::create(const char* path, std::uint8_t attributes) {
         if (!w.d->disk().has_directory(n.dirs)) return fail(ERROR_PATH_NOT_FOUND);
         return state_->files.add_device(*n.device);
     }
-    host::Opened made =
-        n.program_file ? host::create_host_file(*n.program_file, host_exists(*n.program_file), attributes,
-                                                state_->files, program_file_protected(*w.d, *n.program_file))
-                       : w.d->disk().create(n.dirs, n.name, attributes, false, state_->files);
+    host::Opened made = w.d->disk().create(n.dirs, n.name, attributes, false, state_->files);
     if (made.error != 0) return fail(made.error);
     return state_->files.add(std::move(made.file), OPEN_READ_WRITE, w.drive);
 }
@@ -382,21 +303,14 @@ Result HostMachine::open(const char* path, std::uint8_t access_mode) {
         if (!w.d->disk().has_directory(n.dirs)) return fail(ERROR_PATH_NOT_FOUND);
         return state_->files.add_device(*n.device);
     }
-    host::Opened opened;
-    if (n.program_file) {
-        if (!host_exists(*n.program_file)) return fail(ERROR_FILE_NOT_FOUND);
-        if (host_is_dir(*n.program_file)) return fail(ERROR_ACCESS_DENIED);
-        opened = host::open_host_file(*n.program_file, access, program_file_protected(*w.d, *n.program_file));
-    } else {
+    host::Opened opened = w.d->disk().open(n.dirs, n.name, access);
+    const auto holds = [&](host::Disk& disk) {
+        const host::Lookup found = disk.find(n.dirs, n.name);
+        return found.exists && (found.attributes & ATTR_DIRECTORY) == 0;
+    };
+    if ((opened.error == ERROR_FILE_NOT_FOUND || opened.error == ERROR_PATH_NOT_FOUND) &&
+        state_->change_disk_for(w, holds)) {
         opened = w.d->disk().open(n.dirs, n.name, access);
-        const auto holds = [&](host::Disk& disk) {
-            const host::Lookup found = disk.find(n.dirs, n.name);
-            return found.exists && (found.attributes & ATTR_DIRECTORY) == 0;
-        };
-        if ((opened.error == ERROR_FILE_NOT_FOUND || opened.error == ERROR_PATH_NOT_FOUND) &&
-            state_->change_disk_for(w, holds)) {
-            opened = w.d->disk().open(n.dirs, n.name, access);
-        }
     }
     if (opened.error != 0) return fail(opened.error);
     return state_->files.add(std::move(opened.file), access, w.drive);
@@ -428,7 +342,8 @@ Result HostMachine::write(std::uint16_t handle, std::span<const std::uint8_t> by
         if (state_->standard_closed[handle]) return fail(ERROR_INVALID_HANDLE);
         if (handle == HANDLE_STDERR) {
             const std::size_t taken = bytes.size() > 0xFFFF ? 0xFFFF : bytes.size();
-            host::write_all(2, bytes.data(), taken);  // as for any device, whatever becomes of it
+            host::write_all(state_->streams.error, bytes.data(),
+                            taken);  // as for any device, whatever becomes of it
             return ok(static_cast<std::uint16_t>(taken));
         }
         // Handle 0 is the console too.
@@ -484,14 +399,6 @@ Result HostMachine::delete_file(const char* path) {
     if (w.parsed.end != PathEnd::Name) return fail(no_name_error(w.parsed.end));
     const State::Named n = state_->named(w);
     if (n.device) return fail(w.d->disk().has_directory(n.dirs) ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
-    if (n.program_file) {
-        if (!host_exists(*n.program_file)) return fail(ERROR_FILE_NOT_FOUND);
-        if (host_is_dir(*n.program_file) || host::host_read_only(*n.program_file)) {
-            return fail(ERROR_ACCESS_DENIED);
-        }
-        if (program_file_protected(*w.d, *n.program_file)) return fail(host::WRITE_PROTECTED_ERROR);
-        return ::unlink(n.program_file->c_str()) == 0 ? ok() : fail(host::error_of_errno(errno));
-    }
     const std::uint16_t error = w.d->disk().remove(n.dirs, n.name);
     return error != 0 ? fail(error) : ok();
 }
@@ -508,19 +415,7 @@ Result HostMachine::rename(const char* old_path, const char* new_path) {
     const State::Named a = state_->named(from);
     const State::Named b = state_->named(to);
     if (a.device || b.device) return fail(ERROR_ACCESS_DENIED);
-    host::Disk& disk = from.d->disk();
-    if (!a.program_file && !b.program_file) {
-        const std::uint16_t error = disk.rename(a.dirs, a.name, b.dirs, b.name);
-        return error != 0 ? fail(error) : ok();
-    }
-    // The program's own file (or a copy beside it) lies on the host, and so
-    // must the other name: a folder drive's file.
-    const std::optional<fs::path> source = a.program_file ? a.program_file : disk.host_file(a.dirs, a.name);
-    if (!source || !host_exists(*source)) return fail(ERROR_FILE_NOT_FOUND);
-    const std::optional<fs::path> target = b.program_file ? b.program_file : disk.host_file(b.dirs, b.name);
-    if (!target) return fail(ERROR_ACCESS_DENIED);
-    const std::uint16_t error =
-        host::rename_host_file(*source, *target, program_file_protected(*from.d, *source));
+    const std::uint16_t error = from.d->disk().rename(a.dirs, a.name, b.dirs, b.name);
     return error != 0 ? fail(error) : ok();
 }
 

@@ -14,10 +14,12 @@
 
 namespace dos {
 
-// The host descriptors the machine uses for standard input and output.
+// The host descriptors the machine uses for standard input, output and
+// error (handle 2, and the notices said beside the screen).
 struct HostStreams {
     int input = 0;
     int output = 1;
+    int error = 2;
 };
 
 class HostMachine final : public Machine {

@@ -14,11 +14,6 @@ std::string upper(std::string text) {
     return text;
 }
 
-std::string stem_of(const std::string& name) {
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
 std::string dos_path_text(int drive, const std::vector<std::string>& components) {
     return std::string(1, static_cast<char>('A' + drive)) + ":\\" + join_components(components);
 }
@@ -35,32 +30,11 @@ ProgramIdentity::ProgramIdentity(const fs::path& exe, const DriveTable& drives) 
         dos_path_ = dos_path_text(where->drive, where->components);
         return;
     }
-    drive_ = drives.current();
-    if (const Drive* d = drives.drive(drive_)) {
-        for (std::string_view part = d->current_dir; !part.empty();) {
-            const std::size_t sep = part.find('\\');
-            dir_.emplace_back(part.substr(0, sep));
-            part = sep == std::string_view::npos ? std::string_view{} : part.substr(sep + 1);
-        }
-    }
-    const std::string name = host_path_.filename().string();
-    host_stem_ = stem_of(name);
-    dos_stem_ = upper(host_stem_);
-    std::vector<std::string> components = dir_;
-    components.push_back(upper(name));
-    dos_path_ = dos_path_text(drive_, components);
-}
-
-std::optional<fs::path> ProgramIdentity::host_file_of(int drive,
-                                                      const std::vector<std::string>& components) const {
-    if (in_drive_ || drive != drive_ || components.size() != dir_.size() + 1) return std::nullopt;
-    for (std::size_t i = 0; i < dir_.size(); ++i) {
-        if (components[i] != dir_[i]) return std::nullopt;
-    }
-    const std::string& name = components.back();
-    if (name == upper(host_path_.filename().string())) return host_path_;
-    if (stem_of(name) != dos_stem_ || name.size() <= dos_stem_.size()) return std::nullopt;
-    return host_path_.parent_path() / (host_stem_ + name.substr(dos_stem_.size()));
+    const int drive = drives.current();
+    const Drive* d = drives.drive(drive);
+    std::vector<std::string> components = d != nullptr ? d->current_dirs() : std::vector<std::string>{};
+    components.push_back(upper(host_path_.filename().string()));
+    dos_path_ = dos_path_text(drive, components);
 }
 
 std::string command_tail_of(const std::vector<std::string>& arguments) {

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,23 +19,13 @@ class ProgramIdentity {
     ProgramIdentity(const std::filesystem::path& exe, const DriveTable& drives);
 
     [[nodiscard]] const std::string& dos_path() const { return dos_path_; }
+    [[nodiscard]] const std::filesystem::path& host_path() const { return host_path_; }
     [[nodiscard]] bool in_drive() const { return in_drive_; }
-
-    // For a program outside the drives: the host file behind its reported
-    // path, and behind that path with another extension (a copy written
-    // beside it); nothing for any other path. components are as parse_path
-    // gives them.
-    [[nodiscard]] std::optional<std::filesystem::path> host_file_of(
-        int drive, const std::vector<std::string>& components) const;
 
   private:
     std::filesystem::path host_path_;
     bool in_drive_ = false;
     std::string dos_path_;
-    int drive_ = 0;
-    std::vector<std::string> dir_;  // the reported directory
-    std::string dos_stem_;
-    std::string host_stem_;
 };
 
 // argv[1..] joined by single blanks, an argument holding a blank or a tab

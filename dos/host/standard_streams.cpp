@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <string>
+
+#include "dos/host/console_out.h"
+#include "dos/host/raw_terminal.h"
 
 namespace dos::host {
 
@@ -21,6 +25,15 @@ void prepare_standard_streams() {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+void show_beside_screen(int error, std::string_view title, std::string_view line) {
+    if (::isatty(error) != 0) {
+        set_terminal_title(error, title);
+        return;
+    }
+    const std::string shown = std::string(line) + "\n";
+    write_all(error, shown.data(), shown.size());
 }
 
 }  // namespace dos::host
