@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "dos/search_pattern.h"
+
 namespace dos::fat {
 
 constexpr std::size_t ENTRY_BYTES = 32;
@@ -16,7 +18,7 @@ constexpr std::uint8_t END_OF_DIRECTORY = 0x00;
 constexpr std::uint8_t DELETED_MARK = 0xE5;
 constexpr std::uint8_t STORED_E5 = 0x05;  // a name starting with E5h is stored with 05h
 
-using RawName = std::array<char, 11>;
+using RawName = FcbName;  // the 11 characters, blank-padded
 
 // "NAME.EXT" (upper case, 8.3, characters DOS allows) as the directory
 // stores it; nothing for a name DOS could not hold.

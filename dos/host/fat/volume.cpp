@@ -4,6 +4,7 @@
 #include <array>
 #include <ctime>
 
+#include "dos/ascii_case.h"
 #include "dos/machine.h"
 
 namespace dos::fat {
@@ -19,8 +20,7 @@ bool is_label(const DirEntry& e) {
 
 bool same_name(const RawName& a, const RawName& b) {
     for (std::size_t i = 0; i < a.size(); ++i) {
-        auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-        if (up(a[i]) != up(b[i])) return false;
+        if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
     }
     return true;
 }
@@ -115,9 +115,7 @@ Answer<std::vector<Entry>> Volume::list(Dir dir) { return read_entries(dir, true
 
 Answer<std::optional<Entry>> Volume::find(Dir dir, std::string_view name) {
     std::string upper(name);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (char& c : upper) c = ascii_upper(c);
     const std::optional<RawName> raw = raw_name_of(upper);
     if (!raw) return {0, std::nullopt};
     Answer<std::vector<Entry>> entries = read_entries(dir, true);
