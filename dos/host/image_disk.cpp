@@ -90,7 +90,7 @@ class ImageListing final : public Listing {
 
 // A search shows a label as a name with a dot after its eighth character.
 std::string listed_name(const fat::DirEntry& e) {
-    if ((e.attributes & ATTR_VOLUME_LABEL) == 0 || (e.attributes & ATTR_DIRECTORY) != 0) return e.name();
+    if (!e.is_label()) return e.name();
     fat::DirEntry as_file = e;
     as_file.attributes = 0;
     return as_file.name();

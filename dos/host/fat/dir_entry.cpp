@@ -52,10 +52,14 @@ std::uint8_t long_name_checksum(const RawName& raw) {
     return sum;
 }
 
+bool DirEntry::is_label() const {
+    return (attributes & ATTR_VOLUME_LABEL) != 0 && (attributes & ATTR_DIRECTORY) == 0;
+}
+
 std::string DirEntry::name() const {
     RawName shown = raw;
     if (static_cast<unsigned char>(shown[0]) == STORED_E5) shown[0] = static_cast<char>(DELETED_MARK);
-    if ((attributes & ATTR_VOLUME_LABEL) != 0 && (attributes & ATTR_DIRECTORY) == 0) return trimmed(shown.data(), 11);
+    if (is_label()) return trimmed(shown.data(), 11);
     const std::string base = trimmed(shown.data(), 8);
     const std::string ext = trimmed(shown.data() + 8, 3);
     return ext.empty() ? base : base + "." + ext;

@@ -40,6 +40,9 @@ struct DirEntry {
     std::uint32_t first_cluster = 0;
     std::uint32_t size = 0;
 
+    // The volume label (a directory with the label bit is not one).
+    [[nodiscard]] bool is_label() const;
+
     // "NAME.EXT", "." and ".." as DOS lists them; a volume label's eleven
     // characters without trailing blanks.
     [[nodiscard]] std::string name() const;
