@@ -4,13 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dos/drive_number.h"
+
 namespace diskcheck {
 
 bool current_directory(dos::Machine& machine, PathBuffer& path) {
     path.truncate(0);
     const std::uint8_t drive = machine.current_disk();
     std::array<char, 64> directory{};
-    if (drive > 25 || !machine.current_dir(0, directory).ok()) {
+    if (drive > 25 || !machine.current_dir(dos::CURRENT_DRIVE, directory).ok()) {
         return false;
     }
     std::size_t length = 0;

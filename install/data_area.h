@@ -9,6 +9,7 @@
 #include <span>
 
 #include "dos/build_target.h"
+#include "dos/little_endian.h"
 
 namespace install {
 
@@ -32,12 +33,16 @@ class DataArea {
     [[nodiscard]] std::uint8_t byte(Ref at) const { return bytes_[index(at)]; }
     void set_byte(Ref at, std::uint8_t value) { bytes_[index(at)] = value; }
 
+    // A word at the area's last byte ends at its first, as in the segment.
     [[nodiscard]] std::uint16_t word(Ref at) const {
-        return static_cast<std::uint16_t>(byte(at) | byte(static_cast<Ref>(at + 1)) << 8);
+        const std::array<std::uint8_t, 2> pair{byte(at), byte(static_cast<Ref>(at + 1))};
+        return dos::load_le16(pair);
     }
     void set_word(Ref at, std::uint16_t value) {
-        set_byte(at, static_cast<std::uint8_t>(value));
-        set_byte(static_cast<Ref>(at + 1), static_cast<std::uint8_t>(value >> 8));
+        std::array<std::uint8_t, 2> pair{};
+        dos::store_le16(pair, value);
+        set_byte(at, pair[0]);
+        set_byte(static_cast<Ref>(at + 1), pair[1]);
     }
 
     // The bytes from `at` to the end of the area; callers take what they

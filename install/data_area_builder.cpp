@@ -1,5 +1,9 @@
 #include "install/data_area_builder.h"
 
+#include <array>
+
+#include "dos/little_endian.h"
+
 namespace install {
 
 DataAreaBuilder& DataAreaBuilder::put_byte(std::uint8_t value) {
@@ -23,8 +27,10 @@ DataAreaBuilder& DataAreaBuilder::put_repeated(std::uint8_t value, std::size_t c
 }
 
 DataAreaBuilder& DataAreaBuilder::put_word(std::uint16_t value) {
-    put_byte(static_cast<std::uint8_t>(value & 0xFFu));
-    return put_byte(static_cast<std::uint8_t>(value >> 8));
+    std::array<std::uint8_t, 2> bytes{};
+    dos::store_le16(bytes, value);
+    put_byte(bytes[0]);
+    return put_byte(bytes[1]);
 }
 
 DataAreaBuilder& DataAreaBuilder::put_code(std::uint8_t code, Ref operand) {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "dos/ascii_case.h"
+
 namespace bench_data {
 
 namespace {
@@ -111,7 +113,7 @@ class TextMaker {
             const std::uint32_t count = 4 + rng_.below(14);
             for (std::uint32_t k = 0; k < count; ++k) {
                 std::string w = words_[pick()];
-                if (k == 0) w[0] = static_cast<char>(w[0] >= 'a' && w[0] <= 'z' ? w[0] - 'a' + 'A' : w[0]);
+                if (k == 0) w[0] = dos::ascii_upper(w[0]);
                 if (k + 1 == count) {
                     w += rng_.one_in(12) ? "?" : rng_.one_in(20) ? "!" : ".";
                 } else if (rng_.one_in(9)) {

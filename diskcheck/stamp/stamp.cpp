@@ -10,6 +10,7 @@
 
 #include "checktable/checksum_table.h"
 #include "diskcheck/stamp_field.h"
+#include "dos/little_endian.h"
 
 namespace diskcheck::stamp {
 
@@ -42,16 +43,14 @@ std::string stamp_executable(const std::filesystem::path& executable) {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         return executable.string() + " is too large for a 32-bit file position";
     }
-    const auto length = static_cast<std::uint32_t>(bytes.size());
-    const std::array<char, VALUE_SIZE> value = {
-        static_cast<char>(length & 0xFF), static_cast<char>((length >> 8) & 0xFF),
-        static_cast<char>((length >> 16) & 0xFF), static_cast<char>(length >> 24)};
+    std::array<std::uint8_t, VALUE_SIZE> value{};
+    dos::store_le32(value, static_cast<std::uint32_t>(bytes.size()));
     const std::array<char, ChecksumTable::HEAD_SIZE> empty_table{};
 
     // In place, so the file keeps its permissions.
     std::fstream out(executable, std::ios::binary | std::ios::in | std::ios::out);
     out.seekp(static_cast<std::streamoff>(value_at));
-    out.write(value.data(), value.size());
+    out.write(reinterpret_cast<const char*>(value.data()), value.size());
     out.seekp(0, std::ios::end);
     out.write(empty_table.data(), empty_table.size());
     out.close();

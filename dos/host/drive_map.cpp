@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "dos/ascii_case.h"
 #include "dos/host/image_disk.h"
 
 namespace dos {
@@ -15,8 +16,8 @@ namespace {
 std::string kind_named(std::string_view given) {
     if (given.back() == '/') return "folder";
     std::string extension = fs::path(std::string(given)).extension().string();
-    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    for (const char* image : {".img", ".ima", ".dsk", ".vfd", ".flp"}) {
+    for (char& c : extension) c = ascii_upper(c);
+    for (const char* image : {".IMG", ".IMA", ".DSK", ".VFD", ".FLP"}) {
         if (extension == image) return "image";
     }
     return "file or folder";
@@ -38,8 +39,7 @@ DriveMapResult parse_drive_map(std::string_view text, const fs::path& working_di
         if (entry.size() < 3 || entry[1] != '=') {
             return {std::nullopt, "entry \"" + shown + "\" is not of the form X=PATH"};
         }
-        char letter = entry[0];
-        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+        const char letter = ascii_upper(entry[0]);
         if (letter < 'A' || letter > 'Z') {
             return {std::nullopt, "entry \"" + shown + "\" does not start with a drive letter A to Z"};
         }

@@ -79,7 +79,7 @@ std::uint16_t FolderDisk::make_dir(const Dirs& dirs, const std::string& name) {
     const std::optional<fs::path> dir = tree_.directory(dirs);
     if (!dir) return ERROR_PATH_NOT_FOUND;
     if (tree_.find(*dir, name)) return ERROR_ACCESS_DENIED;
-    if (protected_at(*dir)) return WRITE_PROTECTED_ERROR;
+    if (protected_at(*dir)) return ERROR_FAIL_ON_INT24;
     if (::mkdir((*dir / host_name_of(name)).c_str(), 0777) != 0) {
         return errno == ENOENT ? std::uint16_t{ERROR_PATH_NOT_FOUND} : error_of_errno(errno);
     }
@@ -113,7 +113,7 @@ std::uint16_t FolderDisk::remove(const Dirs& dirs, const std::string& name) {
     const std::optional<HostEntry> e = tree_.find(*dir, name);
     if (!e) return ERROR_FILE_NOT_FOUND;
     if ((e->attributes & ATTR_DIRECTORY) != 0 || host_read_only(e->path)) return ERROR_ACCESS_DENIED;
-    if (protected_at(e->path)) return WRITE_PROTECTED_ERROR;
+    if (protected_at(e->path)) return ERROR_FAIL_ON_INT24;
     if (::unlink(e->path.c_str()) != 0) return error_of_errno(errno);
     return 0;
 }

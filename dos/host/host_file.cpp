@@ -39,7 +39,7 @@ Result HostFile::read(std::span<std::uint8_t> buffer) {
 }
 
 Result HostFile::write(std::span<const std::uint8_t> bytes) {
-    if (write_protected_) return {true, WRITE_PROTECTED_ERROR};
+    if (write_protected_) return {true, ERROR_FAIL_ON_INT24};
     if (bytes.empty()) {
         const off_t position = ::lseek(fd_, 0, SEEK_CUR);
         if (position < 0 || ::ftruncate(fd_, position) != 0) return {true, ERROR_ACCESS_DENIED};
@@ -89,7 +89,7 @@ namespace dos::host {
 std::uint16_t error_of_errno(int e) {
     switch (e) {
         case EROFS:
-            return WRITE_PROTECTED_ERROR;
+            return ERROR_FAIL_ON_INT24;
         case ENOENT:
             return ERROR_FILE_NOT_FOUND;
         case ENOTDIR:
@@ -138,7 +138,7 @@ Opened open_host_file(const std::filesystem::path& path, std::uint8_t access, bo
 Opened create_host_file(const std::filesystem::path& path, bool existing, std::uint8_t attributes,
                         const FileTable& files, bool write_protected) {
     if (existing && (host_is_dir(path) || host_read_only(path))) return {ERROR_ACCESS_DENIED, nullptr};
-    if (write_protected) return {WRITE_PROTECTED_ERROR, nullptr};
+    if (write_protected) return {ERROR_FAIL_ON_INT24, nullptr};
     const int flags = O_RDWR | O_CLOEXEC | (existing ? 0 : O_CREAT | O_EXCL);
     const int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0)
@@ -164,7 +164,7 @@ std::uint16_t rename_host_file(const std::filesystem::path& source, const std::f
                                bool write_protected) {
     struct stat replaced {};
     if (::stat(target.c_str(), &replaced) != 0) {
-        if (write_protected) return WRITE_PROTECTED_ERROR;
+        if (write_protected) return ERROR_FAIL_ON_INT24;
         return ::rename(source.c_str(), target.c_str()) == 0 ? 0 : error_of_errno(errno);
     }
     // DOS refuses to rename onto a file; the copy takes over the permission
@@ -175,7 +175,7 @@ std::uint16_t rename_host_file(const std::filesystem::path& source, const std::f
     if (S_ISDIR(moved.st_mode) || S_ISDIR(replaced.st_mode) || (replaced.st_mode & S_IWUSR) == 0) {
         return ERROR_ACCESS_DENIED;
     }
-    if (write_protected) return WRITE_PROTECTED_ERROR;
+    if (write_protected) return ERROR_FAIL_ON_INT24;
     constexpr mode_t PERMISSIONS = 07777;
     if (::chmod(source.c_str(), replaced.st_mode & PERMISSIONS) != 0) return ERROR_ACCESS_DENIED;
     if (::rename(source.c_str(), target.c_str()) != 0) {

@@ -17,9 +17,9 @@ namespace {
 // write-protect, or 29 and 30, write and read faults).
 std::uint16_t dos_error(std::uint16_t e) {
     switch (e) {
-        case fat::ERROR_WRITE_PROTECT:
-        case fat::ERROR_WRITE_FAULT:
-        case fat::ERROR_READ_FAULT:
+        case ERROR_WRITE_PROTECT:
+        case ERROR_WRITE_FAULT:
+        case ERROR_READ_FAULT:
             return ERROR_FAIL_ON_INT24;
         default:
             return e;
@@ -40,7 +40,7 @@ class ImageFile final : public OpenFile {
     }
 
     Result write(std::span<const std::uint8_t> bytes) override {
-        if (disk_.write_protected()) return {true, disk_.fault(fat::ERROR_WRITE_PROTECT)};
+        if (disk_.write_protected()) return {true, disk_.fault(ERROR_WRITE_PROTECT)};
         if (bytes.empty()) {
             const std::uint16_t e = volume_.set_size(*file_, position_);
             return e != 0 ? Result{true, disk_.fault(e)} : Result{false, 0};
@@ -90,7 +90,7 @@ class ImageListing final : public Listing {
 
 // A search shows a label as a name with a dot after its eighth character.
 std::string listed_name(const fat::DirEntry& e) {
-    if ((e.attributes & ATTR_VOLUME_LABEL) == 0 || (e.attributes & ATTR_DIRECTORY) != 0) return e.name();
+    if (!e.is_label()) return e.name();
     fat::DirEntry as_file = e;
     as_file.attributes = 0;
     return as_file.name();
@@ -120,7 +120,7 @@ ImageDisk::Opening ImageDisk::open_image(const fs::path& image, bool write_prote
 }
 
 std::uint16_t ImageDisk::fault(std::uint16_t fat_error) {
-    if (fat_error == fat::ERROR_WRITE_PROTECT && !tab_ && image_->written_elsewhere && !image_->told) {
+    if (fat_error == ERROR_WRITE_PROTECT && !tab_ && image_->written_elsewhere && !image_->told) {
         image_->told = true;
         if (tell_) tell_();
     }
@@ -164,7 +164,7 @@ std::uint16_t ImageDisk::make_dir(const Dirs& dirs, const std::string& name) {
     const Found f = locate(dirs, name);
     if (f.error != 0) return f.error;
     if (f.entry) return ERROR_ACCESS_DENIED;
-    if (tab_) return fault(fat::ERROR_WRITE_PROTECT);
+    if (tab_) return fault(ERROR_WRITE_PROTECT);
     return fault(volume_->make_dir(f.dir, name).error);
 }
 
@@ -180,7 +180,7 @@ Opened ImageDisk::create(const Dirs& dirs, const std::string& name, std::uint8_t
             return {ERROR_ACCESS_DENIED, nullptr};
         }
     }
-    if (tab_) return {fault(fat::ERROR_WRITE_PROTECT), nullptr};
+    if (tab_) return {fault(ERROR_WRITE_PROTECT), nullptr};
     const fat::Answer<fat::Entry> e = volume_->create(f.dir, name, attributes);
     if (!e.ok()) return {fault(e.error), nullptr};
     return {0, std::make_unique<ImageFile>(*this, *volume_, volume_->open(e.value))};
@@ -201,7 +201,7 @@ std::uint16_t ImageDisk::remove(const Dirs& dirs, const std::string& name) {
     if (f.error != 0) return f.error;
     if (!f.entry) return ERROR_FILE_NOT_FOUND;
     if ((f.entry->entry.attributes & (ATTR_DIRECTORY | ATTR_READ_ONLY)) != 0) return ERROR_ACCESS_DENIED;
-    if (tab_) return fault(fat::ERROR_WRITE_PROTECT);
+    if (tab_) return fault(ERROR_WRITE_PROTECT);
     return fault(volume_->remove(*f.entry));
 }
 
@@ -212,7 +212,7 @@ std::uint16_t ImageDisk::rename(const Dirs& from_dirs, const std::string& from_n
     if (!a.entry) return ERROR_FILE_NOT_FOUND;
     const Found b = locate(to_dirs, to_name);
     if (b.error != 0) return b.error;
-    if (tab_) return fault(fat::ERROR_WRITE_PROTECT);
+    if (tab_) return fault(ERROR_WRITE_PROTECT);
     if (b.entry) {
         if (b.entry->slot == a.entry->slot) return 0;
         // As on a folder: a file in the way is replaced, and the file put

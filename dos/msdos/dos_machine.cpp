@@ -1,5 +1,6 @@
 #include "dos/msdos/dos_machine.h"
 
+#include "dos/little_endian.h"
 #include "dos/msdos/far_memory.h"
 #include "dos/unique_name.h"
 
@@ -69,10 +70,9 @@ std::uint8_t far_byte(std::uint16_t segment, std::uint16_t offset) {
 void to_find_data(const std::uint8_t* raw, dos::FindData& out) {
     for (int i = 0; i < 21; ++i) out.reserved[i] = raw[i];
     out.attributes = raw[21];
-    out.time = static_cast<std::uint16_t>(raw[22] | raw[23] << 8);
-    out.date = static_cast<std::uint16_t>(raw[24] | raw[25] << 8);
-    out.size = static_cast<std::uint32_t>(raw[26]) | static_cast<std::uint32_t>(raw[27]) << 8 |
-               static_cast<std::uint32_t>(raw[28]) << 16 | static_cast<std::uint32_t>(raw[29]) << 24;
+    out.time = dos::load_le16(std::span<const std::uint8_t, 2>(raw + 22, 2));
+    out.date = dos::load_le16(std::span<const std::uint8_t, 2>(raw + 24, 2));
+    out.size = dos::load_le32(std::span<const std::uint8_t, 4>(raw + 26, 4));
     for (int i = 0; i < 13; ++i) out.name[i] = static_cast<char>(raw[30 + i]);
 }
 
@@ -104,8 +104,9 @@ DosMachine::DosMachine() {
     // program's path. The programs read only the path, so the near copy
     // keeps the count and the path behind an empty string list, whatever
     // the size of the environment (up to 32 KiB).
-    const std::uint16_t segment = static_cast<std::uint16_t>(
-        far_byte(near_segment(), PSP_ENVIRONMENT) | far_byte(near_segment(), PSP_ENVIRONMENT + 1) << 8);
+    const std::uint8_t segment_word[2] = {far_byte(near_segment(), PSP_ENVIRONMENT),
+                                          far_byte(near_segment(), PSP_ENVIRONMENT + 1)};
+    const std::uint16_t segment = load_le16(segment_word);
     constexpr std::uint16_t ENVIRONMENT_LIMIT = 0x8000;
     std::uint16_t at = 0;
     while (at < ENVIRONMENT_LIMIT && far_byte(segment, at) != 0) {

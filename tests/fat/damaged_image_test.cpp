@@ -118,9 +118,9 @@ TEST_P(BrokenChainImage, FaultsThatFileAndSparesTheOthers) {
         const bool bad = std::find(faulty.begin(), faulty.end(), name) != faulty.end();
         const auto got = slurp(v, {}, name);
         if (bad) {
-            EXPECT_EQ(got.error, dos::fat::ERROR_READ_FAULT) << name;
+            EXPECT_EQ(got.error, dos::ERROR_READ_FAULT) << name;
             const auto f = v.open(*v.find(Dir{}, name).value);
-            EXPECT_EQ(v.write(*f, 0, pattern(10, 9)).error, dos::fat::ERROR_WRITE_FAULT) << name;
+            EXPECT_EQ(v.write(*f, 0, pattern(10, 9)).error, dos::ERROR_WRITE_FAULT) << name;
         } else {
             EXPECT_EQ(got.value, bytes) << name;
         }
@@ -160,8 +160,8 @@ TEST(DamagedDirectory, ALoopingOrSelfHoldingDirectoryEnds) {
     Mounted m = mount_bytes(looped);
     ASSERT_TRUE(m.volume);
     const Dir sub = m.volume->directory(std::vector<std::string>{"SUB"}).value;
-    EXPECT_EQ(m.volume->list(sub).error, dos::fat::ERROR_READ_FAULT);
-    EXPECT_EQ(m.volume->create(sub, "X", 0).error, dos::fat::ERROR_READ_FAULT);
+    EXPECT_EQ(m.volume->list(sub).error, dos::ERROR_READ_FAULT);
+    EXPECT_EQ(m.volume->create(sub, "X", 0).error, dos::ERROR_READ_FAULT);
 
     // SUB holds an entry SELF that is SUB again: its cluster is taken
     // twice, so SUB is damaged as a whole: it cannot be listed, its files
@@ -175,10 +175,10 @@ TEST(DamagedDirectory, ALoopingOrSelfHoldingDirectoryEnds) {
     ASSERT_TRUE(s.volume);
     std::vector<std::string> deep = {"SUB"};
     for (int i = 0; i < 30; ++i) deep.push_back("SELF");
-    EXPECT_EQ(s.volume->directory(deep).error, dos::fat::ERROR_READ_FAULT);
+    EXPECT_EQ(s.volume->directory(deep).error, dos::ERROR_READ_FAULT);
     const Dir self_sub = s.volume->directory(std::vector<std::string>{"SUB"}).value;
-    EXPECT_EQ(s.volume->list(self_sub).error, dos::fat::ERROR_READ_FAULT);
-    EXPECT_EQ(slurp(*s.volume, {"SUB"}, "C.TXT").error, dos::fat::ERROR_READ_FAULT);
+    EXPECT_EQ(s.volume->list(self_sub).error, dos::ERROR_READ_FAULT);
+    EXPECT_EQ(slurp(*s.volume, {"SUB"}, "C.TXT").error, dos::ERROR_READ_FAULT);
     EXPECT_EQ(s.volume->list(Dir{}).value.size(), 4u);
     EXPECT_EQ(slurp(*s.volume, {}, "A.BIN").value, pattern(1536, 1));
 }

@@ -75,7 +75,7 @@ TEST(ImdImage, EveryReadableRecordTypeGivesBackTheRawImage) {
     ASSERT_TRUE(v.volume) << v.error;
     EXPECT_TRUE(slurp(*v.volume, {}, "VARIED.BIN").value == pattern(20000, 5));
     EXPECT_FALSE(v.volume->writable());
-    EXPECT_EQ(v.volume->create(Dir{}, "NEW.TXT", 0).error, dos::fat::ERROR_WRITE_PROTECT);
+    EXPECT_EQ(v.volume->create(Dir{}, "NEW.TXT", 0).error, dos::ERROR_WRITE_PROTECT);
 }
 
 // Whatever the kind of mark, a sector without good data fails the read of
@@ -98,7 +98,7 @@ TEST(ImdImage, UnavailableAndBadSectorsAreReadErrorsOfTheirFile) {
         EXPECT_TRUE(image->read((lba + 1) * 512, sector));
         dos::fat::Volume::Mounted v = dos::fat::Volume::mount(std::move(image));
         ASSERT_TRUE(v.volume) << v.error;
-        EXPECT_EQ(slurp(*v.volume, {}, "VARIED.BIN").error, dos::fat::ERROR_READ_FAULT) << choice.kind;
+        EXPECT_EQ(slurp(*v.volume, {}, "VARIED.BIN").error, dos::ERROR_READ_FAULT) << choice.kind;
         EXPECT_TRUE(slurp(*v.volume, {}, "SMALL.TXT").value == pattern(10, 9));
     }
     // A uniform bad sector is stored compressed, with its error mark:
@@ -118,7 +118,7 @@ TEST(ImdImage, UnavailableAndBadSectorsAreReadErrorsOfTheirFile) {
         dos::fat::Volume::Mounted v =
             dos::fat::Volume::mount(parsed(imd_test::to_imd(raw, imd_test::FLOPPY_1440, options)));
         ASSERT_TRUE(v.volume) << v.error;
-        EXPECT_EQ(slurp(*v.volume, {}, "ZEROS.BIN").error, dos::fat::ERROR_READ_FAULT) << kind;
+        EXPECT_EQ(slurp(*v.volume, {}, "ZEROS.BIN").error, dos::ERROR_READ_FAULT) << kind;
     }
 }
 

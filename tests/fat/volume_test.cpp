@@ -102,12 +102,12 @@ TEST(Volume, AWriteProtectedDiskReadsButRefusesEveryWrite) {
     EXPECT_EQ(slurp(v, {}, "KEEP.TXT").value, pattern(700, 1));
     const auto keep = *v.find(Dir{}, "KEEP.TXT").value;
     const auto f = v.open(keep);
-    EXPECT_EQ(v.write(*f, 0, pattern(1, 1)).error, dos::fat::ERROR_WRITE_PROTECT);
-    EXPECT_EQ(v.set_size(*f, 0), dos::fat::ERROR_WRITE_PROTECT);
-    EXPECT_EQ(v.create(Dir{}, "NEW", 0).error, dos::fat::ERROR_WRITE_PROTECT);
-    EXPECT_EQ(v.make_dir(Dir{}, "NEW").error, dos::fat::ERROR_WRITE_PROTECT);
-    EXPECT_EQ(v.remove(keep), dos::fat::ERROR_WRITE_PROTECT);
-    EXPECT_EQ(v.rename(keep, Dir{}, "NEW"), dos::fat::ERROR_WRITE_PROTECT);
+    EXPECT_EQ(v.write(*f, 0, pattern(1, 1)).error, dos::ERROR_WRITE_PROTECT);
+    EXPECT_EQ(v.set_size(*f, 0), dos::ERROR_WRITE_PROTECT);
+    EXPECT_EQ(v.create(Dir{}, "NEW", 0).error, dos::ERROR_WRITE_PROTECT);
+    EXPECT_EQ(v.make_dir(Dir{}, "NEW").error, dos::ERROR_WRITE_PROTECT);
+    EXPECT_EQ(v.remove(keep), dos::ERROR_WRITE_PROTECT);
+    EXPECT_EQ(v.rename(keep, Dir{}, "NEW"), dos::ERROR_WRITE_PROTECT);
     EXPECT_EQ(m.device->bytes(), w.device->bytes());
 }
 

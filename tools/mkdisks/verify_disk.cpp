@@ -17,8 +17,10 @@
 #include "diskcheck/messages.h"
 #include "diskcheck/run_context.h"
 #include "diskcheck/verify_table.h"
+#include "dos/ascii_case.h"
 #include "dos/host/host_machine.h"
 #include "dos/host/image_disk.h"
+#include "dos/little_endian.h"
 #include "tools/mkdisks/checker_table_offset.h"
 #include "tools/mkdisks/error.h"
 
@@ -108,9 +110,7 @@ WholeFile read_whole(dos::Machine& m, const std::string& path, bool keep) {
 }
 
 std::string upper(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (char& c : s) c = dos::ascii_upper(c);
     return s;
 }
 
@@ -202,7 +202,7 @@ Table read_table(std::span<const std::uint8_t> checker) {
         return table;
     }
     const std::span<const std::uint8_t> rest = checker.subspan(*offset);
-    const std::uint16_t count = static_cast<std::uint16_t>(rest[0] | rest[1] << 8);
+    const std::uint16_t count = dos::load_le16(rest.first<diskcheck::ChecksumTable::COUNT_SIZE>());
     if (count == 0) {
         table.problem = "the table of its DISKCHEK.EXE is empty: it lists no file";
         return table;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "dos/search_pattern.h"
+
 namespace dos::fat {
 
 constexpr std::size_t ENTRY_BYTES = 32;
@@ -16,7 +18,7 @@ constexpr std::uint8_t END_OF_DIRECTORY = 0x00;
 constexpr std::uint8_t DELETED_MARK = 0xE5;
 constexpr std::uint8_t STORED_E5 = 0x05;  // a name starting with E5h is stored with 05h
 
-using RawName = std::array<char, 11>;
+using RawName = FcbName;  // the 11 characters, blank-padded
 
 // "NAME.EXT" (upper case, 8.3, characters DOS allows) as the directory
 // stores it; nothing for a name DOS could not hold.
@@ -37,6 +39,9 @@ struct DirEntry {
     std::uint16_t date = 0;
     std::uint32_t first_cluster = 0;
     std::uint32_t size = 0;
+
+    // The volume label (a directory with the label bit is not one).
+    [[nodiscard]] bool is_label() const;
 
     // "NAME.EXT", "." and ".." as DOS lists them; a volume label's eleven
     // characters without trailing blanks.

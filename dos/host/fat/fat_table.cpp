@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <span>
 
+#include "dos/little_endian.h"
+
 namespace dos::fat {
 
 std::optional<FatTable> FatTable::load(BlockDevice& device, const Geometry& g) {
@@ -20,28 +22,24 @@ FatTable::FatTable(const Geometry& g, std::vector<std::uint8_t> bytes)
       joined_(dirty_.size(), 0) {}
 
 std::uint32_t FatTable::get(std::uint32_t c) const {
-    if (g_.fat_bits == 16) return bytes_[2 * c] | (std::uint32_t{bytes_[2 * c + 1]} << 8);
-    const std::size_t at = c + c / 2;
-    const std::uint32_t pair = bytes_[at] | (std::uint32_t{bytes_[at + 1]} << 8);
+    if (g_.fat_bits == 16) return load_le16(std::span(bytes_).subspan(2 * c).first<2>());
+    // A FAT12 entry lies in the 16 bits from byte c * 1.5: the high twelve
+    // for an odd cluster, the low twelve for an even one.
+    const std::uint32_t pair = load_le16(std::span(bytes_).subspan(c + c / 2).first<2>());
     return (c & 1) != 0 ? pair >> 4 : pair & 0xFFF;
 }
 
 void FatTable::set(std::uint32_t c, std::uint32_t value) {
     if (g_.fat_bits == 16) {
-        bytes_[2 * c] = static_cast<std::uint8_t>(value);
-        bytes_[2 * c + 1] = static_cast<std::uint8_t>(value >> 8);
+        store_le16(std::span(bytes_).subspan(2 * c).first<2>(), static_cast<std::uint16_t>(value));
         touch(2 * c, 2 * c + 1);
         return;
     }
     const std::size_t at = c + c / 2;
+    const auto pair = std::span(bytes_).subspan(at).first<2>();
+    const std::uint32_t kept = load_le16(pair) & ((c & 1) != 0 ? 0x000F : 0xF000);
     value &= 0xFFF;
-    if ((c & 1) != 0) {
-        bytes_[at] = static_cast<std::uint8_t>((bytes_[at] & 0x0F) | (value << 4));
-        bytes_[at + 1] = static_cast<std::uint8_t>(value >> 4);
-    } else {
-        bytes_[at] = static_cast<std::uint8_t>(value);
-        bytes_[at + 1] = static_cast<std::uint8_t>((bytes_[at + 1] & 0xF0) | (value >> 8));
-    }
+    store_le16(pair, static_cast<std::uint16_t>(kept | ((c & 1) != 0 ? value << 4 : value)));
     touch(at, at + 1);
 }
 

@@ -4,22 +4,13 @@
 #include <cstring>
 
 #include "dos/host/fat/dir_entry.h"
+#include "dos/little_endian.h"
 #include "dos/machine.h"
 
 namespace dos::fat {
 namespace {
 
-constexpr std::uint32_t SECTOR = 512;
-
-void put16(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void put32(std::uint8_t* p, std::uint32_t v) {
-    put16(p, v);
-    put16(p + 2, v >> 16);
-}
+constexpr std::uint16_t SECTOR = 512;
 
 }  // namespace
 
@@ -27,22 +18,23 @@ std::vector<std::uint8_t> format_floppy(const FloppyFormat& f, std::string_view 
                                         std::uint16_t label_time, std::uint16_t label_date) {
     std::vector<std::uint8_t> image(std::size_t{f.total_sectors} * SECTOR, 0);
     std::uint8_t* boot = image.data();
+    const std::span<std::uint8_t, SECTOR> sector(boot, SECTOR);
     boot[0] = 0xEB;  // jump over the BPB to the code at 3Eh
     boot[1] = 0x3C;
     boot[2] = 0x90;
     std::memcpy(boot + 3, "KORVALKT", 8);
-    put16(boot + 11, SECTOR);
+    store_le16(sector.subspan<11, 2>(), SECTOR);
     boot[13] = static_cast<std::uint8_t>(f.sectors_per_cluster);
-    put16(boot + 14, 1);  // reserved sectors: the boot sector
+    store_le16(sector.subspan<14, 2>(), 1);  // reserved sectors: the boot sector
     boot[16] = 2;
-    put16(boot + 17, f.root_entries);
-    put16(boot + 19, f.total_sectors);
+    store_le16(sector.subspan<17, 2>(), static_cast<std::uint16_t>(f.root_entries));
+    store_le16(sector.subspan<19, 2>(), static_cast<std::uint16_t>(f.total_sectors));
     boot[21] = f.media;
-    put16(boot + 22, f.sectors_per_fat);
-    put16(boot + 24, f.sectors_per_track);
-    put16(boot + 26, f.heads);
+    store_le16(sector.subspan<22, 2>(), static_cast<std::uint16_t>(f.sectors_per_fat));
+    store_le16(sector.subspan<24, 2>(), f.sectors_per_track);
+    store_le16(sector.subspan<26, 2>(), f.heads);
     boot[38] = 0x29;  // the extended BPB follows
-    put32(boot + 39, serial);
+    store_le32(sector.subspan<39, 4>(), serial);
     char text[11];
     std::memset(text, ' ', sizeof text);
     std::memcpy(text, label.empty() ? "NO NAME" : label.data(),

@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "dos/little_endian.h"
+
 namespace dos::fat {
 namespace {
 
@@ -12,9 +14,6 @@ constexpr std::uint32_t SECTOR = 512;
 // would be FAT32, which no DOS of this kit's time reads.
 constexpr std::uint32_t FAT12_LIMIT = 4085;
 constexpr std::uint32_t FAT16_LIMIT = 65525;
-
-std::uint32_t le16(const std::uint8_t* p) { return p[0] | (std::uint32_t{p[1]} << 8); }
-std::uint32_t le32(const std::uint8_t* p) { return le16(p) | (le16(p + 2) << 16); }
 
 bool power_of_two(std::uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
@@ -71,16 +70,18 @@ std::string complete(Geometry& g, Room room) {
 // The BPB of a boot sector at offset, or why it is none.
 std::string from_bpb(const std::array<std::uint8_t, SECTOR>& s, std::uint64_t offset, Room room,
                      Geometry& g) {
+    const std::span<const std::uint8_t, SECTOR> b(s);
     g = Geometry{};
     g.volume_offset = offset;
-    g.bytes_per_sector = le16(&s[11]);
+    g.bytes_per_sector = load_le16(b.subspan<11, 2>());
     g.sectors_per_cluster = s[13];
-    g.reserved_sectors = le16(&s[14]);
+    g.reserved_sectors = load_le16(b.subspan<14, 2>());
     g.fat_count = s[16];
-    g.root_entries = le16(&s[17]);
-    g.total_sectors = le16(&s[19]) != 0 ? le16(&s[19]) : le32(&s[32]);
+    g.root_entries = load_le16(b.subspan<17, 2>());
+    const std::uint16_t small_total = load_le16(b.subspan<19, 2>());
+    g.total_sectors = small_total != 0 ? small_total : load_le32(b.subspan<32, 4>());
     g.media = s[21];
-    g.sectors_per_fat = le16(&s[22]);
+    g.sectors_per_fat = load_le16(b.subspan<22, 2>());
     return complete(g, room);
 }
 
@@ -150,10 +151,10 @@ GeometryResult read_geometry(BlockDevice& device) {
         // A hard disk: the first FAT partition of the table is the drive,
         // bounded by its entry, which must lie inside the image.
         for (int i = 0; i < 4; ++i) {
-            const std::uint8_t* entry = &sector[446 + 16 * i];
+            const auto entry = std::span<const std::uint8_t>(sector).subspan(446 + 16 * i, 16);
             if (!fat_partition_type(entry[4])) continue;
-            const std::uint64_t start = std::uint64_t{le32(entry + 8)} * SECTOR;
-            const std::uint64_t length = std::uint64_t{le32(entry + 12)} * SECTOR;
+            const std::uint64_t start = std::uint64_t{load_le32(entry.subspan<8, 4>())} * SECTOR;
+            const std::uint64_t length = std::uint64_t{load_le32(entry.subspan<12, 4>())} * SECTOR;
             if (start == 0 || length == 0) return {std::nullopt, "the FAT partition's entry is empty"};
             if (start > device.size() || length > device.size() - start) {
                 return {std::nullopt, "the FAT partition ends past the end of the image"};

@@ -4,6 +4,7 @@
 #include <array>
 #include <ctime>
 
+#include "dos/ascii_case.h"
 #include "dos/machine.h"
 
 namespace dos::fat {
@@ -13,14 +14,9 @@ namespace {
 // damaged image stops here.
 constexpr int DEEPEST_DIRECTORY = 40;
 
-bool is_label(const DirEntry& e) {
-    return (e.attributes & ATTR_VOLUME_LABEL) != 0 && (e.attributes & ATTR_DIRECTORY) == 0;
-}
-
 bool same_name(const RawName& a, const RawName& b) {
     for (std::size_t i = 0; i < a.size(); ++i) {
-        auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-        if (up(a[i]) != up(b[i])) return false;
+        if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
     }
     return true;
 }
@@ -65,7 +61,7 @@ void Volume::claim_tree(Dir dir, int depth) {
     if (!entries.ok()) return;
     for (const Entry& e : entries.value) {
         const DirEntry& d = e.entry;
-        if (is_label(d) || is_dot_entry(d) || d.first_cluster == 0) continue;
+        if (d.is_label() || is_dot_entry(d) || d.first_cluster == 0) continue;
         const bool first_time = fat_.is_data_cluster(d.first_cluster) && claims_[d.first_cluster] == 0;
         // Walks as far as the chain goes, a broken one too, so that another
         // chain running into it is seen to cross it.
@@ -115,15 +111,13 @@ Answer<std::vector<Entry>> Volume::list(Dir dir) { return read_entries(dir, true
 
 Answer<std::optional<Entry>> Volume::find(Dir dir, std::string_view name) {
     std::string upper(name);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (char& c : upper) c = ascii_upper(c);
     const std::optional<RawName> raw = raw_name_of(upper);
     if (!raw) return {0, std::nullopt};
     Answer<std::vector<Entry>> entries = read_entries(dir, true);
     if (!entries.ok()) return {entries.error, std::nullopt};
     for (Entry& e : entries.value) {
-        if (!is_label(e.entry) && same_name(e.entry.raw, *raw)) return {0, std::move(e)};
+        if (!e.entry.is_label() && same_name(e.entry.raw, *raw)) return {0, std::move(e)};
     }
     return {0, std::nullopt};
 }
@@ -224,7 +218,8 @@ Answer<Entry> Volume::create(Dir dir, std::string_view name, std::uint8_t attrib
     Answer<std::optional<Entry>> found = find(dir, name);
     if (!found.ok()) return {found.error, {}};
     const Stamp stamp = now();
-    const std::uint8_t stored = static_cast<std::uint8_t>((attributes & 0x07) | ATTR_ARCHIVE);
+    const std::uint8_t stored =
+        static_cast<std::uint8_t>((attributes & (ATTR_READ_ONLY | ATTR_HIDDEN | ATTR_SYSTEM)) | ATTR_ARCHIVE);
     if (found.value) {
         Entry e = *found.value;
         if ((e.entry.attributes & (ATTR_DIRECTORY | ATTR_READ_ONLY)) != 0) return {ERROR_ACCESS_DENIED, {}};
@@ -290,15 +285,14 @@ Answer<Entry> Volume::make_dir(Dir dir, std::string_view name) {
     const Stamp stamp = now();
     std::vector<std::uint8_t> cluster(g_.cluster_bytes(), 0);
     DirEntry dot;
-    dot.raw.fill(' ');
-    dot.raw[0] = '.';
+    dot.raw = fcb_form(".");
     dot.attributes = ATTR_DIRECTORY;
     dot.time = stamp.time;
     dot.date = stamp.date;
     dot.first_cluster = c;
     dot.encode(std::span<std::uint8_t, ENTRY_BYTES>(cluster.data(), ENTRY_BYTES));
     DirEntry dotdot = dot;
-    dotdot.raw[1] = '.';
+    dotdot.raw = fcb_form("..");
     dotdot.first_cluster = dir.cluster;
     dotdot.encode(std::span<std::uint8_t, ENTRY_BYTES>(cluster.data() + ENTRY_BYTES, ENTRY_BYTES));
     if (!device_->write(g_.cluster_offset(c), cluster)) return {ERROR_WRITE_FAULT, {}};
@@ -337,7 +331,7 @@ std::uint16_t Volume::remove(const Entry& e) {
 
 std::uint16_t Volume::rename(const Entry& e, Dir to, std::string_view name) {
     if (!writable()) return ERROR_WRITE_PROTECT;
-    if (is_label(e.entry) || is_dot_entry(e.entry)) return ERROR_ACCESS_DENIED;
+    if (e.entry.is_label() || is_dot_entry(e.entry)) return ERROR_ACCESS_DENIED;
     const std::optional<RawName> raw = raw_name_of(name);
     if (!raw) return ERROR_PATH_NOT_FOUND;
     const Answer<std::optional<Entry>> taken = find(to, name);

@@ -23,14 +23,6 @@
 
 namespace dos::fat {
 
-// DOS errors a disk gives beside those of dos/machine.h (what 59h reports
-// after the critical-error handler chose Fail).
-enum : std::uint16_t {
-    ERROR_WRITE_PROTECT = 19,
-    ERROR_WRITE_FAULT = 29,
-    ERROR_READ_FAULT = 30,
-};
-
 // A directory of the volume: 0 is the root.
 struct Dir {
     std::uint32_t cluster = 0;
