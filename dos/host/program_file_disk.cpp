@@ -98,7 +98,7 @@ std::uint16_t ProgramFileDisk::remove(const Dirs& dirs, const std::string& name)
     const HostKind kind = kind_of(*file);
     if (kind == HostKind::None) return ERROR_FILE_NOT_FOUND;
     if (kind == HostKind::Folder || host_read_only(*file)) return ERROR_ACCESS_DENIED;
-    if (protected_at(*file)) return WRITE_PROTECTED_ERROR;
+    if (protected_at(*file)) return ERROR_FAIL_ON_INT24;
     return ::unlink(file->c_str()) == 0 ? std::uint16_t{0} : error_of_errno(errno);
 }
 
