@@ -13,12 +13,15 @@ std::uint16_t DatStreamInput::read(unpack::Buffer into) {
         failed_ = true;
         return 0;
     }
+    position_ += static_cast<std::uint64_t>(dat_.gcount());
+    if (progress_) progress_(position_);
     return static_cast<std::uint16_t>(dat_.gcount());
 }
 
 void DatStreamInput::seek(std::uint32_t position) {
     dat_.clear();
     dat_.seekg(position);
+    position_ = position;
     if (!dat_) dat_.clear(std::ios::eofbit);
 }
 
