@@ -5,19 +5,20 @@ namespace unpack {
 FlatExpansions::FlatExpansions() {
     for (unsigned code = 0; code < 256; ++code) {
         own_[code] = static_cast<std::uint8_t>(code);
-        put_back(static_cast<std::uint8_t>(code));
+        shorts_[code][0] = static_cast<std::uint8_t>(code);
     }
+    stand_for_themselves();
 }
 
-// A byte that is no pair stands for itself, and is never whole commands.
-void FlatExpansions::put_back(std::uint8_t code) {
-    shorts_[code][0] = code;
-    length_[code] = 1;
-    body_length_[code] = 1;
-    output_length_[code] = 0;
-    depth_[code] = 0;
-    layout_[code] = Layout::DONE;
-    fused_[code] = true;
+// Every byte stands for itself, and is never whole commands; its slot
+// holds it once the pair laid out there is put back.
+void FlatExpansions::stand_for_themselves() {
+    length_.fill(1);
+    body_length_.fill(1);
+    output_length_.fill(0);
+    depth_.fill(0);
+    layout_.fill(Layout::DONE);
+    fused_.fill(true);
 }
 
 void FlatExpansions::set_length(std::uint8_t code, std::uint8_t length) {
@@ -25,11 +26,12 @@ void FlatExpansions::set_length(std::uint8_t code, std::uint8_t length) {
     body_length_[code] = code == escape_ ? 0 : length;
 }
 
-// Only the last body's pairs and escape byte are put back; the block's own
-// pairs wait until the body meets them.
+// The block's own pairs wait until the body meets them.
 void FlatExpansions::begin_body(const PairTable& table, std::uint8_t escape) {
-    for (std::size_t k = 0; k < pair_count_; ++k) put_back(pairs_[k]);
-    body_length_[escape_] = length_[escape_];
+    // Whole tables filled at once cost less than the last body's pairs
+    // put back one by one.
+    for (std::size_t k = 0; k < pair_count_; ++k) shorts_[pairs_[k]][0] = pairs_[k];
+    stand_for_themselves();
     table_ = &table;
     pair_count_ = 0;
     for (std::size_t k = 0; k < defined_count_; ++k) {
@@ -69,7 +71,9 @@ void FlatExpansions::resolve(std::uint8_t code) {
     bool held = true;
     for (int k = 0; k < 2 && held; ++k) {
         const std::uint8_t v = halves[k].value;
-        if (halves[k].kind != HalfKind::REFERENCE || !table_->is_pair(v)) {
+        // A reference names a pair of this block (a definition only adds
+        // pairs); a byte that is none would stand for itself anyway.
+        if (halves[k].kind != HalfKind::REFERENCE) {
             from[k] = &own_[v];
             count[k] = 1;
             continue;

@@ -95,7 +95,7 @@ class FlatExpansions {
   private:
     enum class Layout : std::uint8_t { PENDING, ACTIVE, DONE };
 
-    void put_back(std::uint8_t code);
+    void stand_for_themselves();
     void set_length(std::uint8_t code, std::uint8_t length);
     void resolve(std::uint8_t code);
     void lay_out(std::uint8_t code, const std::uint8_t* const from[2], const std::size_t count[2],
