@@ -1,5 +1,7 @@
 #include "checktable/buffered_stream.h"
 
+#include "dos/build_target.h"
+
 namespace diskcheck {
 
 BufferedStream::BufferedStream(dos::Machine& machine, std::span<std::uint8_t> buffer)
@@ -45,16 +47,25 @@ bool BufferedStream::refill() {
         error_ = true;
         return false;
     }
+#if KT_HOST_FAST_PATH
+    // The host fills the whole buffer in one read, however large.
+    const dos::Machine::BlockRead result = machine_.read_block(handle_, buffer_);
+    const bool failed = result.carry;
+    const std::size_t count = result.count;
+#else
     const dos::Result result = machine_.read(handle_, buffer_);
-    if (!result.ok()) {
+    const bool failed = !result.ok();
+    const std::size_t count = result.value;
+#endif
+    if (failed) {
         error_ = true;
         return false;
     }
-    if (result.value == 0) {
+    if (count == 0) {
         eof_ = true;
         return false;
     }
-    end_ = result.value;
+    end_ = count;
     return true;
 }
 

@@ -14,7 +14,8 @@ namespace diskcheck {
 class BufferedStream {
   public:
     // The buffer belongs to the caller, so a DOS build can place it where
-    // it likes; it must outlive the stream.
+    // it likes; it must outlive the stream. A read fills as much of it as
+    // one DOS read takes (65,535 bytes), on the host all of it at once.
     BufferedStream(dos::Machine& machine, std::span<std::uint8_t> buffer);
     ~BufferedStream();
     BufferedStream(const BufferedStream&) = delete;

@@ -6,7 +6,7 @@
 #include "dos/build_target.h"
 
 #if KT_HOST_FAST_PATH && defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace diskcheck {
@@ -17,11 +17,34 @@ namespace {
 
 using Total = std::uint64_t;
 
+#if defined(__SSE2__) && defined(__x86_64__)
+// With AVX2, where the processor has it: twice the bytes per add, which
+// keeps the sum well behind the reads. Returns the total of the whole
+// 128-byte steps and leaves the rest to the caller.
+__attribute__((target("avx2"))) std::uint64_t wide_total(const std::uint8_t*& p, std::size_t& n) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i a0 = zero, a1 = zero, a2 = zero, a3 = zero;
+    for (; n >= 128; p += 128, n -= 128) {
+        a0 = _mm256_add_epi64(a0, _mm256_sad_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), zero));
+        a1 = _mm256_add_epi64(a1, _mm256_sad_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), zero));
+        a2 = _mm256_add_epi64(a2, _mm256_sad_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64)), zero));
+        a3 = _mm256_add_epi64(a3, _mm256_sad_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 96)), zero));
+    }
+    const __m256i all = _mm256_add_epi64(_mm256_add_epi64(a0, a1), _mm256_add_epi64(a2, a3));
+    const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(all), _mm256_extracti128_si256(all, 1));
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(half)) +
+           static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(half, half)));
+}
+#endif
+
 // The plain byte total of a span; only its low 16 bits matter.
 Total byte_total(std::span<const std::uint8_t> bytes) {
     const std::uint8_t* p = bytes.data();
     std::size_t n = bytes.size();
     Total total = 0;
+#if defined(__SSE2__) && defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2")) total += wide_total(p, n);
+#endif
 #if defined(__SSE2__)
     // psadbw against zero adds each 8 bytes into a 64-bit lane; four
     // accumulators keep the adds independent.
@@ -34,7 +57,7 @@ Total byte_total(std::span<const std::uint8_t> bytes) {
         a3 = _mm_add_epi64(a3, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48)), zero));
     }
     const __m128i all = _mm_add_epi64(_mm_add_epi64(a0, a1), _mm_add_epi64(a2, a3));
-    total = static_cast<std::uint64_t>(_mm_cvtsi128_si64(all)) +
+    total += static_cast<std::uint64_t>(_mm_cvtsi128_si64(all)) +
             static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(all, all)));
 #endif
     for (; n > 0; ++p, --n) total += *p;

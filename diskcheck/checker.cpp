@@ -20,11 +20,13 @@ namespace {
 // Large enough that one read call feeds many thousand bytes to the sum.
 constexpr std::size_t STREAM_BUFFER_SIZE = 4096;
 #if KT_HOST_FAST_PATH
-// On the host the summed file is read in 64 KiB blocks (the most one DOS
-// read can ask for), so the calls cost little next to the adding.
-constexpr std::size_t FILE_BUFFER_SIZE = 65535;
+// On the host the summed file is read in page-aligned blocks of 256 KiB,
+// as the page cache hands them over fastest.
+constexpr std::size_t FILE_BUFFER_SIZE = std::size_t{1} << 18;
+constexpr std::size_t FILE_BUFFER_ALIGN = 4096;
 #else
 constexpr std::size_t FILE_BUFFER_SIZE = STREAM_BUFFER_SIZE;
+constexpr std::size_t FILE_BUFFER_ALIGN = 1;
 #endif
 
 }  // namespace
@@ -37,7 +39,7 @@ std::uint8_t run_checker(dos::Machine& machine, std::int32_t database_offset) {
 
     Console console(machine);
     std::array<std::uint8_t, STREAM_BUFFER_SIZE> table_buffer{};
-    std::array<std::uint8_t, FILE_BUFFER_SIZE> file_buffer{};
+    alignas(FILE_BUFFER_ALIGN) std::array<std::uint8_t, FILE_BUFFER_SIZE> file_buffer{};
     RunContext context{machine, console, table_buffer, file_buffer, database_offset};
 
     RunEnd end = RunEnd::STOPPED;

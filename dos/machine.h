@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "dos/build_target.h"
 #include "dos/error_codes.h"
 #include "dos/file_attributes.h"
 
@@ -111,6 +112,19 @@ class Machine {
     // INT 21h, 42h.
     virtual SeekResult seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) = 0;
 
+#if KT_HOST_FAST_PATH
+    // No DOS service: the host builds' read of a large block in one call,
+    // as the reads of 3Fh it stands for would fill it, in pieces of at most
+    // 65,535 bytes unless the machine can do better. count is the bytes
+    // read, or the DOS error code with carry, also when a piece after the
+    // first fails.
+    struct BlockRead {
+        bool carry;
+        std::size_t count;
+    };
+    virtual BlockRead read_block(std::uint16_t handle, std::span<std::uint8_t> buffer);
+#endif
+
     // INT 21h, 5Ah: create a file that no file of a directory holds. path
     // holds an ASCIZ directory ending in a backslash (or empty, or "X:"),
     // with at least 13 bytes of the span free behind its zero byte: the
@@ -157,5 +171,26 @@ class Machine {
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 };
+
+#if KT_HOST_FAST_PATH
+// A block read as reads of at most 65,535 bytes: read(piece) gives what
+// 3Fh gives.
+template <typename Read>
+Machine::BlockRead read_in_pieces(std::span<std::uint8_t> buffer, Read&& read) {
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const std::size_t want = buffer.size() - done < 0xFFFF ? buffer.size() - done : 0xFFFF;
+        const Result r = read(buffer.subspan(done, want));
+        if (!r.ok()) return {true, r.value};
+        done += r.value;
+        if (r.value < want) break;
+    }
+    return {false, done};
+}
+
+inline Machine::BlockRead Machine::read_block(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+    return read_in_pieces(buffer, [&](std::span<std::uint8_t> piece) { return read(handle, piece); });
+}
+#endif
 
 }  // namespace dos

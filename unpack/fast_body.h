@@ -1,9 +1,9 @@
-// Host fast path of a block's body, in two passes over a batch of raw
-// bytes: first every raw byte's flat expansion is copied out with one copy
-// of fixed size, then the run layer walks what came out, with whole copies
-// for literal runs and fills for repeats. A command that moves the pair
-// layer is traced back to the raw byte that made it. Inside a long literal
-// run the expansions go straight into the output window instead.
+// Host fast path of a block's body. Inside a literal run each raw byte's
+// flat expansion goes to the window with one copy of fixed size, escapes
+// included; between commands a byte whose expansion is whole short
+// commands puts out what they output, the same way. Any other byte goes
+// through the run layer as one item: its expansion, or the byte an
+// escape guards.
 #pragma once
 
 #include <cstddef>
@@ -25,8 +25,8 @@ struct FastBodyResult {
 // used up, a signal comes (after the raw byte that gave it), or a byte the
 // fast path does not hold comes next (an expansion not held, or an escape
 // as the last raw byte), which is left to the plain walk. It reads only
-// `raw` and writes only through `out`.
-FastBodyResult decode_body_fast(const FlatExpansions& flat, std::uint8_t escape,
-                                std::span<const std::uint8_t> raw, RunLayer& run, OutputWindow& out);
+// `raw` and writes only through `out`; it lays out the pairs it meets.
+FastBodyResult decode_body_fast(FlatExpansions& flat, std::uint8_t escape, std::span<const std::uint8_t> raw,
+                                RunLayer& run, OutputWindow& out);
 
 }  // namespace unpack

@@ -33,7 +33,7 @@ class FastPath {
     // Told each code as the block defines it, then the whole table once
     // its body begins.
     void defined(std::uint8_t code) { flat_.defined(code); }
-    void body_begins(const PairTable& table, std::uint8_t escape) { flat_.build(table, escape); }
+    void body_begins(const PairTable& table, std::uint8_t escape) { flat_.begin_body(table, escape); }
 
     // Body bytes it decodes itself, from the start of `raw`; the byte it
     // stops at goes the plain way. A command that moves the pair layer
@@ -51,7 +51,8 @@ class FastPath {
     // would not have fired inside it: its chain of pairs stays below the
     // limit, and its at most SLOT bytes cannot be enough commands that
     // output nothing to pass theirs.
-    [[nodiscard]] ConstBuffer held(std::uint8_t code, std::uint16_t chain, std::uint32_t idle) const {
+    [[nodiscard]] ConstBuffer held(std::uint8_t code, std::uint16_t chain, std::uint32_t idle) {
+        flat_.lay_out_now(code);
         const std::uint8_t length = flat_.length(code);
         if (length == 0 || chain + flat_.depth(code) > MAX_CHAIN ||
             idle + FlatExpansions::SLOT > MAX_IDLE_COMMANDS) {

@@ -5,92 +5,65 @@ namespace unpack {
 FlatExpansions::FlatExpansions() {
     for (unsigned code = 0; code < 256; ++code) {
         own_[code] = static_cast<std::uint8_t>(code);
-        slots_[code][0] = static_cast<std::uint8_t>(code);
-        length_[code] = 1;
+        shorts_[code][0] = static_cast<std::uint8_t>(code);
     }
+    stand_for_themselves();
 }
 
-// Only the block's own pairs are laid out; the rest of the slots already
-// hold their byte, once the last block's pairs are put back.
-void FlatExpansions::build(const PairTable& table, std::uint8_t escape) {
-    for (std::size_t k = 0; k < pair_count_; ++k) {
-        const std::uint8_t code = pairs_[k];
-        slots_[code][0] = code;
-        length_[code] = 1;
-        depth_[code] = 0;
-    }
-    pair_count_ = 0;
-    const bool in_order = build_in_order(table);
-    defined_count_ = 0;
-    if (in_order) {
-        body_length_ = length_;
-        body_length_[escape] = 0;
-        return;
-    }
-    pair_count_ = 0;
-    for (unsigned code = 0; code < 256; ++code) {
-        const auto c = static_cast<std::uint8_t>(code);
-        // Without branches, as pairs and bytes come in no order: marks are
-        // looked at for pairs only.
-        mark_[code] = Mark::UNSEEN;
-        pairs_[pair_count_] = c;
-        pair_count_ += table.is_pair(c) ? 1 : 0;
-    }
-    for (std::size_t k = 0; k < pair_count_; ++k) {
-        if (mark_[pairs_[k]] == Mark::UNSEEN) resolve(table, pairs_[k]);
-    }
-    body_length_ = length_;
-    body_length_[escape] = 0;
+// Every byte stands for itself, and is never whole commands; its slot
+// holds it once the pair laid out there is put back.
+void FlatExpansions::stand_for_themselves() {
+    length_.fill(1);
+    body_length_.fill(1);
+    output_length_.fill(0);
+    depth_.fill(0);
+    layout_.fill(Layout::DONE);
+    fused_.fill(true);
 }
 
-// Where no code is defined twice, a reference half can only name a code
-// defined before it in the block, whose definition is then its last: one
-// pass in the order of definition lays every pair out after the pairs it
-// names, with no loop possible. A code defined again takes the general way.
-bool FlatExpansions::build_in_order(const PairTable& table) {
-    if (++builds_ == 0) {
-        built_.fill(0);
-        builds_ = 1;
-    }
-    // The table holds each code's last definition only, so a code defined
-    // twice is looked for before anything is laid out.
+void FlatExpansions::set_length(std::uint8_t code, std::uint8_t length) {
+    length_[code] = length;
+    body_length_[code] = code == escape_ ? 0 : length;
+}
+
+// The block's own pairs wait until the body meets them.
+void FlatExpansions::begin_body(const PairTable& table, std::uint8_t escape) {
+    // Whole tables filled at once cost less than the last body's pairs
+    // put back one by one.
+    for (std::size_t k = 0; k < pair_count_; ++k) shorts_[pairs_[k]][0] = pairs_[k];
+    stand_for_themselves();
+    table_ = &table;
+    pair_count_ = 0;
     for (std::size_t k = 0; k < defined_count_; ++k) {
         const std::uint8_t code = defined_[k];
-        if (built_[code] == builds_) return false;
-        built_[code] = builds_;
-    }
-    for (std::size_t k = 0; k < defined_count_; ++k) {
-        const std::uint8_t code = defined_[k];
+        if (!table.is_pair(code)) continue;
         pairs_[pair_count_++] = code;
-        const PairEntry& entry = table.entry(code);
-        const Half halves[2] = {entry.left, entry.right};
-        const std::uint8_t* from[2] = {};
-        std::size_t count[2] = {};
-        std::uint8_t depth[2] = {};
-        for (int h = 0; h < 2; ++h) {
-            const std::uint8_t v = halves[h].value;
-            if (halves[h].kind != HalfKind::REFERENCE) {
-                from[h] = &own_[v];
-                count[h] = 1;
-            } else {
-                from[h] = slots_[v].data();
-                count[h] = length_[v];
-                depth[h] = depth_[v];
-            }
-        }
+        layout_[code] = Layout::PENDING;
+        fused_[code] = false;
         length_[code] = 0;
-        if (count[0] != 0 && count[1] != 0) lay_out(code, from, count, depth);
+        body_length_[code] = 0;
+        output_length_[code] = 0;
     }
-    return true;
+    defined_count_ = 0;
+    if (++epoch_ == 0) {
+        seen_.fill(0);
+        epoch_ = 1;
+    }
+    escape_ = escape;
+    body_length_[escape] = 0;
+    output_length_[escape] = 0;
+}
+
+void FlatExpansions::lay_out_now(std::uint8_t code) {
+    if (layout_[code] == Layout::PENDING) resolve(code);
 }
 
 // Depth first: a pair is laid out once the pairs its halves name are. The
 // depth is bounded by the 256 entries, each on the path at most once; a
 // half naming an entry still on the path is a loop.
-void FlatExpansions::resolve(const PairTable& table, std::uint8_t code) {
-    mark_[code] = Mark::ACTIVE;
-    length_[code] = 0;
-    const PairEntry& entry = table.entry(code);
+void FlatExpansions::resolve(std::uint8_t code) {
+    layout_[code] = Layout::ACTIVE;
+    const PairEntry& entry = table_->entry(code);
     const Half halves[2] = {entry.left, entry.right};
     const std::uint8_t* from[2] = {};
     std::size_t count[2] = {};
@@ -98,40 +71,89 @@ void FlatExpansions::resolve(const PairTable& table, std::uint8_t code) {
     bool held = true;
     for (int k = 0; k < 2 && held; ++k) {
         const std::uint8_t v = halves[k].value;
-        if (halves[k].kind != HalfKind::REFERENCE || !table.is_pair(v)) {
+        // A reference names a pair of this block (a definition only adds
+        // pairs); a byte that is none would stand for itself anyway.
+        if (halves[k].kind != HalfKind::REFERENCE) {
             from[k] = &own_[v];
             count[k] = 1;
             continue;
         }
-        if (mark_[v] == Mark::UNSEEN) resolve(table, v);
+        if (layout_[v] == Layout::PENDING) resolve(v);
         // Still on the path (a loop), or not held.
-        held = mark_[v] == Mark::DONE && length_[v] != 0;
-        from[k] = slots_[v].data();
+        held = layout_[v] == Layout::DONE && length_[v] != 0;
+        from[k] = bytes(v);
         count[k] = length_[v];
         depth[k] = depth_[v];
     }
     if (held) lay_out(code, from, count, depth);
-    mark_[code] = Mark::DONE;
+    layout_[code] = Layout::DONE;
 }
 
 // Held when the whole expansion fits a slot.
 void FlatExpansions::lay_out(std::uint8_t code, const std::uint8_t* const from[2], const std::size_t count[2],
                              const std::uint8_t depth[2]) {
-    if (count[0] + count[1] <= SLOT) {
-        // Moves of fixed size, the right half over the left's tail; most
-        // pairs are short.
-        std::uint8_t* to = slots_[code].data();
-        if (count[0] + count[1] <= 16) {
-            __builtin_memcpy(to, from[0], 16);
-            __builtin_memcpy(to + count[0], from[1], 16);
-        } else {
-            __builtin_memcpy(to, from[0], SLOT);
-            __builtin_memcpy(to + count[0], from[1], SLOT);
-        }
-        length_[code] = static_cast<std::uint8_t>(count[0] + count[1]);
-        // Each pair adds a byte at least, so a held chain is short.
-        depth_[code] = static_cast<std::uint8_t>(1 + (depth[0] > depth[1] ? depth[0] : depth[1]));
+    if (count[0] + count[1] > SLOT) return;
+    // Moves of fixed size, the right half over the left's tail; most pairs
+    // are short.
+    if (count[0] + count[1] <= SHORT_SLOT) {
+        std::uint8_t* to = shorts_[code].data();
+        __builtin_memcpy(to, from[0], SHORT_SLOT);
+        __builtin_memcpy(to + count[0], from[1], SHORT_SLOT);
+    } else {
+        std::uint8_t* to = longs_[code].data();
+        __builtin_memcpy(to, from[0], SLOT);
+        __builtin_memcpy(to + count[0], from[1], SLOT);
     }
+    set_length(code, static_cast<std::uint8_t>(count[0] + count[1]));
+    // Each pair adds a byte at least, so a held chain is short.
+    depth_[code] = static_cast<std::uint8_t>(1 + (depth[0] > depth[1] ? depth[0] : depth[1]));
+}
+
+// Literal runs and repeats, short or long, each whole inside the
+// expansion, outputting at least a byte and at most a slot in all. A
+// block break or the end code is left to the run layer, and so is a
+// command that outputs nothing (the walk counts those).
+void FlatExpansions::fuse_commands(std::uint8_t code) {
+    lay_out_now(code);
+    fused_[code] = true;
+    const std::size_t length = length_[code];
+    if (length == 0 || code == escape_) return;
+    const std::uint8_t* in = bytes(code);
+    std::array<std::uint8_t, SLOT> out{};
+    std::size_t made = 0;
+    std::size_t at = 0;
+    while (at < length) {
+        const std::uint8_t y = in[at];
+        std::size_t n = 0;
+        std::size_t head = 0;  // the command byte and its length byte
+        bool repeat = false;
+        if (y >= 0x01 && y <= 0x3F) {
+            n = y;
+            head = 1;
+        } else if (y >= 0x40 && y <= 0x7F) {
+            if (at + 2 > length) return;
+            n = static_cast<std::size_t>(y - 0x40) << 8 | in[at + 1];
+            head = 2;
+        } else if (y >= 0x81 && y <= 0xBF) {
+            n = y - 0x80u;
+            head = 1;
+            repeat = true;
+        } else if (y >= 0xC0) {
+            if (at + 2 > length) return;
+            n = static_cast<std::size_t>(y - 0xC0) << 8 | in[at + 1];
+            head = 2;
+            repeat = true;
+        } else {
+            return;
+        }
+        const std::size_t body = repeat ? 1 : n;
+        if (n == 0 || made + n > SLOT || at + head + body > length) return;
+        for (std::size_t k = 0; k < n; ++k) out[made + k] = repeat ? in[at + head] : in[at + head + k];
+        made += n;
+        at += head + body;
+    }
+    outputs_[code] = out;
+    output_length_[code] = static_cast<std::uint8_t>(made);
 }
 
 }  // namespace unpack

@@ -35,6 +35,7 @@ void OutputWindow::fill(std::uint8_t value, std::size_t count) {
 }
 
 void OutputWindow::end_chunk() {
+    if (writes_ == Writes::WHOLE_WINDOWS) return;
     if (used_ > 0) {
         write_out();
     } else if (!wrote_in_chunk_) {
@@ -43,7 +44,16 @@ void OutputWindow::end_chunk() {
     wrote_in_chunk_ = false;
 }
 
+void OutputWindow::finish() {
+    if (writes_ == Writes::WHOLE_WINDOWS && used_ > 0) write_out();
+}
+
 void OutputWindow::write_out() {
+    if (writes_ == Writes::WHOLE_WINDOWS) {
+        sink_.write(buffer_.first(used_));
+        used_ = 0;
+        return;
+    }
     for (std::size_t start = 0; start < used_; start += WRITE_SIZE) {
         const std::size_t rest = used_ - start;
         sink_.write(buffer_.subspan(start, rest < WRITE_SIZE ? rest : WRITE_SIZE));

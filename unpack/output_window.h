@@ -11,7 +11,8 @@ namespace unpack {
 
 inline constexpr std::size_t WRITE_SIZE = 32768;
 
-// Where the output goes, one write of at most WRITE_SIZE bytes at a time.
+// Where the output goes: in the installer's pattern one write of at most
+// WRITE_SIZE bytes at a time, otherwise a whole window at a time.
 class OutputSink {
   public:
     virtual void write(ConstBuffer bytes) = 0;
@@ -25,16 +26,25 @@ class OutputSink {
 
 class OutputWindow {
   public:
+    // The installer's writes: each chunk's output at its end, in writes of
+    // WRITE_SIZE. A host tool that owes no one that pattern may ask for
+    // fewer: one write of the whole window each time it fills, and the
+    // rest at finish().
+    enum class Writes : std::uint8_t { PER_CHUNK, WHOLE_WINDOWS };
+
     // The buffer's size is a non-zero multiple of WRITE_SIZE.
-    OutputWindow(Buffer buffer, OutputSink& sink) : buffer_(buffer), sink_(sink) {}
+    OutputWindow(Buffer buffer, OutputSink& sink, Writes writes = Writes::PER_CHUNK)
+        : buffer_(buffer), sink_(sink), writes_(writes) {}
 
     void put(ConstBuffer bytes);
     void fill(std::uint8_t value, std::size_t count);
 
     // The end of one chunk of input: what it yielded goes out in writes of
     // WRITE_SIZE and one of the rest; a chunk that yielded nothing makes one
-    // write of 0 bytes.
+    // write of 0 bytes. With WHOLE_WINDOWS it waits for finish().
     void end_chunk();
+    // The end of the output: what is left goes out (WHOLE_WINDOWS).
+    void finish();
 
     // The free part of the window, for a fast path that places bytes there
     // itself and then takes the first `count` of them with advance().
@@ -48,6 +58,7 @@ class OutputWindow {
     OutputSink& sink_;
     std::size_t used_ = 0;
     bool wrote_in_chunk_ = false;
+    Writes writes_;
 };
 
 }  // namespace unpack

@@ -75,6 +75,13 @@ Result FileTable::read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
     return s->file->read(buffer.first(std::min(buffer.size(), MOST_PER_CALL)));
 }
 
+Machine::BlockRead FileTable::read_block(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+    Slot* s = slot(handle);
+    if (s == nullptr) return {true, ERROR_INVALID_HANDLE};
+    if (s->access == OPEN_WRITE) return {true, ERROR_ACCESS_DENIED};
+    return s->file->read_block(buffer);
+}
+
 Result FileTable::write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
     Slot* s = slot(handle);
     if (s == nullptr) return {true, ERROR_INVALID_HANDLE};

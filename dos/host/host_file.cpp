@@ -24,6 +24,11 @@ Result HostFile::close() {
 }
 
 Result HostFile::read(std::span<std::uint8_t> buffer) {
+    const Machine::BlockRead r = read_block(buffer.first(buffer.size() < 0xFFFF ? buffer.size() : 0xFFFF));
+    return {r.carry, static_cast<std::uint16_t>(r.count)};
+}
+
+Machine::BlockRead HostFile::read_block(std::span<std::uint8_t> buffer) {
     std::size_t done = 0;
     while (done < buffer.size()) {
         const ssize_t n = ::read(fd_, buffer.data() + done, buffer.size() - done);
@@ -35,7 +40,7 @@ Result HostFile::read(std::span<std::uint8_t> buffer) {
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
-    return {false, static_cast<std::uint16_t>(done)};
+    return {false, done};
 }
 
 Result HostFile::write(std::span<const std::uint8_t> bytes) {

@@ -337,6 +337,12 @@ Result HostMachine::read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
     return state_->files.read(handle, buffer);
 }
 
+// A file's blocks in one host read; devices and closed handles as 3Fh.
+Machine::BlockRead HostMachine::read_block(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+    if (handle < STANDARD_HANDLES || state_->files.device(handle)) return Machine::read_block(handle, buffer);
+    return state_->files.read_block(handle, buffer);
+}
+
 Result HostMachine::write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
     if (handle < STANDARD_HANDLES) {
         if (state_->standard_closed[handle]) return fail(ERROR_INVALID_HANDLE);

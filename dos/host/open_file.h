@@ -16,6 +16,11 @@ class OpenFile {
     virtual ~OpenFile() = default;
     // At most 65,535 bytes at a time, as a DOS call moves.
     virtual Result read(std::span<std::uint8_t> buffer) = 0;
+    // Any size at a time (Machine::read_block): as reads of 65,535 bytes
+    // unless the file does better.
+    virtual Machine::BlockRead read_block(std::span<std::uint8_t> buffer) {
+        return read_in_pieces(buffer, [&](std::span<std::uint8_t> piece) { return read(piece); });
+    }
     // A short count on a full disk; no bytes set the length to the position.
     virtual Result write(std::span<const std::uint8_t> bytes) = 0;
     virtual SeekResult seek(std::uint8_t origin, std::int32_t offset) = 0;

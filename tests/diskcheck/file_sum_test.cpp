@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,7 +51,8 @@ TEST(FileSum, CountsTheLastByteTwiceWhateverTheBufferSize) {
         {"empty file", {}, 0x0000},
     };
     for (SumFunction sum : {file_sum, file_sum_bytewise}) {
-        for (std::size_t buffer_size : {1, 2, 7, 512, 4096, 65535}) {
+        // Above 65,535 a host read fills the buffer in more than one DOS read.
+        for (std::size_t buffer_size : {1, 2, 7, 512, 4096, 65535, 65536, 262144}) {
             for (const SumCase& c : cases) {
                 dos::SimMachine sim;
                 const SumResult result = sum_of(sim, c.bytes, buffer_size, sum);
@@ -79,12 +81,24 @@ TEST(FileSum, LengthsAroundTheBufferSize) {
 // The span form against the byte-at-a-time form: lengths around the wide
 // adds' 64-byte steps and the buffer, and a read failing at every call.
 TEST(FileSum, SpansSumAsOneByteAtATime) {
-    for (std::size_t length : {1, 15, 63, 64, 65, 127, 1000, 70000}) {
+    for (std::size_t length : {1, 15, 63, 64, 65, 127, 1000, 70000, 200000}) {
         std::vector<std::uint8_t> bytes = counting_bytes(length);
         for (std::size_t i = 0; i < length; i += 3) bytes[i] = static_cast<std::uint8_t>(0xFF - i);
-        for (std::size_t buffer_size : {64, 100, 4096}) {
-            // The reads that find data, and the one that finds none.
-            const std::size_t reads = (length + buffer_size - 1) / buffer_size + 1;
+        for (std::size_t buffer_size : {64, 100, 4096, 131072}) {
+            // The reads that find data, and the one that finds none; a
+            // buffer larger than one DOS read is filled by several, up to
+            // the first that comes back short.
+            std::size_t reads = 1;
+            for (std::size_t left = length; left > 0;) {
+                for (std::size_t room = buffer_size; room > 0 && left > 0;) {
+                    const std::size_t piece = std::min<std::size_t>(room, 65535);
+                    const std::size_t got = std::min(piece, left);
+                    ++reads;
+                    left -= got;
+                    room -= got;
+                    if (got < piece) break;
+                }
+            }
             for (std::size_t fail_at = 0; fail_at <= reads + 1; ++fail_at) {
                 SumResult got[2]{};
                 int calls[2]{};

@@ -265,6 +265,96 @@ Bytes random_stream(std::mt19937& rng, std::size_t blocks) {
     return s;
 }
 
+// Blocks whose pairs hold whole commands, or commands cut by the pair's
+// end: repeats and literal runs, short and long, of length 0 too, block
+// breaks and end codes inside them. Bodies use them between commands and
+// inside long literal runs, with escapes among the literal bytes.
+Bytes command_pair_stream(std::mt19937& rng, std::size_t blocks) {
+    Bytes s;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        // Codes 0x01..0x20 are defined; 0x21..0x7F are literal bytes; the
+        // escape is 0xF0, so a body may hand on any byte behind it.
+        const std::size_t definitions = 1 + rng() % 32;
+        s.push_back(static_cast<std::uint8_t>(definitions));
+        s.push_back(0xF0);
+        const auto earlier = [&](std::size_t d) { return static_cast<std::uint8_t>(1 + rng() % d); };
+        const auto literal = [&] { return static_cast<std::uint8_t>(0x21 + rng() % 0x5F); };
+        for (std::size_t d = 1; d <= definitions; ++d) {
+            static constexpr std::uint8_t COMMANDS[] = {0x81, 0x85, 0xBF, 0x01, 0x02, 0x03, 0x3F,
+                                                        0x40, 0xC0, 0xC1, 0x80, 0x00, 0x81, 0x02};
+            std::uint8_t left = COMMANDS[rng() % sizeof COMMANDS];
+            std::uint8_t right = literal();
+            switch (rng() % 4) {
+                case 0:  // a command and its length or value
+                    if (left == 0x00 && rng() % 4 != 0) left = 0x82;
+                    if (left == 0x40 || left == 0xC0 || left == 0xC1) right = static_cast<std::uint8_t>(rng() % 8);
+                    break;
+                case 1:  // a command and an earlier pair
+                    if (d > 1) right = earlier(d - 1);
+                    break;
+                case 2:  // two earlier pairs
+                    if (d > 1) left = earlier(d - 1), right = earlier(d - 1);
+                    break;
+                default:  // literal bytes
+                    left = literal();
+                    if (d > 1 && rng() % 2 == 0) right = earlier(d - 1);
+                    break;
+            }
+            s.insert(s.end(), {static_cast<std::uint8_t>(d), left, right});
+        }
+        for (std::size_t n = rng() % 4000; n > 0; --n) {
+            const unsigned pick = rng() % 16;
+            if (pick < 6) {
+                s.push_back(static_cast<std::uint8_t>(1 + rng() % definitions));
+            } else if (pick < 8) {
+                // A long literal run of literal bytes, pairs and escapes.
+                s.insert(s.end(), {0x41, static_cast<std::uint8_t>(rng())});
+                for (std::size_t k = rng() % 200; k > 0; --k) {
+                    const unsigned what = rng() % 8;
+                    if (what == 0) {
+                        s.insert(s.end(), {0xF0, static_cast<std::uint8_t>(rng())});
+                    } else {
+                        s.push_back(what < 4 ? literal() : static_cast<std::uint8_t>(1 + rng() % definitions));
+                    }
+                }
+            } else if (pick < 9) {
+                s.insert(s.end(), {0xF0, static_cast<std::uint8_t>(rng())});
+            } else {
+                s.push_back(literal());
+            }
+        }
+        s.push_back(0x80);
+    }
+    s.push_back(0x00);
+    return s;
+}
+
+TEST(UnpackDifferential, PairsThatHoldCommands) {
+    std::mt19937 rng(2024);
+    for (int n = 0; n < 40; ++n)
+        expect_same(command_pair_stream(rng, 1 + rng() % 5), "command pairs " + std::to_string(n));
+}
+
+// A decoder started again after a stream that ended inside a block header
+// owes nothing to the codes that header named.
+TEST(UnpackDifferential, AStreamAfterOneCutInsideAHeader) {
+    std::mt19937 rng(7);
+    for (int n = 0; n < 10; ++n) {
+        const Bytes first = command_pair_stream(rng, 2);
+        const Bytes second = command_pair_stream(rng, 2);
+        // Cut inside the first block's definitions.
+        const Bytes cut(first.begin(), first.begin() + 2 + 3 * (1 + rng() % 3) + rng() % 3);
+        auto reused = std::make_unique<Unpacker>();
+        run(*reused, cut, {4093});
+        reused->reset();
+        PlainDecoder plain;
+        const Trace a = run(*reused, second, {4093});
+        const Trace b = run(plain, second, {4093});
+        EXPECT_EQ(a.writes, b.writes) << n;
+        EXPECT_EQ(a.state, b.state) << n;
+    }
+}
+
 TEST(UnpackDifferential, RandomStreams) {
     std::mt19937 rng(1234);
     for (int n = 0; n < 60; ++n)

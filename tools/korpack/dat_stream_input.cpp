@@ -15,12 +15,15 @@ std::uint16_t DatStreamInput::read(unpack::Buffer into) {
         read_error_ = errno != 0 ? errno : EIO;
         return 0;
     }
+    position_ += static_cast<std::uint64_t>(dat_.gcount());
+    if (progress_) progress_(position_);
     return static_cast<std::uint16_t>(dat_.gcount());
 }
 
 void DatStreamInput::seek(std::uint32_t position) {
     dat_.clear();
     dat_.seekg(position);
+    position_ = position;
     if (!dat_) dat_.clear(std::ios::eofbit);
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <utility>
 
 #include "tools/korpack/dat_unpacker.h"
 #include "unpack/packed_stream.h"
@@ -18,7 +19,8 @@ inline constexpr std::size_t DAT_CHUNK_SIZE = 32768;
 // and is remembered with its errno.
 class DatStreamInput final : public unpack::PackedInput {
   public:
-    explicit DatStreamInput(std::istream& dat) : dat_(dat) {}
+    explicit DatStreamInput(std::istream& dat, ReadProgress progress = {})
+        : dat_(dat), progress_(std::move(progress)) {}
 
     std::uint16_t read(unpack::Buffer into) override;
     void seek(std::uint32_t position) override;
@@ -29,6 +31,8 @@ class DatStreamInput final : public unpack::PackedInput {
   private:
     std::istream& dat_;
     int read_error_ = 0;
+    ReadProgress progress_;
+    std::uint64_t position_ = 0;  // where the next read begins
 };
 
 // Finds the packed stream behind the header fields and records where it

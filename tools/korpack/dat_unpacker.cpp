@@ -14,8 +14,6 @@ namespace korpack {
 
 namespace {
 
-constexpr std::size_t WINDOW_SIZE = 65536;
-
 class CallbackSink final : public unpack::OutputSink {
   public:
     CallbackSink(const WriteOutput& write, std::uint64_t& total) : write_(write), total_(total) {}
@@ -31,17 +29,19 @@ class CallbackSink final : public unpack::OutputSink {
 
 }  // namespace
 
-UnpackReport unpack_dat(std::istream& dat, const WriteOutput& write) {
+UnpackReport unpack_dat(std::istream& dat, const WriteOutput& write, const ReadProgress& progress) {
     UnpackReport report;
-    DatStreamInput input(dat);
+    DatStreamInput input(dat, progress);
     if (!locate_dat_stream(input, report)) return report;
 
     CallbackSink sink(write, report.output_bytes);
-    std::vector<std::uint8_t> window_bytes(WINDOW_SIZE);
+    std::vector<std::uint8_t> window_bytes(UNPACK_WINDOW_SIZE);
     std::vector<std::uint8_t> chunk(DAT_CHUNK_SIZE);
-    unpack::OutputWindow window(window_bytes, sink);
+    unpack::OutputWindow window(window_bytes, sink, unpack::OutputWindow::Writes::WHOLE_WINDOWS);
     const auto unpacker = std::make_unique<unpack::Unpacker>();
-    switch (unpack::unpack_stream(input, chunk, *unpacker, window)) {
+    const unpack::StreamEnd end = unpack::unpack_stream(input, chunk, *unpacker, window);
+    window.finish();
+    switch (end) {
         case unpack::StreamEnd::END_CODE:
             report.outcome = UnpackOutcome::DONE;
             break;

@@ -2,6 +2,7 @@
 // decoder, in the installer's chunks and window, without its dialogue.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -30,8 +31,14 @@ struct UnpackReport {
 };
 
 using WriteOutput = std::function<void(std::span<const std::uint8_t>)>;
+// How far into KORVAL.DAT the reads have come, after each read.
+using ReadProgress = std::function<void(std::uint64_t)>;
 
-UnpackReport unpack_dat(std::istream& dat, const WriteOutput& write);
+// The output goes to `write` a whole window (of UNPACK_WINDOW_SIZE bytes)
+// at a time and once at the end, whatever the chunks yield.
+inline constexpr std::size_t UNPACK_WINDOW_SIZE = std::size_t{1} << 18;
+
+UnpackReport unpack_dat(std::istream& dat, const WriteOutput& write, const ReadProgress& progress = {});
 
 const char* describe(UnpackOutcome outcome);
 

@@ -137,13 +137,12 @@ int unpack(const std::string& dat_path, const std::string& output_path) {
     std::error_code no_size;  // a pipe: no total, no indicator
     const std::uintmax_t dat_size = std::filesystem::file_size(dat_path, no_size);
     progress::Meter meter("korpack: unpacking", no_size ? 0 : dat_size);
-    const korpack::UnpackReport report = korpack::unpack_dat(dat, [&](std::span<const std::uint8_t> bytes) {
-        output.write(bytes);  // a failure is kept and reported by commit
-        // How far into KORVAL.DAT the unpacker has read, asked of the file
-        // itself so that the stream's state stays the unpacker's.
-        const std::streamoff at = dat.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
-        if (at > 0) meter.update(static_cast<std::uint64_t>(at));
-    });
+    const korpack::UnpackReport report = korpack::unpack_dat(
+        dat,
+        [&](std::span<const std::uint8_t> bytes) {
+            output.write(bytes);  // a failure is kept and reported by commit
+        },
+        [&](std::uint64_t read) { meter.update(read); });
     meter.finish();
     if (report.outcome == korpack::UnpackOutcome::READ_FAILED)
         return cannot("read", dat_path, report.read_error);
