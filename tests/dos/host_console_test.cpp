@@ -76,7 +76,7 @@ TEST(HostConsole, ShowsCodePage437AsItsGlyphs) {
 TEST(HostConsole, KeepsThePcScreenOnATerminal) {
     Pty pty;
     ASSERT_GE(pty.slave(), 0);
-    testing::TempFolder temp;
+    testing::ScratchFolder temp;
     HostMachine m(DriveMap{{'C', temp.path()}}, temp.path(), temp / "prog", {}, {pty.slave(), pty.slave()});
 
     // The banner's top row: 80 columns, then the cursor is on the next row.
@@ -104,7 +104,7 @@ TEST(HostConsole, KeepsThePcScreenOnATerminal) {
 TEST(HostConsole, PassesBytesUnchangedWhenRedirected) {
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
-    testing::TempFolder temp;
+    testing::ScratchFolder temp;
     {
         HostMachine m(DriveMap{{'C', temp.path()}}, temp.path(), temp / "prog", {}, {0, out[1]});
         std::string all;

@@ -18,7 +18,7 @@ namespace dos {
 namespace {
 
 using testing::ChildEnd;
-using testing::TempFolder;
+using testing::ScratchFolder;
 
 void send(int fd, std::string_view bytes) {
     ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -100,7 +100,7 @@ class HostKeyboard : public ::testing::Test {
         return r;
     }
 
-    TempFolder temp;
+    ScratchFolder temp;
     int out[2] = {-1, -1};
 };
 
@@ -348,8 +348,8 @@ TEST(HostCp437, TakesOnlyWellFormedUtf8) {
 TEST_F(HostKeyboard, CtrlF4ChangesDisksByHand) {
     Terminal tty;
     ASSERT_TRUE(tty.ok);
-    testing::write_host_file(temp / "a1/BOTH.TXT", "1");
-    testing::write_host_file(temp / "a2/BOTH.TXT", "2");
+    testing::write_file(temp / "a1/BOTH.TXT", "1");
+    testing::write_file(temp / "a2/BOTH.TXT", "2");
     HostMachine m(DriveMap{{'A', temp / "a1", false, {temp / "a1", temp / "a2"}}}, temp.path(), temp / "prog",
                   std::vector<std::string>{}, HostStreams{tty.slave, out[1]});
     const auto both = [&] {

@@ -29,13 +29,13 @@ class Disk1Image {
     fs::path path() const { return dir_.path() / "disk1.img"; }
 
   private:
-    kit_test::TempDir dir_;
+    kt_test::ScratchFolder dir_;
 };
 
 // Disk 1 is full, KORVAL.1 taking every cluster left, and a rebuild needs
 // room for the checker's copy: disk 1's files in the order of its
 // directory, on a 2.88 MB image made by mtools. Empty where that fails.
-fs::path roomy_disk1(const kit_test::TempDir& dir) {
+fs::path roomy_disk1(const kt_test::ScratchFolder& dir) {
     const fs::path image = dir.path() / "disk1-2880k.img";
     auto mtool = [](const std::string& name, std::vector<std::string> args) {
         kt_test::ProcessRun run;
@@ -95,7 +95,7 @@ TEST(DosboxDiskcheck, BuildsOnTheImageTheTableMkdisksWrote) {
     if (mcopy.empty()) GTEST_SKIP() << kt_test::missing_tools({"mcopy"}) << ": mtools";
     if (const std::string missing = kt_test::missing_tools({"mformat"}); !missing.empty())
         GTEST_SKIP() << missing << ": mtools";
-    const kit_test::TempDir dir("dosbox_image");
+    const kt_test::ScratchFolder dir("dosbox_image");
     const fs::path image = roomy_disk1(dir);
     ASSERT_FALSE(image.empty()) << "mtools could not make the 2.88 MB image";
     const DosResult result =

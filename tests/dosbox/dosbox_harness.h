@@ -62,7 +62,7 @@ inline std::string dos_lines(const std::vector<std::string>& lines) {
 }
 
 inline DosResult run_in_dosbox(const DosRun& run) {
-    const kit_test::TempDir y("dosbox_y");
+    const kt_test::ScratchFolder y("dosbox_y");
     // IF ERRORLEVEL n holds for n and above, so the chain tests from 255
     // down and writes the first that holds; IF, GOTO and ECHO leave the
     // exit code alone.

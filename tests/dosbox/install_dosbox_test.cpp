@@ -165,7 +165,7 @@ TEST(DosboxInstall, InstallsAsTheReadmeSaysFromBothImagesCopiedIntoOneFolder) {
     KT_REQUIRE_DOSBOX();
     const fs::path mcopy = kt_test::find_tool("mcopy");
     if (mcopy.empty()) GTEST_SKIP() << kt_test::missing_tools({"mcopy"}) << ": mtools";
-    const kit_test::TempDir dir("dosbox_both");
+    const kt_test::ScratchFolder dir("dosbox_both");
     const fs::path both = dir.path() / "both";
     const fs::path c = dir.path() / "dosbox-c";
     fs::create_directories(both);

@@ -47,7 +47,7 @@ class ImageSet {
     }
 
   private:
-    TempDir root_;
+    kt_test::ScratchFolder root_;
 };
 
 kt_test::ProcessResult tool(const std::string& name, const std::vector<std::string>& args) {

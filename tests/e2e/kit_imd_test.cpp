@@ -86,7 +86,7 @@ class ImdSet {
     }
 
   private:
-    TempDir root_;
+    kt_test::ScratchFolder root_;
 };
 
 TEST(KitImd, AnImdSetInstallsAsItsRawTwinDoesAndStaysUntouched) {

@@ -64,7 +64,7 @@ class GameFolder {
     }
 
   private:
-    TempDir root_;
+    kt_test::ScratchFolder root_;
 };
 
 // The checker's checksum: the byte sum with the last byte counted twice.

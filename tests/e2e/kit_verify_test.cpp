@@ -18,7 +18,7 @@ constexpr std::size_t DATA_SIZE = 1700000;
 
 // A set made once, as folders and images, whose KORVAL.2 is large.
 const fs::path& spanning_set() {
-    static const TempDir dir("kit_verify_set");
+    static const kt_test::ScratchFolder dir("kit_verify_set");
     static const bool made = [] {
         write_file(dir.path() / "data.bin", noise(DATA_SIZE));
         kt_test::ProcessRun run;
@@ -61,7 +61,7 @@ class Workbench {
     }
 
   private:
-    TempDir root_;
+    kt_test::ScratchFolder root_;
 };
 
 // "disks.D.files.F" of the file at path on disk d, whatever its place in

@@ -9,7 +9,7 @@
 namespace kit_test {
 namespace {
 
-kt_test::ProcessResult korpack(const TempDir& dir, const std::vector<std::string>& args) {
+kt_test::ProcessResult korpack(const kt_test::ScratchFolder& dir, const std::vector<std::string>& args) {
     kt_test::ProcessRun run;
     run.program = KT_KORPACK_BIN;
     run.args = args;
@@ -18,7 +18,7 @@ kt_test::ProcessResult korpack(const TempDir& dir, const std::vector<std::string
 }
 
 TEST(KorpackTest, SaysOkWithTheSizeOrWhereTheStreamBreaksAndWritesNothing) {
-    const TempDir dir("korpack_test");
+    const kt_test::ScratchFolder dir("korpack_test");
     const std::string game = read_file(DemoDrives::demo() / "KORVAL.LFF");
     write_file(dir.path() / "game.lff", game);
     ASSERT_EQ(korpack(dir, {"pack", "game.lff", "KORVAL.DAT"}).status, 0);

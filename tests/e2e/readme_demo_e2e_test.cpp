@@ -119,7 +119,7 @@ class ReadmeDemo : public testing::Test {
     }
 
   private:
-    TempDir dir_;
+    kt_test::ScratchFolder dir_;
 };
 
 TEST_F(ReadmeDemo, SessionScreenIsTheInstallersScreenAtItsEnd) {
