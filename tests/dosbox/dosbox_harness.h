@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/kit_support.h"
-#include "tests/e2e/process.h"
+#include "tests/support/process.h"
 #include "tests/support/tool_lookup.h"
 
 namespace dosbox_test {

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "tests/e2e/process.h"
+#include "tests/support/process.h"
 
 #ifdef KT_INSTALL_PROGRAM_BIN
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/process.h"
+#include "tests/support/process.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
 

@@ -9,7 +9,7 @@
 
 #include "dos/host/cp437.h"
 #include "tests/e2e/kit_support.h"
-#include "tests/e2e/process.h"
+#include "tests/support/process.h"
 
 #if defined(KT_DEMO_DIR) && defined(KT_INSTALL_PROGRAM_BIN) && defined(KT_MKDISKS_BIN) && defined(KT_README)
 

@@ -11,7 +11,7 @@
 
 #include "dos/host/fat/block_device.h"
 #include "dos/host/fat/volume.h"
-#include "tests/e2e/process.h"
+#include "tests/support/process.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/tool_lookup.h"
