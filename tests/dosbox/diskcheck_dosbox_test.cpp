@@ -5,8 +5,7 @@
 
 #include "tests/dosbox/dosbox_harness.h"
 #include "tests/e2e/kit_support.h"
-
-#ifdef KT_DEMO_DIR
+#include "tests/support/built_programs.h"
 
 namespace dosbox_test {
 namespace {
@@ -61,6 +60,7 @@ DosRun checker_run(const Mount& a, std::vector<std::string> commands) {
 }
 
 TEST(DosboxDiskcheck, FindsDisk1OfTheImageIntact) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set);
     KT_REQUIRE_DOSBOX();
     if (!fs::exists(DemoDrives::demo() / "disk1.img")) GTEST_SKIP() << "the demo set has no images (mtools)";
     const Disk1Image image;
@@ -73,6 +73,7 @@ TEST(DosboxDiskcheck, FindsDisk1OfTheImageIntact) {
 }
 
 TEST(DosboxDiskcheck, ReportsAChangedByteAndAMissingFile) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set);
     KT_REQUIRE_DOSBOX();
     const DemoDrives drives(false);
     std::string korval1 = kit_test::read_file(drives.a() / "KORVAL.1");
@@ -90,6 +91,7 @@ TEST(DosboxDiskcheck, ReportsAChangedByteAndAMissingFile) {
 }
 
 TEST(DosboxDiskcheck, BuildsOnTheImageTheTableMkdisksWrote) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set);
     KT_REQUIRE_DOSBOX();
     const fs::path mcopy = kt_test::find_tool("mcopy");
     if (mcopy.empty()) GTEST_SKIP() << kt_test::missing_tools({"mcopy"}) << ": mtools";
@@ -118,5 +120,3 @@ TEST(DosboxDiskcheck, BuildsOnTheImageTheTableMkdisksWrote) {
 
 }  // namespace
 }  // namespace dosbox_test
-
-#endif

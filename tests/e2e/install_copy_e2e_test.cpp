@@ -10,9 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/built_programs.h"
 #include "tests/support/process.h"
-
-#ifdef KT_INSTALL_PROGRAM_BIN
 
 namespace {
 
@@ -47,6 +46,7 @@ class InstallCopyEndToEnd : public ::testing::Test {
     fs::path disk;
 
     void SetUp() override {
+        KT_SKIP_UNLESS_BUILT(kt_test::built::installer);
         static std::atomic<int> serial{0};
         root = fs::temp_directory_path() /
                ("kt_install_copy_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
@@ -118,5 +118,3 @@ TEST_F(InstallCopyEndToEnd, SourceFolderReachedThroughAnotherDriveIsRefused) {
 }
 
 }  // namespace
-
-#endif

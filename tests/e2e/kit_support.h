@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/process.h"
+#include "tests/support/built_programs.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
 
@@ -77,8 +78,6 @@ inline std::map<std::string, std::string> verdicts(const std::string& output) {
     return result;
 }
 
-#ifdef KT_DEMO_DIR
-
 // A floppy drive A: (disk 1's files, and KORVAL.2 beside them when the
 // second disk is "inserted") and an empty hard disk C:, in a scratch folder.
 class DemoDrives {
@@ -102,8 +101,6 @@ class DemoDrives {
     kt_test::ScratchFolder root_;
 };
 
-#ifdef KT_INSTALL_PROGRAM_BIN
-
 // The disk's INSTALL.EXE is for DOS; on the host the built installer is
 // started in drive A:'s folder, which makes A:\ its own directory, as if a
 // user had typed INSTALL at that prompt.
@@ -121,9 +118,5 @@ inline kt_test::ProcessResult run_install(const DemoDrives& drives, const std::s
                                           const std::string& dosdrives) {
     return kt_test::run_process(install_run(drives, keys, dosdrives));
 }
-
-#endif
-
-#endif
 
 }  // namespace kit_test

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/kit_support.h"
-
-#if defined(KT_KORPACK_BIN) && defined(KT_DEMO_DIR)
+#include "tests/support/built_programs.h"
 
 namespace kit_test {
 namespace {
@@ -18,6 +17,7 @@ kt_test::ProcessResult korpack(const kt_test::ScratchFolder& dir, const std::vec
 }
 
 TEST(KorpackTest, SaysOkWithTheSizeOrWhereTheStreamBreaksAndWritesNothing) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::korpack, kt_test::built::demo_set);
     const kt_test::ScratchFolder dir("korpack_test");
     const std::string game = read_file(DemoDrives::demo() / "KORVAL.LFF");
     write_file(dir.path() / "game.lff", game);
@@ -59,5 +59,3 @@ TEST(KorpackTest, SaysOkWithTheSizeOrWhereTheStreamBreaksAndWritesNothing) {
 
 }  // namespace
 }  // namespace kit_test
-
-#endif

@@ -1,11 +1,11 @@
 // korpack pack and unpack with standard error on a terminal and redirected.
-#ifdef KT_KORPACK_BIN
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/support/built_programs.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/pseudo_terminal.h"
@@ -32,6 +32,7 @@ class KorpackTerminal : public ::testing::Test {
     kt_test::ScratchFolder dir{"korpack-terminal"};
 
     void SetUp() override {
+        KT_SKIP_UNLESS_BUILT(kt_test::built::korpack);
         // Large enough for the indicator to be on, whether or not it gets
         // drawn before the work is done.
         kt_test::write_file(dir / "game.bin", sample_data::text(3 << 20));
@@ -63,5 +64,3 @@ TEST_F(KorpackTerminal, RedirectedStandardErrorGetsNothing) {
 }
 
 }  // namespace
-
-#endif
