@@ -61,6 +61,6 @@ inline std::string missing_built(std::initializer_list<Built> needed) {
 }  // namespace kt_test
 
 // Skips the test, naming what the build did not make, unless it made all of them.
-#define KT_SKIP_UNLESS_BUILT(...)                                                                      \
+#define KT_SKIP_UNLESS_BUILT(...)                                                                    \
     if (const std::string kt_missing = ::kt_test::missing_built({__VA_ARGS__}); !kt_missing.empty()) \
     GTEST_SKIP() << kt_missing

@@ -18,7 +18,8 @@ class ScratchFolder {
   public:
     // stem starts the folder's name, so a leftover folder says which test made it.
     explicit ScratchFolder(std::string_view stem = "kt") {
-        std::string name = (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+        std::string name =
+            (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
         if (::mkdtemp(name.data()) == nullptr)
             throw std::runtime_error("cannot make a scratch folder " + name + ": " + std::strerror(errno));
         path_ = std::filesystem::canonical(name);
