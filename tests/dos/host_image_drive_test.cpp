@@ -15,10 +15,12 @@
 #include "dos/host/host_machine.h"
 #include "tests/dos/host_start.h"
 #include "tests/dos/host_test_support.h"
+#include "tests/support/machine_files.h"
 
 namespace dos {
 namespace {
 
+using kt_test::read_all;
 using testing::ScratchFolder;
 
 // A 1.44 MB image labelled KORDISK1 with A.TXT ("alpha", one cluster) and
@@ -45,15 +47,6 @@ class HostImageDrive : public ::testing::Test {
     ScratchFolder temp;
 };
 
-std::string read_all(Machine& m, const char* path) {
-    const Result h = m.open(path, OPEN_READ);
-    if (!h.ok()) return "error " + std::to_string(h.value);
-    std::array<std::uint8_t, 64> bytes{};
-    const Result n = m.read(h.value, bytes);
-    m.close(h.value);
-    return n.ok() ? std::string(bytes.begin(), bytes.begin() + n.value)
-                  : "read error " + std::to_string(n.value);
-}
 
 TEST_F(HostImageDrive, NamesAboveTheRootAndLongNamesStayInside) {
     testing::write_file(temp / "SECRET.TXT", "host");

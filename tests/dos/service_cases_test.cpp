@@ -19,9 +19,12 @@
 #include "dos/host/host_machine.h"
 #include "dos/sim/sim_machine.h"
 #include "tests/dos/host_test_support.h"
+#include "tests/support/machine_files.h"
 
 namespace dos {
 namespace {
+
+using kt_test::read_all;
 
 // A machine with drives C: and D: (current: C:\), a write-protected disk
 // in E:, and the means to set up and inspect their files behind its back.
@@ -330,15 +333,6 @@ std::string listing(Machine& m, const char* pattern, std::uint8_t mask) {
     return out + outcome(r);
 }
 
-// The whole of a small file, or how the open failed.
-std::string read_all(Machine& m, const char* path) {
-    const Result h = m.open(path, OPEN_READ);
-    if (!h.ok()) return outcome(h);
-    std::array<std::uint8_t, 64> bytes{};
-    const Result n = m.read(h.value, bytes);
-    m.close(h.value);
-    return std::string(bytes.begin(), bytes.begin() + n.value);
-}
 
 // Length and bytes of a file after a write of 0 bytes at position.
 std::string zero_write(Machine& m, std::int32_t position) {
