@@ -15,6 +15,7 @@
 #include "diskcheck/checker.h"
 #include "dos/sim/sim_machine.h"
 #include "faulty_machine.h"
+#include "tests/support/files.h"
 
 namespace diskcheck::testing {
 
@@ -70,7 +71,7 @@ inline std::vector<std::uint8_t> checker_with(const std::vector<std::uint8_t>& t
     return bytes;
 }
 
-inline std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+using kt_test::bytes_of;
 
 // "Adding %-32s" or "Checking file, %-32s" with its verdict and line end.
 inline std::string verdict_line(std::string_view start, std::string_view path, std::string_view verdict) {

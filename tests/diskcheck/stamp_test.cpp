@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "diskcheck/stamp_field.h"
+#include "tests/support/scratch_folder.h"
 
 namespace diskcheck::stamp {
 namespace {
@@ -19,15 +18,6 @@ namespace fs = std::filesystem;
 
 class StampTest : public ::testing::Test {
   protected:
-    StampTest() {
-        static std::atomic<int> serial{0};
-        dir_ = fs::temp_directory_path() /
-               ("diskcheck-stamp-" +
-                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
-                std::to_string(serial++));
-        fs::create_directories(dir_);
-    }
-    ~StampTest() override { fs::remove_all(dir_); }
 
     fs::path write(const std::vector<std::uint8_t>& bytes) {
         const fs::path path = dir_ / "exe";
@@ -45,7 +35,7 @@ class StampTest : public ::testing::Test {
         bytes.insert(bytes.end(), {value0, 0, 0, 0});
     }
 
-    fs::path dir_;
+    kt_test::ScratchFolder dir_{"diskcheck-stamp"};
 };
 
 TEST_F(StampTest, WritesTheLengthAndAppendsAnEmptyTable) {

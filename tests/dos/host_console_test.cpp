@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,47 +11,16 @@
 #include "dos/host/cp437.h"
 #include "dos/host/host_machine.h"
 #include "tests/dos/host_test_support.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace dos {
 namespace {
 
-std::span<const std::uint8_t> bytes_of(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+using kt_test::bytes_of;
 
 // A pseudo-terminal whose far end passes bytes unchanged, so the test sees
 // exactly what the machine sent.
-class Pty {
-  public:
-    Pty() {
-        termios raw{};
-        ::cfmakeraw(&raw);
-        if (::openpty(&master_, &slave_, nullptr, &raw, nullptr) != 0) master_ = slave_ = -1;
-    }
-    ~Pty() {
-        if (master_ >= 0) ::close(master_);
-        if (slave_ >= 0) ::close(slave_);
-    }
-    [[nodiscard]] int slave() const { return slave_; }
-    [[nodiscard]] int master() const { return master_; }
-
-    // Everything sent so far.
-    std::string drain() const {
-        std::string out;
-        char buffer[4096];
-        pollfd p{master_, POLLIN, 0};
-        while (::poll(&p, 1, 100) > 0) {
-            const ssize_t n = ::read(master_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            out.append(buffer, static_cast<std::size_t>(n));
-        }
-        return out;
-    }
-
-  private:
-    int master_ = -1;
-    int slave_ = -1;
-};
+using Pty = kt_test::PseudoTerminal;
 
 TEST(HostConsole, ShowsCodePage437AsItsGlyphs) {
     struct Case {
@@ -75,9 +43,9 @@ TEST(HostConsole, ShowsCodePage437AsItsGlyphs) {
 
 TEST(HostConsole, KeepsThePcScreenOnATerminal) {
     Pty pty;
-    ASSERT_GE(pty.slave(), 0);
-    testing::TempFolder temp;
-    HostMachine m(DriveMap{{'C', temp.path()}}, temp.path(), temp / "prog", {}, {pty.slave(), pty.slave()});
+    ASSERT_GE(pty.program_side(), 0);
+    testing::ScratchFolder temp;
+    HostMachine m(DriveMap{{'C', temp.path()}}, temp.path(), temp / "prog", {}, {pty.program_side(), pty.program_side()});
 
     // The banner's top row: 80 columns, then the cursor is on the next row.
     const std::string top = "\r\n\xC9" + std::string(78, '\xCD') + "\xBB";
@@ -104,7 +72,7 @@ TEST(HostConsole, KeepsThePcScreenOnATerminal) {
 TEST(HostConsole, PassesBytesUnchangedWhenRedirected) {
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
-    testing::TempFolder temp;
+    testing::ScratchFolder temp;
     {
         HostMachine m(DriveMap{{'C', temp.path()}}, temp.path(), temp / "prog", {}, {0, out[1]});
         std::string all;

@@ -13,10 +13,10 @@
 namespace dos {
 namespace {
 
-using testing::TempFolder;
+using testing::ScratchFolder;
 
 TEST(HostDevices, ConWritesToTheConsole) {
-    TempFolder temp;
+    ScratchFolder temp;
     std::filesystem::create_directories(temp / "c");
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
@@ -37,9 +37,9 @@ TEST(HostDevices, ConWritesToTheConsole) {
 }
 
 TEST(HostDevices, HostEntriesUnderDeviceNamesAreNotSeen) {
-    TempFolder temp;
-    testing::write_host_file(temp / "c/con.txt", "a host file");
-    testing::write_host_file(temp / "c/NUL/INSIDE.TXT", "in a host folder");
+    ScratchFolder temp;
+    testing::write_file(temp / "c/con.txt", "a host file");
+    testing::write_file(temp / "c/NUL/INSIDE.TXT", "in a host folder");
     HostMachine m(DriveMap{{'C', temp / "c"}}, temp / "c", temp / "prog");
 
     FindData dta{};
@@ -49,7 +49,7 @@ TEST(HostDevices, HostEntriesUnderDeviceNamesAreNotSeen) {
     const Result con = m.create("C:\\CON.TXT", 0);  // the console, not the host file
     ASSERT_TRUE(con.ok());
     m.close(con.value);
-    EXPECT_EQ(testing::read_host_file(temp / "c/con.txt"), "a host file");
+    EXPECT_EQ(testing::read_file(temp / "c/con.txt"), "a host file");
 }
 
 }  // namespace

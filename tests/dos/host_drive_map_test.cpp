@@ -17,10 +17,10 @@
 namespace dos {
 namespace {
 
-using testing::TempFolder;
+using testing::ScratchFolder;
 
 TEST(HostDriveMap, ReadsLettersAndFolders) {
-    TempFolder temp;
+    ScratchFolder temp;
     std::filesystem::create_directories(temp / "disk1");
     std::filesystem::create_directories(temp / "hd");
 
@@ -34,7 +34,7 @@ TEST(HostDriveMap, ReadsLettersAndFolders) {
 }
 
 TEST(HostDriveMap, RefusesMalformedMapsWithOneLine) {
-    TempFolder temp;
+    ScratchFolder temp;
     std::filesystem::create_directories(temp / "d");
     const std::array<std::string, 8> bad = {
         "",           // no drive at all
@@ -55,8 +55,8 @@ TEST(HostDriveMap, RefusesMalformedMapsWithOneLine) {
 }
 
 TEST(HostDriveMap, SaysWhetherTheFolderIsMissingOrNoFolder) {
-    TempFolder temp;
-    testing::write_host_file(temp / "plain", "x");
+    ScratchFolder temp;
+    testing::write_file(temp / "plain", "x");
     const DriveMapResult file = parse_drive_map("C=./plain", temp.path());
     EXPECT_FALSE(file.map);
     EXPECT_NE(file.error.find("is not a folder"), std::string::npos) << file.error;
@@ -66,9 +66,9 @@ TEST(HostDriveMap, SaysWhetherTheFolderIsMissingOrNoFolder) {
 
 // Each refusal names what is wrong in the user's words.
 TEST(HostDriveMap, SaysWhatIsWrongInWords) {
-    TempFolder temp;
+    ScratchFolder temp;
     const std::vector<std::uint8_t> floppy = dos::fat::format_floppy(dos::fat::FORMAT_1440K, "", 1);
-    testing::write_host_file(temp / "disk1.img", std::string(floppy.begin(), floppy.end()));
+    testing::write_file(temp / "disk1.img", std::string(floppy.begin(), floppy.end()));
     // A hard disk whose table holds one extended partition and no FAT one.
     std::string extended(512 * 100, '\0');
     extended[446 + 4] = 0x05;
@@ -76,7 +76,7 @@ TEST(HostDriveMap, SaysWhatIsWrongInWords) {
     extended[446 + 12] = 99;
     extended[510] = 0x55;
     extended[511] = static_cast<char>(0xAA);
-    testing::write_host_file(temp / "extended.img", extended);
+    testing::write_file(temp / "extended.img", extended);
     const std::array<std::pair<std::string, std::string>, 8> cases = {{
         {"A=nosuch.img", "drive A: image \"" + (temp / "nosuch.img").string() + "\" does not exist"},
         {"A=NOSUCH.IMA", "drive A: image \""},
@@ -96,7 +96,7 @@ TEST(HostDriveMap, SaysWhatIsWrongInWords) {
 }
 
 TEST(HostDriveMap, BadMapEndsTheProgramBeforeItStarts) {
-    TempFolder temp;
+    ScratchFolder temp;
     const testing::Start r = testing::start_after([&] {
         ::setenv("DOSDRIVES", "C=no-such-folder", 1);
         std::filesystem::current_path(temp.path());
@@ -110,7 +110,7 @@ TEST(HostDriveMap, BadMapEndsTheProgramBeforeItStarts) {
 // A working directory that has gone: no drive can be taken from it, and
 // none is made up.
 TEST(HostDriveMap, AWorkingDirectoryThatCannotBeToldEndsTheProgramBeforeItStarts) {
-    TempFolder temp;
+    ScratchFolder temp;
     const testing::Start r = testing::start_after([&] {
         ::unsetenv("DOSDRIVES");
         std::filesystem::create_directories(temp / "gone");
@@ -124,7 +124,7 @@ TEST(HostDriveMap, AWorkingDirectoryThatCannotBeToldEndsTheProgramBeforeItStarts
 
 // Without /proc/self/exe, argument 0 as the shell found the program.
 TEST(HostDriveMap, TheExecutableIsFoundFromArgument0AsTheShellFoundIt) {
-    TempFolder temp;
+    ScratchFolder temp;
     namespace fs = std::filesystem;
     fs::create_directories(temp / "bin1");
     fs::create_directories(temp / "bin2");
@@ -168,13 +168,13 @@ class HostStart : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(HostStart, TakesDriveDirectoryAndProgramPath) {
     const StartCase& c = GetParam();
-    TempFolder temp;
+    ScratchFolder temp;
     for (const char* dir : {"disk1", "hd/games/sub", "hd/Long-Folder-Name", "elsewhere"}) {
         std::filesystem::create_directories(temp / dir);
     }
-    testing::write_host_file(temp / "disk1/install.exe", "MZ");
-    testing::write_host_file(temp / "hd/games/Setup.com", "MZ");
-    testing::write_host_file(temp / "elsewhere/diskcheck", "MZ");
+    testing::write_file(temp / "disk1/install.exe", "MZ");
+    testing::write_file(temp / "hd/games/Setup.com", "MZ");
+    testing::write_file(temp / "elsewhere/diskcheck", "MZ");
     const DriveMapResult map = parse_drive_map("A=disk1;C=hd;D=hd/games", temp.path());
     ASSERT_TRUE(map.map);
 
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostStart,
                                        "D:\\SUB\\DISKCHECK"}));
 
 TEST(HostStart, CommandTailQuotesArgumentsWithBlanks) {
-    TempFolder temp;
+    ScratchFolder temp;
     const DriveMapResult map = parse_drive_map("C=.", temp.path());
     ASSERT_TRUE(map.map);
     HostMachine m(*map.map, temp.path(), temp / "prog", {"build", "my label", "x\ty", "z"});
@@ -220,9 +220,9 @@ TEST(HostStart, CommandTailQuotesArgumentsWithBlanks) {
 }
 
 TEST(HostStart, ProgramOutsideTheDrivesReachesItsOwnFileAndACopyBesideIt) {
-    TempFolder temp;
+    ScratchFolder temp;
     std::filesystem::create_directories(temp / "c");
-    testing::write_host_file(temp / "bin/diskcheck", "CHECKER");
+    testing::write_file(temp / "bin/diskcheck", "CHECKER");
     ::chmod((temp / "bin/diskcheck").c_str(), 0751);
     const DriveMapResult map = parse_drive_map("C=c", temp.path());
     ASSERT_TRUE(map.map);
@@ -242,12 +242,12 @@ TEST(HostStart, ProgramOutsideTheDrivesReachesItsOwnFileAndACopyBesideIt) {
     ASSERT_EQ(m.write(copy.value, {reinterpret_cast<const std::uint8_t*>(fresh.data()), fresh.size()}).value,
               3);
     ASSERT_TRUE(m.close(copy.value).ok());
-    EXPECT_EQ(testing::read_host_file(temp / "bin/diskcheck.$$$"), "NEW");
+    EXPECT_EQ(testing::read_file(temp / "bin/diskcheck.$$$"), "NEW");
     EXPECT_FALSE(std::filesystem::exists(temp / "c/DISKCHECK.$$$"));
 
     // The copy replaces the program in one step and keeps its execute bit.
     ASSERT_TRUE(m.rename("DISKCHECK.$$$", "C:\\DISKCHECK").ok());
-    EXPECT_EQ(testing::read_host_file(temp / "bin/diskcheck"), "NEW");
+    EXPECT_EQ(testing::read_file(temp / "bin/diskcheck"), "NEW");
     EXPECT_FALSE(std::filesystem::exists(temp / "bin/diskcheck.$$$"));
     struct stat st {};
     ASSERT_EQ(::stat((temp / "bin/diskcheck").c_str(), &st), 0);

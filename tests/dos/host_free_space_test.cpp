@@ -39,7 +39,7 @@ TEST(HostFreeSpace, TripleStaysWithin16BitsAndTheProductWithin32) {
 }
 
 TEST(HostFreeSpace, ReportsTheHostDiskAndUnknownDrives) {
-    testing::TempFolder temp;
+    testing::ScratchFolder temp;
     HostMachine m(DriveMap{{'C', temp.path()}}, temp.path(), temp / "prog");
     for (std::uint8_t drive : {0, 3}) {
         const FreeSpace s = m.free_space(drive);

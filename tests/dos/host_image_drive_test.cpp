@@ -15,11 +15,13 @@
 #include "dos/host/host_machine.h"
 #include "tests/dos/host_start.h"
 #include "tests/dos/host_test_support.h"
+#include "tests/support/machine_files.h"
 
 namespace dos {
 namespace {
 
-using testing::TempFolder;
+using kt_test::read_all;
+using testing::ScratchFolder;
 
 // A 1.44 MB image labelled KORDISK1 with A.TXT ("alpha", one cluster) and
 // SUB\B.TXT.
@@ -37,26 +39,17 @@ std::string sample_image() {
 
 class HostImageDrive : public ::testing::Test {
   protected:
-    HostImageDrive() { testing::write_host_file(image(), sample_image()); }
+    HostImageDrive() { testing::write_file(image(), sample_image()); }
     std::filesystem::path image() const { return temp / "disk.img"; }
     std::unique_ptr<HostMachine> machine() {
         return std::make_unique<HostMachine>(DriveMap{{'C', image()}}, temp.path(), temp / "prog");
     }
-    TempFolder temp;
+    ScratchFolder temp;
 };
 
-std::string read_all(Machine& m, const char* path) {
-    const Result h = m.open(path, OPEN_READ);
-    if (!h.ok()) return "error " + std::to_string(h.value);
-    std::array<std::uint8_t, 64> bytes{};
-    const Result n = m.read(h.value, bytes);
-    m.close(h.value);
-    return n.ok() ? std::string(bytes.begin(), bytes.begin() + n.value)
-                  : "read error " + std::to_string(n.value);
-}
 
 TEST_F(HostImageDrive, NamesAboveTheRootAndLongNamesStayInside) {
-    testing::write_host_file(temp / "SECRET.TXT", "host");
+    testing::write_file(temp / "SECRET.TXT", "host");
     const std::unique_ptr<HostMachine> m = machine();
     EXPECT_EQ(read_all(*m, "C:\\..\\SECRET.TXT"), "error 3");
     EXPECT_EQ(read_all(*m, "C:\\SUB\\..\\..\\SECRET.TXT"), "error 3");
@@ -68,7 +61,7 @@ TEST_F(HostImageDrive, NamesAboveTheRootAndLongNamesStayInside) {
     FindData dta{};
     ASSERT_TRUE(m->find_first("C:\\SUB\\AVERY*.*", 0, dta).ok());
     EXPECT_STREQ(dta.name, "AVERYLON.TEX");
-    EXPECT_EQ(testing::read_host_file(temp / "SECRET.TXT"), "host");
+    EXPECT_EQ(testing::read_file(temp / "SECRET.TXT"), "host");
     EXPECT_FALSE(std::filesystem::exists(temp / "NEW.TXT"));
     EXPECT_FALSE(std::filesystem::exists(temp / "NEWDIR"));
     EXPECT_EQ(std::filesystem::file_size(image()), 1474560u);
@@ -98,7 +91,7 @@ TEST_F(HostImageDrive, FreeSpaceIsTheFats) {
 // DOS answers Fail for the user at its "Abort, Retry, Fail?": error 83.
 TEST_F(HostImageDrive, AnImageWeMayNotWriteIsWriteProtected) {
     ::chmod(image().c_str(), 0444);
-    const std::string before = testing::read_host_file(image());
+    const std::string before = testing::read_file(image());
     const std::unique_ptr<HostMachine> m = machine();
     EXPECT_EQ(read_all(*m, "C:\\A.TXT"), "alpha");
     const Result h = m->open("C:\\A.TXT", OPEN_READ_WRITE);
@@ -110,7 +103,7 @@ TEST_F(HostImageDrive, AnImageWeMayNotWriteIsWriteProtected) {
     EXPECT_EQ(m->create("C:\\NEW.TXT", 0).value, 83);
     EXPECT_EQ(m->make_dir("C:\\NEWDIR").value, 83);
     EXPECT_EQ(m->delete_file("C:\\A.TXT").value, 83);
-    EXPECT_EQ(testing::read_host_file(image()), before);
+    EXPECT_EQ(testing::read_file(image()), before);
 }
 
 // Letters on one image share one volume: both read and write, each sees
@@ -138,7 +131,7 @@ TEST_F(HostImageDrive, OneImageOnTwoLettersReadsAndWritesThroughBoth) {
 
 // Standard error of the test process while body runs.
 std::string standard_error_of(const std::function<void()>& body) {
-    TempFolder temp;
+    ScratchFolder temp;
     const int saved = ::dup(2);
     const int file = ::open((temp / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(file, 2);
@@ -146,7 +139,7 @@ std::string standard_error_of(const std::function<void()>& body) {
     body();
     ::dup2(saved, 2);
     ::close(saved);
-    return testing::read_host_file(temp / "err");
+    return testing::read_file(temp / "err");
 }
 
 // Only another program writing the image makes it write-protected, and the
@@ -171,7 +164,7 @@ TEST_F(HostImageDrive, ABrokenChainIsAReadErrorDuringTheRun) {
     bytes[512 + 3] = 0x02;
     bytes[512 + 4] = static_cast<char>((bytes[512 + 4] & 0xF0));
     std::memcpy(&bytes[512 * 10 + 3], &bytes[512 + 3], 2);
-    testing::write_host_file(image(), bytes);
+    testing::write_file(image(), bytes);
     const std::unique_ptr<HostMachine> m = machine();
     EXPECT_EQ(read_all(*m, "C:\\A.TXT"), "read error 83");
 }
@@ -188,7 +181,7 @@ void put_le32(std::string& b, std::size_t at, std::uint32_t v) {
 // install onto C: would overwrite the second. It is refused at start, and
 // the image is left as it was.
 TEST(HostImageDriveMap, ABootSectorClaimingMoreThanItsPartitionStopsTheStart) {
-    TempFolder temp;
+    ScratchFolder temp;
     const std::string floppy = sample_image();
     std::string disk(512 * 63, '\0');
     disk += floppy.substr(0, 1440 * 512);
@@ -200,23 +193,23 @@ TEST(HostImageDriveMap, ABootSectorClaimingMoreThanItsPartitionStopsTheStart) {
     }
     disk[510] = 0x55;
     disk[511] = static_cast<char>(0xAA);
-    testing::write_host_file(temp / "hd.img", disk);
+    testing::write_file(temp / "hd.img", disk);
 
     const Start s = start_with("C=hd.img", temp.path());
     EXPECT_TRUE(s.end.exited);
     EXPECT_EQ(s.end.code, 64);
     EXPECT_EQ(s.err.find('\n'), s.err.size() - 1) << s.err;
     EXPECT_NE(s.err.find("claims 2880 sectors but its partition holds 1440"), std::string::npos) << s.err;
-    EXPECT_TRUE(testing::read_host_file(temp / "hd.img") == disk);
+    EXPECT_TRUE(testing::read_file(temp / "hd.img") == disk);
 }
 
 TEST(HostImageDriveMap, AFileThatIsNoFatDiskIsRefusedWithItsReason) {
-    TempFolder temp;
-    testing::write_host_file(temp / "cut.img", sample_image().substr(0, 100000));
+    ScratchFolder temp;
+    testing::write_file(temp / "cut.img", sample_image().substr(0, 100000));
     const DriveMapResult cut = parse_drive_map("A=cut.img", temp.path());
     EXPECT_FALSE(cut.map);
     EXPECT_NE(cut.error.find("shorter than the disk"), std::string::npos) << cut.error;
-    testing::write_host_file(temp / "ok.img", sample_image());
+    testing::write_file(temp / "ok.img", sample_image());
     std::filesystem::create_directories(temp / "folder");
     const DriveMapResult list = parse_drive_map("A=ok.img,folder;C=folder", temp.path());
     ASSERT_TRUE(list.map) << list.error;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,12 +12,13 @@
 #include "dos/host/host_machine.h"
 #include "dos/host/key_decoder.h"
 #include "tests/dos/host_test_support.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace dos {
 namespace {
 
 using testing::ChildEnd;
-using testing::TempFolder;
+using testing::ScratchFolder;
 
 void send(int fd, std::string_view bytes) {
     ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -34,27 +34,8 @@ std::string read_to_end(int fd) {
 
 // A pseudo-terminal in its usual cooked, echoing state, except that output
 // passes unchanged.
-struct Terminal {
-    Terminal() {
-        termios t{};
-        ::cfmakeraw(&t);
-        t.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
-        t.c_iflag |= ICRNL;
-        t.c_cc[VINTR] = 3;
-        t.c_cc[VEOF] = 4;
-        ok = ::openpty(&master, &slave, nullptr, &t, nullptr) == 0;
-    }
-    ~Terminal() {
-        if (master >= 0) ::close(master);
-        if (slave >= 0) ::close(slave);
-    }
-    [[nodiscard]] bool cooked() const {
-        termios t{};
-        return ::tcgetattr(slave, &t) == 0 && (t.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
-    }
-    bool ok = false;
-    int master = -1;
-    int slave = -1;
+struct Terminal : kt_test::PseudoTerminal {
+    Terminal() : PseudoTerminal(0, Mode::cooked) {}
 };
 
 class HostKeyboard : public ::testing::Test {
@@ -100,14 +81,14 @@ class HostKeyboard : public ::testing::Test {
         return r;
     }
 
-    TempFolder temp;
+    ScratchFolder temp;
     int out[2] = {-1, -1};
 };
 
 TEST_F(HostKeyboard, TranslatesTerminalKeysAsAPcKeyboard) {
     Terminal tty;
-    ASSERT_TRUE(tty.ok);
-    const std::unique_ptr<HostMachine> m = machine_on(tty.slave);
+    ASSERT_TRUE(tty.ok());
+    const std::unique_ptr<HostMachine> m = machine_on(tty.program_side());
     struct Case {
         const char* sent;
         std::vector<std::uint8_t> keys;
@@ -149,24 +130,24 @@ TEST_F(HostKeyboard, TranslatesTerminalKeysAsAPcKeyboard) {
         {"\x1b[24~z", {'z'}},  // a key the PC lacks (F12) is dropped
     };
     for (const Case& c : cases) {
-        send(tty.master, c.sent);
+        send(tty.test_side(), c.sent);
         for (std::uint8_t want : c.keys) EXPECT_EQ(m->read_char_no_echo(), want) << c.sent;
     }
     EXPECT_FALSE(tty.cooked());  // raw while the program runs
 
-    send(tty.master, "\x1b");  // Esc alone: nothing follows
+    send(tty.test_side(), "\x1b");  // Esc alone: nothing follows
     EXPECT_EQ(m->read_char_no_echo(), 27);
-    send(tty.master, "x");
+    send(tty.test_side(), "x");
     EXPECT_EQ(m->read_char_no_echo(), 'x');
 }
 
 TEST_F(HostKeyboard, CtrlCOnATerminalEndsAsABreak) {
     Terminal tty;
-    ASSERT_TRUE(tty.ok);
-    const Run r = run_child(tty.slave, [&] {
+    ASSERT_TRUE(tty.ok());
+    const Run r = run_child(tty.program_side(), [&] {
         // Keys typed once the program waits for them, as a user types them.
         ASSERT_TRUE(testing::eventually([&] { return !tty.cooked(); }));
-        send(tty.master, "ok\x03more");
+        send(tty.test_side(), "ok\x03more");
     });
     EXPECT_TRUE(r.end.exited);
     EXPECT_EQ(r.end.code, 130);
@@ -177,12 +158,12 @@ TEST_F(HostKeyboard, CtrlCOnATerminalEndsAsABreak) {
 
 TEST_F(HostKeyboard, CtrlCTypedWhileTheProgramWritesEndsItAtTheNextWrite) {
     Terminal tty;
-    ASSERT_TRUE(tty.ok);
+    ASSERT_TRUE(tty.ok());
     int keys[2];
     ASSERT_EQ(::pipe(keys), 0);
     const pid_t pid = testing::start_child([&] {
         ::close(keys[0]);
-        std::unique_ptr<HostMachine> m = machine_on(tty.slave);
+        std::unique_ptr<HostMachine> m = machine_on(tty.program_side());
         const char key = static_cast<char>(m->read_char_no_echo());
         ::write(keys[1], &key, 1);
         const std::uint8_t dot = '.';
@@ -195,12 +176,12 @@ TEST_F(HostKeyboard, CtrlCTypedWhileTheProgramWritesEndsItAtTheNextWrite) {
     ::close(out[1]);
     out[1] = -1;
     ASSERT_TRUE(testing::eventually([&] { return !tty.cooked(); }));
-    send(tty.master, "a");
+    send(tty.test_side(), "a");
     char key = 0;
     ASSERT_EQ(::read(keys[0], &key, 1), 1);
     ::close(keys[0]);
     EXPECT_EQ(key, 'a');
-    send(tty.master, "b\x03");
+    send(tty.test_side(), "b\x03");
     const ChildEnd end = testing::wait_child(pid);
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.code, 130);
@@ -213,15 +194,15 @@ TEST_F(HostKeyboard, CtrlCTypedWhileTheProgramWritesEndsItAtTheNextWrite) {
 
 TEST_F(HostKeyboard, EndOfTerminalInputEndsAsABreak) {
     Terminal tty;
-    ASSERT_TRUE(tty.ok);
-    const int master = tty.master;
+    ASSERT_TRUE(tty.ok());
+    const int master = tty.test_side();
     const Run r = run_child(
-        tty.slave,
+        tty.program_side(),
         [&] {
             ::close(master);  // hang up
         },
         master);
-    tty.master = -1;
+    tty.release_test_side();
     EXPECT_TRUE(r.end.exited);
     EXPECT_EQ(r.end.code, 130);
     EXPECT_EQ(r.printed, "^C\r\n");
@@ -270,13 +251,13 @@ TEST_F(HostKeyboard, TerminalIsPutBackOnEveryWayOut) {
     };
     for (const Way& way : ways) {
         Terminal tty;
-        ASSERT_TRUE(tty.ok);
+        ASSERT_TRUE(tty.ok());
         int printed[2];
         ASSERT_EQ(::pipe(printed), 0);
         const pid_t pid = testing::start_child([&] {
             ::close(printed[0]);
             HostMachine m(DriveMap{{'C', temp.path()}}, temp.path(), temp / "prog", {},
-                          {tty.slave, printed[1]});
+                          {tty.program_side(), printed[1]});
             m.read_char_no_echo();
         });
         ::close(printed[1]);
@@ -292,14 +273,14 @@ TEST_F(HostKeyboard, TerminalIsPutBackOnEveryWayOut) {
 
     // terminate, the end of every program.
     Terminal tty;
-    ASSERT_TRUE(tty.ok);
+    ASSERT_TRUE(tty.ok());
     const pid_t pid = testing::start_child([&] {
-        HostMachine m(DriveMap{{'C', temp.path()}}, temp.path(), temp / "prog", {}, {tty.slave, out[1]});
+        HostMachine m(DriveMap{{'C', temp.path()}}, temp.path(), temp / "prog", {}, {tty.program_side(), out[1]});
         m.read_char_no_echo();
         m.terminate(3);
     });
     ASSERT_TRUE(testing::eventually([&] { return !tty.cooked(); }));
-    send(tty.master, "y");
+    send(tty.test_side(), "y");
     const ChildEnd end = testing::wait_child(pid);
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.code, 3);
@@ -347,11 +328,11 @@ TEST(HostCp437, TakesOnlyWellFormedUtf8) {
 // and is no key of the program's.
 TEST_F(HostKeyboard, CtrlF4ChangesDisksByHand) {
     Terminal tty;
-    ASSERT_TRUE(tty.ok);
-    testing::write_host_file(temp / "a1/BOTH.TXT", "1");
-    testing::write_host_file(temp / "a2/BOTH.TXT", "2");
+    ASSERT_TRUE(tty.ok());
+    testing::write_file(temp / "a1/BOTH.TXT", "1");
+    testing::write_file(temp / "a2/BOTH.TXT", "2");
     HostMachine m(DriveMap{{'A', temp / "a1", false, {temp / "a1", temp / "a2"}}}, temp.path(), temp / "prog",
-                  std::vector<std::string>{}, HostStreams{tty.slave, out[1]});
+                  std::vector<std::string>{}, HostStreams{tty.program_side(), out[1]});
     const auto both = [&] {
         const Result h = m.open("A:\\BOTH.TXT", OPEN_READ);
         std::uint8_t b = 0;
@@ -363,7 +344,7 @@ TEST_F(HostKeyboard, CtrlF4ChangesDisksByHand) {
     char in_drive = '1';
     for (const char* ctrl_f4 : {"\x1b[1;5S", "\x1b[14;5~"}) {
         const std::string sent = std::string(ctrl_f4) + "x";
-        ASSERT_EQ(::write(tty.master, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+        ASSERT_EQ(::write(tty.test_side(), sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
         EXPECT_EQ(m.read_char_no_echo(), 'x');
         in_drive = in_drive == '1' ? '2' : '1';
         EXPECT_EQ(both(), in_drive) << ctrl_f4 + 1;

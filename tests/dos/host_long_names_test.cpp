@@ -52,7 +52,7 @@ class LongNames : public ::testing::TestWithParam<LongNameCase> {};
 TEST_P(LongNames, GoWithTheirFile) {
     if (const std::string why = lacking({"mkfs.fat", "mcopy", "mmd", "mdir", "fsck.fat"}); !why.empty())
         GTEST_SKIP() << why;
-    TempDir tmp;
+    kt_test::ScratchFolder tmp;
     const fs::path image = tmp.path() / "disk.img";
     ASSERT_EQ(run_tool(tool_path("mkfs.fat"), {"-C", image.string(), "1440"}).status, 0);
     ASSERT_EQ(run_tool(tool_path("mmd"), {"-i", image.string(), "::SUB"}).status, 0);

@@ -11,17 +11,17 @@
 namespace dos {
 namespace {
 
-using testing::read_host_file;
-using testing::TempFolder;
-using testing::write_host_file;
+using testing::read_file;
+using testing::ScratchFolder;
+using testing::write_file;
 
 class HostPaths : public ::testing::Test {
   protected:
     HostPaths() {
-        write_host_file(temp / "outside.txt", "SECRET");
+        write_file(temp / "outside.txt", "SECRET");
         std::filesystem::create_directories(temp / "c/Games/Sub");
-        write_host_file(temp / "c/Games/ReadMe.Txt", "hello");
-        write_host_file(temp / "c/korval.0", "k0");
+        write_file(temp / "c/Games/ReadMe.Txt", "hello");
+        write_file(temp / "c/korval.0", "k0");
         machine = std::make_unique<HostMachine>(DriveMap{{'C', temp / "c"}}, temp / "c", temp / "c/prog.exe");
     }
 
@@ -34,7 +34,7 @@ class HostPaths : public ::testing::Test {
         return std::string(buffer.begin(), buffer.begin() + n.value);
     }
 
-    TempFolder temp;
+    ScratchFolder temp;
     std::unique_ptr<HostMachine> machine;
 };
 
@@ -76,7 +76,7 @@ TEST_F(HostPaths, SymbolicLinksLeadingOutOfTheDriveAreNotThere) {
         if (h.ok()) machine->close(h.value);
     }
     EXPECT_EQ(machine->open("C:\\OUT2.TXT", OPEN_READ_WRITE).value, ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(read_host_file(temp / "outside.txt"), "SECRET");
+    EXPECT_EQ(read_file(temp / "outside.txt"), "SECRET");
     EXPECT_EQ(read_all("C:\\IN.TXT"), "k0");  // a link within the drive is followed
 
     std::set<std::string> listed;
@@ -112,7 +112,7 @@ TEST_F(HostPaths, NewNamesAreStoredInUpperCaseAndCutTo83) {
     const Result again = machine->create("C:\\KORVAL.0", 0);
     ASSERT_TRUE(again.ok());
     machine->close(again.value);
-    EXPECT_EQ(read_host_file(temp / "c/korval.0"), "");
+    EXPECT_EQ(read_file(temp / "c/korval.0"), "");
     EXPECT_FALSE(std::filesystem::exists(temp / "c/KORVAL.0"));
 }
 
@@ -126,8 +126,8 @@ TEST_F(HostPaths, NamesPastAsciiAreUtf8OnTheHost) {
     EXPECT_TRUE(std::filesystem::exists(temp / "c/CAF\xc3\xa9.TXT"));
     ASSERT_TRUE(machine->make_dir("C:\\\x82T\x82").ok());
     EXPECT_TRUE(std::filesystem::is_directory(temp / "c/\xc3\xa9T\xc3\xa9"));
-    write_host_file(temp / "c/na\xc3\xafve.txt", "n");  // ï is 8Bh
-    write_host_file(temp / "c/\x94.raw", "r");
+    write_file(temp / "c/na\xc3\xafve.txt", "n");  // ï is 8Bh
+    write_file(temp / "c/\x94.raw", "r");
     EXPECT_EQ(read_all("C:\\NA\x8bVE.TXT"), "n");
     EXPECT_EQ(read_all("C:\\\x94.RAW"), "r");
 
@@ -141,7 +141,7 @@ TEST_F(HostPaths, NamesPastAsciiAreUtf8OnTheHost) {
 }
 
 TEST_F(HostPaths, DotFilesAreHiddenEntries) {
-    write_host_file(temp / "c/.secret", "s");
+    write_file(temp / "c/.secret", "s");
     const Result h = machine->create("C:\\HID.DEN", ATTR_HIDDEN);
     ASSERT_TRUE(h.ok());
     machine->close(h.value);
@@ -164,9 +164,9 @@ TEST_F(HostPaths, DotFilesAreHiddenEntries) {
 }
 
 TEST_F(HostPaths, NamesDosCannotShowAreNotListed) {
-    write_host_file(temp / "c/a-much-longer-name.txt", "x");
-    write_host_file(temp / "c/two.dots.txt", "x");
-    write_host_file(temp / "c/with space", "x");
+    write_file(temp / "c/a-much-longer-name.txt", "x");
+    write_file(temp / "c/two.dots.txt", "x");
+    write_file(temp / "c/with space", "x");
     FindData dta{};
     std::set<std::string> listed;
     for (Result r = machine->find_first("C:\\*.*", 0x16, dta); r.ok(); r = machine->find_next(dta)) {
@@ -176,8 +176,8 @@ TEST_F(HostPaths, NamesDosCannotShowAreNotListed) {
 }
 
 TEST_F(HostPaths, NestedSearchesKeepTheirOwnPlace) {
-    write_host_file(temp / "c/Games/Sub/a.txt", "a");
-    write_host_file(temp / "c/Games/Sub/b.txt", "b");
+    write_file(temp / "c/Games/Sub/a.txt", "a");
+    write_file(temp / "c/Games/Sub/b.txt", "b");
     FindData outer{}, inner{};
     std::vector<std::string> seen;
     for (Result r = machine->find_first("\\GAMES\\*.*", 0x16, outer); r.ok(); r = machine->find_next(outer)) {
@@ -198,9 +198,9 @@ TEST_F(HostPaths, NestedSearchesKeepTheirOwnPlace) {
 }
 
 TEST_F(HostPaths, SearchPatternsMatchAsInDos) {
-    write_host_file(temp / "c/korval.1", "");
-    write_host_file(temp / "c/korval.dat", "");
-    write_host_file(temp / "c/readme", "");
+    write_file(temp / "c/korval.1", "");
+    write_file(temp / "c/korval.dat", "");
+    write_file(temp / "c/readme", "");
     const auto names = [&](const char* pattern) {
         std::set<std::string> out;
         FindData dta{};

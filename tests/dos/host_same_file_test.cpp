@@ -14,7 +14,7 @@ namespace dos {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
+using testing::ScratchFolder;
 
 struct SecondPath {
     const char* name;
@@ -38,8 +38,8 @@ void PrintTo(const SecondPath& p, std::ostream* os) { *os << p.name; }
 class HostSameFile : public ::testing::TestWithParam<SecondPath> {};
 
 TEST_P(HostSameFile, CreateThroughAnotherPathIsRefusedWhileTheFileIsOpen) {
-    TempFolder temp;
-    testing::write_host_file(temp / "a/SOURCE.TXT", "source bytes");
+    ScratchFolder temp;
+    testing::write_file(temp / "a/SOURCE.TXT", "source bytes");
     fs::create_directories(temp / "c");
     GetParam().lay_out(temp.path());
     const fs::path c = GetParam().c_is_a ? temp / "a" : temp / "c";
@@ -50,14 +50,14 @@ TEST_P(HostSameFile, CreateThroughAnotherPathIsRefusedWhileTheFileIsOpen) {
     const Result create = m.create(GetParam().second, 0);
     EXPECT_EQ(create.carry, true);
     EXPECT_EQ(create.value, ERROR_ACCESS_DENIED);
-    EXPECT_EQ(testing::read_host_file(temp / "a/SOURCE.TXT"), "source bytes");
+    EXPECT_EQ(testing::read_file(temp / "a/SOURCE.TXT"), "source bytes");
 
     // Once it is closed, the create is the user's wish.
     ASSERT_TRUE(m.close(reader.value).ok());
     const Result later = m.create(GetParam().second, 0);
     ASSERT_TRUE(later.ok());
     m.close(later.value);
-    EXPECT_EQ(testing::read_host_file(temp / "a/SOURCE.TXT"), "");
+    EXPECT_EQ(testing::read_file(temp / "a/SOURCE.TXT"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, HostSameFile, ::testing::ValuesIn(PATHS),

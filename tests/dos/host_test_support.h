@@ -1,60 +1,24 @@
-// Temporary drive folders and child processes for the HostMachine tests.
+// Child processes for the HostMachine tests.
 #pragma once
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <random>
 #include <string>
 #include <string_view>
 
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
+
 namespace dos::testing {
 
-// A folder of its own under the system's temporary folder, removed at the end.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::random_device random;
-        const auto tag = std::to_string(::getpid()) + "-" + std::to_string(random());
-        path_ = std::filesystem::temp_directory_path() / ("kt-host-" + tag);
-        std::filesystem::create_directories(path_);
-        path_ = std::filesystem::canonical(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        // Read-only folders would stop the removal.
-        for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
-             it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-            if (!it->is_symlink(ec)) ::chmod(it->path().c_str(), 0755);
-        }
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& relative) const { return path_ / relative; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-inline void write_host_file(const std::filesystem::path& path, std::string_view bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string read_host_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using kt_test::read_file;
+using kt_test::ScratchFolder;
+using kt_test::write_file;
 
 struct ChildEnd {
     bool exited;  // false: ended by a signal

@@ -15,7 +15,7 @@
 namespace dos {
 namespace {
 
-using testing::TempFolder;
+using testing::ScratchFolder;
 
 constexpr std::string_view SAVE = "\033[22;0t";
 constexpr std::string_view RESTORE = "\033[23;0t";
@@ -37,9 +37,9 @@ std::size_t count(const std::string& text, std::string_view part) {
 }
 
 TEST_P(TerminalTitle, IsPutBackAsItWasWhenTheProgramEnds) {
-    TempFolder temp;
-    testing::write_host_file(temp / "disk1/ONE.TXT", "1");
-    testing::write_host_file(temp / "disk2/TWO.TXT", "2");
+    ScratchFolder temp;
+    testing::write_file(temp / "disk1/ONE.TXT", "1");
+    testing::write_file(temp / "disk2/TWO.TXT", "2");
     int master = -1, slave = -1;
     ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     int keys[2];

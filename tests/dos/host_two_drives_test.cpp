@@ -17,10 +17,10 @@ std::span<const std::uint8_t> bytes_of(std::string_view text) {
 
 // What a whole installation does to two drives, through the interface only.
 TEST(HostTwoDrives, CreatesWritesListsAndReadsBack) {
-    testing::TempFolder temp;
+    testing::ScratchFolder temp;
     std::filesystem::create_directories(temp / "floppy");
     std::filesystem::create_directories(temp / "hd");
-    testing::write_host_file(temp / "floppy/readme.txt", "Read me.\r\n");
+    testing::write_file(temp / "floppy/readme.txt", "Read me.\r\n");
     HostMachine m(DriveMap{{'A', temp / "floppy"}, {'C', temp / "hd"}}, temp / "floppy",
                   temp / "floppy/install.exe");
     ASSERT_EQ(m.current_disk(), 0);
@@ -78,8 +78,8 @@ TEST(HostTwoDrives, CreatesWritesListsAndReadsBack) {
               (std::set<std::string>{"README.TXT", "KORVAL.DAT"}));
 
     // On the host, under the names DOS gave them.
-    EXPECT_EQ(testing::read_host_file(temp / "hd/KORVAL/README.TXT"), "Read me.\r\n");
-    EXPECT_EQ(testing::read_host_file(temp / "hd/KORVAL/KORVAL.DAT"), "part one,part two");
+    EXPECT_EQ(testing::read_file(temp / "hd/KORVAL/README.TXT"), "Read me.\r\n");
+    EXPECT_EQ(testing::read_file(temp / "hd/KORVAL/KORVAL.DAT"), "part one,part two");
 
     std::array<char, 64> dir{};
     ASSERT_TRUE(m.current_dir(3, dir).ok());
@@ -91,7 +91,7 @@ TEST(HostTwoDrives, CreatesWritesListsAndReadsBack) {
 }
 
 TEST(HostMachineInfo, AnswersAsDos5OnAn80386WithAVga) {
-    testing::TempFolder temp;
+    testing::ScratchFolder temp;
     HostMachine m(DriveMap{{'C', temp.path()}}, temp.path(), temp / "prog");
     EXPECT_EQ(m.dos_version(), 0x0005);
     EXPECT_EQ(m.get_video_mode(), 3);

@@ -19,9 +19,12 @@
 #include "dos/host/host_machine.h"
 #include "dos/sim/sim_machine.h"
 #include "tests/dos/host_test_support.h"
+#include "tests/support/machine_files.h"
 
 namespace dos {
 namespace {
+
+using kt_test::read_all;
 
 // A machine with drives C: and D: (current: C:\), a write-protected disk
 // in E:, and the means to set up and inspect their files behind its back.
@@ -105,7 +108,7 @@ class HostRig final : public Rig {
             for (const ListedFile& f : DISK_LIST[disk]) {
                 std::string rest = f.path;
                 std::replace(rest.begin(), rest.end(), '\\', '/');
-                testing::write_host_file(temp_ / ("a" + std::to_string(disk + 1)) / rest, f.bytes);
+                testing::write_file(temp_ / ("a" + std::to_string(disk + 1)) / rest, f.bytes);
             }
         }
     }
@@ -115,7 +118,7 @@ class HostRig final : public Rig {
         // The host keeps hidden as a leading dot and read-only as a missing
         // owner write bit; it has no system attribute.
         if ((attributes & ATTR_HIDDEN) != 0) p = p.parent_path() / ("." + p.filename().string());
-        testing::write_host_file(p, bytes);
+        testing::write_file(p, bytes);
         if ((attributes & ATTR_READ_ONLY) != 0) ::chmod(p.c_str(), 0444);
     }
     std::optional<std::string> file(const std::string& path) override {
@@ -127,7 +130,7 @@ class HostRig final : public Rig {
             listed = listed || (e.path().filename() == p.filename() && e.is_regular_file());
         }
         if (!listed) return std::nullopt;
-        return testing::read_host_file(p);
+        return testing::read_file(p);
     }
 
   private:
@@ -143,7 +146,7 @@ class HostRig final : public Rig {
         return p;
     }
 
-    testing::TempFolder temp_;
+    testing::ScratchFolder temp_;
     bool list_ = false;
     std::unique_ptr<HostMachine> host_;
 };
@@ -163,7 +166,7 @@ class ImageRig final : public Rig {
                 for (const auto& [path, made] : made_) {
                     if (path[0] == drive) apply(*volume, path, made);
                 }
-                testing::write_host_file(image(drive),
+                testing::write_file(image(drive),
                                          std::string(bytes.bytes().begin(), bytes.bytes().end()));
             }
             DriveMap map{{'C', image('C')}, {'D', image('D')}, {'E', image('E'), true}};
@@ -175,11 +178,11 @@ class ImageRig final : public Rig {
                 auto volume = fat::Volume::mount(std::move(device)).volume;
                 for (const ListedFile& f : DISK_LIST[0])
                     apply(*volume, std::string("A:\\") + f.path, Made{false, f.bytes, 0});
-                testing::write_host_file(image('A'), std::string(bytes.bytes().begin(), bytes.bytes().end()));
+                testing::write_file(image('A'), std::string(bytes.bytes().begin(), bytes.bytes().end()));
                 for (const ListedFile& f : DISK_LIST[1]) {
                     std::string rest = f.path;
                     std::replace(rest.begin(), rest.end(), '\\', '/');
-                    testing::write_host_file(temp_ / "a2" / rest, f.bytes);
+                    testing::write_file(temp_ / "a2" / rest, f.bytes);
                 }
                 map.push_back({'A', image('A'), false, {image('A'), temp_ / "a2"}});
             }
@@ -256,7 +259,7 @@ class ImageRig final : public Rig {
     }
     std::filesystem::path image(char drive) const { return temp_ / (std::string(1, drive) + ".img"); }
 
-    testing::TempFolder temp_;
+    testing::ScratchFolder temp_;
     std::map<std::string, Made> made_;  // sorted: a folder before what it holds
     bool list_ = false;
     std::unique_ptr<HostMachine> host_;
@@ -330,15 +333,6 @@ std::string listing(Machine& m, const char* pattern, std::uint8_t mask) {
     return out + outcome(r);
 }
 
-// The whole of a small file, or how the open failed.
-std::string read_all(Machine& m, const char* path) {
-    const Result h = m.open(path, OPEN_READ);
-    if (!h.ok()) return outcome(h);
-    std::array<std::uint8_t, 64> bytes{};
-    const Result n = m.read(h.value, bytes);
-    m.close(h.value);
-    return std::string(bytes.begin(), bytes.begin() + n.value);
-}
 
 // Length and bytes of a file after a write of 0 bytes at position.
 std::string zero_write(Machine& m, std::int32_t position) {

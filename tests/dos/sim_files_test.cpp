@@ -6,24 +6,18 @@
 #include <vector>
 
 #include "dos/sim/sim_machine.h"
+#include "tests/support/files.h"
+#include "tests/support/machine_files.h"
 
 namespace {
 
 using dos::SimMachine;
 
-std::span<const std::uint8_t> bytes_of(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+using kt_test::bytes_of;
 
+// Small pieces, so that a read cut short shows.
 std::string read_all(SimMachine& machine, std::uint16_t handle) {
-    std::string text;
-    std::uint8_t buffer[7];
-    for (;;) {
-        const dos::Result got = machine.read(handle, buffer);
-        EXPECT_TRUE(got.ok());
-        if (!got.ok() || got.value == 0) return text;
-        text.append(reinterpret_cast<const char*>(buffer), got.value);
-    }
+    return kt_test::read_all(machine, handle, 7);
 }
 
 struct OpenCase {

@@ -5,8 +5,7 @@
 
 #include "tests/dosbox/dosbox_harness.h"
 #include "tests/e2e/kit_support.h"
-
-#ifdef KT_DEMO_DIR
+#include "tests/support/built_programs.h"
 
 namespace dosbox_test {
 namespace {
@@ -29,13 +28,13 @@ class Disk1Image {
     fs::path path() const { return dir_.path() / "disk1.img"; }
 
   private:
-    kit_test::TempDir dir_;
+    kt_test::ScratchFolder dir_;
 };
 
 // Disk 1 is full, KORVAL.1 taking every cluster left, and a rebuild needs
 // room for the checker's copy: disk 1's files in the order of its
 // directory, on a 2.88 MB image made by mtools. Empty where that fails.
-fs::path roomy_disk1(const kit_test::TempDir& dir) {
+fs::path roomy_disk1(const kt_test::ScratchFolder& dir) {
     const fs::path image = dir.path() / "disk1-2880k.img";
     auto mtool = [](const std::string& name, std::vector<std::string> args) {
         kt_test::ProcessRun run;
@@ -61,6 +60,7 @@ DosRun checker_run(const Mount& a, std::vector<std::string> commands) {
 }
 
 TEST(DosboxDiskcheck, FindsDisk1OfTheImageIntact) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set);
     KT_REQUIRE_DOSBOX();
     if (!fs::exists(DemoDrives::demo() / "disk1.img")) GTEST_SKIP() << "the demo set has no images (mtools)";
     const Disk1Image image;
@@ -73,6 +73,7 @@ TEST(DosboxDiskcheck, FindsDisk1OfTheImageIntact) {
 }
 
 TEST(DosboxDiskcheck, ReportsAChangedByteAndAMissingFile) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set);
     KT_REQUIRE_DOSBOX();
     const DemoDrives drives(false);
     std::string korval1 = kit_test::read_file(drives.a() / "KORVAL.1");
@@ -90,12 +91,13 @@ TEST(DosboxDiskcheck, ReportsAChangedByteAndAMissingFile) {
 }
 
 TEST(DosboxDiskcheck, BuildsOnTheImageTheTableMkdisksWrote) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set);
     KT_REQUIRE_DOSBOX();
     const fs::path mcopy = kt_test::find_tool("mcopy");
     if (mcopy.empty()) GTEST_SKIP() << kt_test::missing_tools({"mcopy"}) << ": mtools";
     if (const std::string missing = kt_test::missing_tools({"mformat"}); !missing.empty())
         GTEST_SKIP() << missing << ": mtools";
-    const kit_test::TempDir dir("dosbox_image");
+    const kt_test::ScratchFolder dir("dosbox_image");
     const fs::path image = roomy_disk1(dir);
     ASSERT_FALSE(image.empty()) << "mtools could not make the 2.88 MB image";
     const DosResult result =
@@ -118,5 +120,3 @@ TEST(DosboxDiskcheck, BuildsOnTheImageTheTableMkdisksWrote) {
 
 }  // namespace
 }  // namespace dosbox_test
-
-#endif

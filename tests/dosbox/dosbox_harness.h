@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/kit_support.h"
-#include "tests/e2e/process.h"
+#include "tests/support/process.h"
 #include "tests/support/tool_lookup.h"
 
 namespace dosbox_test {
@@ -62,7 +62,7 @@ inline std::string dos_lines(const std::vector<std::string>& lines) {
 }
 
 inline DosResult run_in_dosbox(const DosRun& run) {
-    const kit_test::TempDir y("dosbox_y");
+    const kt_test::ScratchFolder y("dosbox_y");
     // IF ERRORLEVEL n holds for n and above, so the chain tests from 255
     // down and writes the first that holds; IF, GOTO and ECHO leave the
     // exit code alone.

@@ -4,8 +4,7 @@
 
 #include "tests/dosbox/dosbox_harness.h"
 #include "tests/e2e/install_transcript.h"
-
-#ifdef KT_DEMO_DIR
+#include "tests/support/built_programs.h"
 
 namespace dosbox_test {
 namespace {
@@ -30,6 +29,7 @@ std::string tail(const std::string& text) {
 }
 
 TEST(DosboxInstall, InstallsTheDemoSetWithTheHostsDialogue) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set);
     KT_REQUIRE_DOSBOX();
     const DemoDrives drives(true);
     // From a file DOS hands Enter over as a carriage return alone.
@@ -43,6 +43,7 @@ TEST(DosboxInstall, InstallsTheDemoSetWithTheHostsDialogue) {
 // The installer finds its files beside itself, from the program path at the
 // end of the environment, however many strings stand before it.
 TEST(DosboxInstall, InstallsFromItsOwnDirectoryBehindALongEnvironment) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set);
     KT_REQUIRE_DOSBOX();
     const DemoDrives drives(true);
     const fs::path sub = drives.a() / "SET";
@@ -64,6 +65,7 @@ TEST(DosboxInstall, InstallsFromItsOwnDirectoryBehindALongEnvironment) {
 }
 
 TEST(DosboxInstall, Disk2StillMissingEndsWithExitCode2) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set);
     KT_REQUIRE_DOSBOX();
     const DemoDrives drives(false);
     const DosResult result = run_in_dosbox(install_run(drives, "c\r\r"));
@@ -77,6 +79,7 @@ TEST(DosboxInstall, Disk2StillMissingEndsWithExitCode2) {
 }
 
 TEST(DosboxInstall, AsksAgainAfterAnUnknownDriveAndMakesATypedDirectory) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set);
     KT_REQUIRE_DOSBOX();
     const DemoDrives drives(true);
     const fs::path e = drives.root() / "E";
@@ -96,6 +99,7 @@ TEST(DosboxInstall, AsksAgainAfterAnUnknownDriveAndMakesATypedDirectory) {
 }
 
 TEST(DosboxInstall, LessThan4MiBFreeEndsWithExitCode3) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set);
     KT_REQUIRE_DOSBOX();
     const DemoDrives drives(true);
     const fs::path d = drives.root() / "D";
@@ -111,14 +115,13 @@ TEST(DosboxInstall, LessThan4MiBFreeEndsWithExitCode3) {
     EXPECT_TRUE(fs::is_empty(d));
 }
 
-#ifdef KT_INSTALL_PROGRAM_BIN
-
 // Keys that run out end the installer as a break wherever it waits, as on
 // the host: the same screen up to "^C" and a line end, the same files, and
 // status 130, where DOS alone would hand the file's last byte back for ever
 // (a prompt waiting, a line filled, a refused directory tried again and
 // again) or wait for a key from NUL.
 TEST(DosboxInstall, KeysRunningOutEndTheProgramAsABreakAsOnTheHost) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer);
     KT_REQUIRE_DOSBOX();
     struct Case {
         const char* name;
@@ -156,16 +159,15 @@ TEST(DosboxInstall, KeysRunningOutEndTheProgramAsABreakAsOnTheHost) {
     }
 }
 
-#endif
-
 // The README's way for DOSBox 0.74-3, which takes a list of images only for
 // CDs: the files of both images copied by mcopy into one folder, mounted as
 // floppy A:; then the install, and the images' files installed.
 TEST(DosboxInstall, InstallsAsTheReadmeSaysFromBothImagesCopiedIntoOneFolder) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set);
     KT_REQUIRE_DOSBOX();
     const fs::path mcopy = kt_test::find_tool("mcopy");
     if (mcopy.empty()) GTEST_SKIP() << kt_test::missing_tools({"mcopy"}) << ": mtools";
-    const kit_test::TempDir dir("dosbox_both");
+    const kt_test::ScratchFolder dir("dosbox_both");
     const fs::path both = dir.path() / "both";
     const fs::path c = dir.path() / "dosbox-c";
     fs::create_directories(both);
@@ -196,6 +198,7 @@ TEST(DosboxInstall, InstallsAsTheReadmeSaysFromBothImagesCopiedIntoOneFolder) {
 
 // A failing system check prints its message alone, and nothing else runs.
 TEST(DosboxInstall, MissingSystemRequirementsEndWithExitCode1) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set);
     KT_REQUIRE_DOSBOX();
     struct Case {
         const char* name;
@@ -222,5 +225,3 @@ TEST(DosboxInstall, MissingSystemRequirementsEndWithExitCode1) {
 
 }  // namespace
 }  // namespace dosbox_test
-
-#endif

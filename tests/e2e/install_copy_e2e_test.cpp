@@ -1,31 +1,22 @@
 // The host installer, scripted from its standard input, from a disk folder
 // mapped as A: to a C: drive, through the dialogue and the four copies.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "tests/e2e/process.h"
-
-#ifdef KT_INSTALL_PROGRAM_BIN
+#include "tests/support/built_programs.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using kt_test::read_file;
+using kt_test::write_file;
 
 // Bytes that differ from block to block, so a block copied twice or
 // dropped shows.
@@ -43,26 +34,20 @@ class InstallCopyEndToEnd : public ::testing::Test {
     const std::string korval1 = pattern(131071, 2);
     const std::string korval2 = pattern(65535, 3);
 
+    kt_test::ScratchFolder scratch{"kt_install_copy"};
     fs::path root;
     fs::path disk;
 
     void SetUp() override {
-        static std::atomic<int> serial{0};
-        root = fs::temp_directory_path() /
-               ("kt_install_copy_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
+        KT_SKIP_UNLESS_BUILT(kt_test::built::installer);
+        root = scratch.path();
         disk = root / "disk";
-        fs::remove_all(root);
         fs::create_directories(disk);
         write_file(disk / "README.TXT", readme);
         write_file(disk / "KORVAL.0", korval0);
         write_file(disk / "KORVAL.1", korval1);
         // Disk 2 is the same folder: the prompt checks nothing.
         write_file(disk / "KORVAL.2", korval2);
-    }
-
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
     }
 
     // Started from inside the disk folder, so the installer stands in A:'s root.
@@ -118,5 +103,3 @@ TEST_F(InstallCopyEndToEnd, SourceFolderReachedThroughAnotherDriveIsRefused) {
 }
 
 }  // namespace
-
-#endif

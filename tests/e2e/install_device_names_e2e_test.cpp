@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/kit_support.h"
-
-#ifdef KT_DEMO_DIR
+#include "tests/support/built_programs.h"
 
 namespace kit_test {
 namespace {
 
 TEST(InstallDeviceNames, AreRefusedAsDirectoriesAndLeaveNoFolder) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer);
     const DemoDrives drives(true);
     const kt_test::ProcessResult result =
         run_install(drives, "cncon\nlpt1.dir\n\\clock$\ngames\n\n", drives.dosdrives());
@@ -28,5 +28,3 @@ TEST(InstallDeviceNames, AreRefusedAsDirectoriesAndLeaveNoFolder) {
 
 }  // namespace
 }  // namespace kit_test
-
-#endif

@@ -6,8 +6,7 @@
 #include <unistd.h>
 
 #include "tests/e2e/kit_support.h"
-
-#if defined(KT_DEMO_DIR) && defined(KT_INSTALL_PROGRAM_BIN)
+#include "tests/support/built_programs.h"
 
 namespace kit_test {
 namespace {
@@ -36,6 +35,7 @@ class ReadOnlyMount {
 };
 
 TEST(InstallFromAReadOnlyMount, InstallsAsFromAWriteProtectedFloppy) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer);
     if (::geteuid() != 0) GTEST_SKIP() << "a bind mount needs root";
     const DemoDrives drives(true);
     const fs::path view = drives.root() / "A-ro";
@@ -58,5 +58,3 @@ TEST(InstallFromAReadOnlyMount, InstallsAsFromAWriteProtectedFloppy) {
 
 }  // namespace
 }  // namespace kit_test
-
-#endif

@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/kit_support.h"
-
-#ifdef KT_DEMO_DIR
+#include "tests/support/built_programs.h"
 
 namespace kit_test {
 namespace {
@@ -22,6 +21,7 @@ std::string c_above_a(const DemoDrives& drives) {
 }
 
 TEST(InstallOntoItsSource, ThroughASecondDriveLetterIsRefusedDespiteAStaleProbeFile) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer);
     const DemoDrives drives(true);
     write_file(drives.a() / "KTSAME.$$$", "");
     const auto before = tree_snapshot(drives.a());
@@ -59,6 +59,7 @@ const SecondName NAMES[] = {
 class InstallOverALinkedSourceFile : public ::testing::TestWithParam<SecondName> {};
 
 TEST_P(InstallOverALinkedSourceFile, EndsWithCantCreateAndLeavesTheSourceWhole) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer);
     const DemoDrives drives(true);
     GetParam().lay_out(drives);
     const auto before = tree_snapshot(drives.a());
@@ -75,5 +76,3 @@ INSTANTIATE_TEST_SUITE_P(Links, InstallOverALinkedSourceFile, ::testing::ValuesI
 
 }  // namespace
 }  // namespace kit_test
-
-#endif

@@ -6,8 +6,7 @@
 #include <csignal>
 
 #include "tests/e2e/kit_support.h"
-
-#ifdef KT_DEMO_DIR
+#include "tests/support/built_programs.h"
 
 namespace kit_test {
 namespace {
@@ -28,6 +27,7 @@ void PrintTo(const ClosedStream& c, std::ostream* os) { *os << "descriptor " << 
 class InstallWithAClosedStream : public ::testing::TestWithParam<ClosedStream> {};
 
 TEST_P(InstallWithAClosedStream, LeavesTheDiskAsItWas) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer);
     const DemoDrives drives(true);
     const auto before = tree_snapshot(drives.a());
     kt_test::ProcessRun run = install_run(drives, "c\n\n", drives.dosdrives());
@@ -46,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Descriptors, InstallWithAClosedStream,
                          [](const auto& info) { return "fd" + std::to_string(info.param.fd); });
 
 TEST(InstallWithAReaderThatGoesAway, RunsToItsEndAndExitsWithItsOwnCode) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer);
     const DemoDrives drives(true);
     kt_test::ProcessRun run = install_run(drives, "c\n\n", drives.dosdrives());
     run.read_output_up_to = 100;
@@ -59,5 +60,3 @@ TEST(InstallWithAReaderThatGoesAway, RunsToItsEndAndExitsWithItsOwnCode) {
 
 }  // namespace
 }  // namespace kit_test
-
-#endif

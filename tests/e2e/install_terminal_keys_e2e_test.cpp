@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/kit_support.h"
-
-#ifdef KT_DEMO_DIR
+#include "tests/support/built_programs.h"
 
 namespace kit_test {
 namespace {
 
 TEST(InstallOnATerminal, TakesAUtf8CharacterAsOneKey) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer);
     const DemoDrives drives(true);
     kt_test::ProcessRun run = install_run(drives, "cn\xc3\xa9\x7fgames\xc3\xa9\r\r", drives.dosdrives());
     const kt_test::ProcessResult result = kt_test::run_on_terminal(run);
@@ -27,5 +27,3 @@ TEST(InstallOnATerminal, TakesAUtf8CharacterAsOneKey) {
 
 }  // namespace
 }  // namespace kit_test
-
-#endif

@@ -11,8 +11,6 @@
 
 #include "tests/e2e/kit_support.h"
 
-#ifdef KT_DEMO_DIR
-
 namespace kit_test {
 
 inline const std::string MARK = "\xFE";
@@ -73,5 +71,3 @@ inline void expect_installed_game(const fs::path& dir, const DemoDrives& drives)
 }
 
 }  // namespace kit_test
-
-#endif

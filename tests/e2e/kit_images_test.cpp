@@ -7,10 +7,8 @@
 
 #include "tests/e2e/json_fields.h"
 #include "tests/e2e/kit_support.h"
+#include "tests/support/built_programs.h"
 #include "tests/support/tool_lookup.h"
-
-#if defined(KT_DEMO_DIR) && defined(KT_INSTALL_PROGRAM_BIN) && defined(KT_DISKCHECK_BIN) && \
-    defined(KT_MKDISKS_BIN)
 
 namespace kit_test {
 namespace {
@@ -47,7 +45,7 @@ class ImageSet {
     }
 
   private:
-    TempDir root_;
+    kt_test::ScratchFolder root_;
 };
 
 kt_test::ProcessResult tool(const std::string& name, const std::vector<std::string>& args) {
@@ -87,6 +85,8 @@ void expect_like_the_folder_install(const kt_test::ProcessResult& r, const fs::p
 }
 
 TEST(KitImages, InstallsFromTwoImagesChangingTheDiskByItself) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer, kt_test::built::diskcheck,
+                         kt_test::built::mkdisks);
     const ImageSet set;
     const kt_test::ProcessResult r = set.install("disk1.img,disk2.img");
     expect_like_the_folder_install(r, set.c());
@@ -94,6 +94,8 @@ TEST(KitImages, InstallsFromTwoImagesChangingTheDiskByItself) {
 }
 
 TEST(KitImages, InstallsFromTwoFoldersAndFromReadOnlyImages) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer, kt_test::built::diskcheck,
+                         kt_test::built::mkdisks);
     const ImageSet set;
     expect_like_the_folder_install(set.install("disk1,disk2"), set.c());
 
@@ -107,6 +109,8 @@ TEST(KitImages, InstallsFromTwoFoldersAndFromReadOnlyImages) {
 // A hard disk with a partition table whose one entry is a FAT16
 // partition, formatted by mkfs.fat at its offset.
 TEST(KitImages, InstallsOntoAFat16HardDiskImage) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer, kt_test::built::diskcheck,
+                         kt_test::built::mkdisks);
     if (const std::string missing = missing_tools(); !missing.empty()) GTEST_SKIP() << missing;
     const ImageSet set;
     const std::string hd = (set.path() / "hd.img").string();
@@ -141,6 +145,8 @@ TEST(KitImages, InstallsOntoAFat16HardDiskImage) {
 }
 
 TEST(KitImages, ASmallImageAsDriveCIsTooLittleSpace) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer, kt_test::built::diskcheck,
+                         kt_test::built::mkdisks);
     if (const std::string missing = missing_tools(); !missing.empty()) GTEST_SKIP() << missing;
     const ImageSet set;
     ASSERT_EQ(tool("mkfs.fat", {"-C", (set.path() / "small.img").string(), "1440"}).status, 0);
@@ -149,6 +155,8 @@ TEST(KitImages, ASmallImageAsDriveCIsTooLittleSpace) {
 }
 
 TEST(KitImages, TheCheckerBuildsAndVerifiesOnAWritableImage) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer, kt_test::built::diskcheck,
+                         kt_test::built::mkdisks);
     if (const std::string missing = missing_tools(); !missing.empty()) GTEST_SKIP() << missing;
     const ImageSet set;
     // A copy of the checker: build mode rewrites the table behind itself.
@@ -167,6 +175,8 @@ TEST(KitImages, TheCheckerBuildsAndVerifiesOnAWritableImage) {
 }
 
 TEST(KitImages, VerifyChecksImagesAndFoldersAndNamesStrayFiles) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer, kt_test::built::diskcheck,
+                         kt_test::built::mkdisks);
     if (const std::string missing = missing_tools(); !missing.empty()) GTEST_SKIP() << missing;
     const ImageSet set;
     const kt_test::ProcessResult good =
@@ -211,5 +221,3 @@ TEST(KitImages, VerifyChecksImagesAndFoldersAndNamesStrayFiles) {
 
 }  // namespace
 }  // namespace kit_test
-
-#endif

@@ -7,8 +7,7 @@
 #include "tests/e2e/json_fields.h"
 #include "tests/e2e/kit_support.h"
 #include "tests/fat/imd_writer.h"
-
-#if defined(KT_DEMO_DIR) && defined(KT_INSTALL_PROGRAM_BIN) && defined(KT_MKDISKS_BIN)
+#include "tests/support/built_programs.h"
 
 namespace kit_test {
 namespace {
@@ -86,10 +85,11 @@ class ImdSet {
     }
 
   private:
-    TempDir root_;
+    kt_test::ScratchFolder root_;
 };
 
 TEST(KitImd, AnImdSetInstallsAsItsRawTwinDoesAndStaysUntouched) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer, kt_test::built::mkdisks);
     const ImdSet set;
     const kt_test::ProcessResult raw = set.install("disk1.img,disk2.img");
     ASSERT_EQ(raw.status, 0) << raw.out << raw.err;
@@ -105,6 +105,7 @@ TEST(KitImd, AnImdSetInstallsAsItsRawTwinDoesAndStaysUntouched) {
 }
 
 TEST(KitImd, VerifyReadsImdImagesAndNamesTheFileOfABadSector) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer, kt_test::built::mkdisks);
     const ImdSet set;
     // The man page's example.
     const kt_test::ProcessResult hashed = set.run(KT_MKDISKS_BIN, {"verify", "--hashes", "disk1.imd", "disk2.imd"}, "");
@@ -153,6 +154,7 @@ TEST(KitImd, VerifyReadsImdImagesAndNamesTheFileOfABadSector) {
 }
 
 TEST(KitImd, ADamagedImdIsOneLineAndStatus64) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer, kt_test::built::mkdisks);
     const ImdSet set;
     const std::string imd = read_file(set.path() / "disk1.imd");
     write_file(set.path() / "cut.imd", imd.substr(0, imd.size() / 2 + 3));
@@ -172,5 +174,3 @@ TEST(KitImd, ADamagedImdIsOneLineAndStatus64) {
 
 }  // namespace
 }  // namespace kit_test
-
-#endif

@@ -4,13 +4,13 @@
 
 #include "tests/e2e/install_transcript.h"
 #include "tests/e2e/kit_support.h"
-
-#if defined(KT_DEMO_DIR) && defined(KT_INSTALL_PROGRAM_BIN)
+#include "tests/support/built_programs.h"
 
 namespace kit_test {
 namespace {
 
 TEST(KitInstall, InstallsTheDemoSetWithTheExpectedDialogue) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer);
     const DemoDrives drives(true);
     // C, Enter for \KORVAL, Enter at the disk-2 prompt.
     const kt_test::ProcessResult result = run_install(drives, "c\n\n", drives.dosdrives());
@@ -21,6 +21,7 @@ TEST(KitInstall, InstallsTheDemoSetWithTheExpectedDialogue) {
 }
 
 TEST(KitInstall, Disk2StillMissingEndsWithExitCode2AndKeepsKorval1) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer);
     const DemoDrives drives(false);
     const kt_test::ProcessResult result = run_install(drives, "c\n\n", drives.dosdrives());
     ASSERT_TRUE(result.exited) << result.err;
@@ -34,6 +35,7 @@ TEST(KitInstall, Disk2StillMissingEndsWithExitCode2AndKeepsKorval1) {
 }
 
 TEST(KitInstall, AsksAgainAfterAnUnknownDriveAndMakesATypedDirectory) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer);
     const DemoDrives drives(true);
     const fs::path e = drives.root() / "E";
     fs::create_directories(e);
@@ -58,5 +60,3 @@ TEST(KitInstall, AsksAgainAfterAnUnknownDriveAndMakesATypedDirectory) {
 
 }  // namespace
 }  // namespace kit_test
-
-#endif

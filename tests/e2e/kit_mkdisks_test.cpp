@@ -8,10 +8,8 @@
 #include <tuple>
 
 #include "tests/e2e/kit_support.h"
+#include "tests/support/built_programs.h"
 #include "tests/support/tool_lookup.h"
-
-#if defined(KT_MKDISKS_BIN) && defined(KT_KORPACK_BIN) && defined(KT_DOS_INSTALL_EXE) && \
-    defined(KT_DOS_DISKCHEK_EXE)
 
 namespace kit_test {
 namespace {
@@ -64,7 +62,7 @@ class GameFolder {
     }
 
   private:
-    TempDir root_;
+    kt_test::ScratchFolder root_;
 };
 
 // The checker's checksum: the byte sum with the last byte counted twice.
@@ -86,6 +84,8 @@ std::uintmax_t clusters(const fs::path& dir) {
 }
 
 TEST(KitMkdisks, FillsDisk1WithKorval1AndShipsACheckerThatPassesIt) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::mkdisks, kt_test::built::korpack, kt_test::built::dos_install,
+                         kt_test::built::dos_diskchek);
     const GameFolder folder(1'200'000, 300'000);
     const kt_test::ProcessResult result = folder.run_mkdisks();
     ASSERT_EQ(result.status, 0) << result.out << result.err;
@@ -125,6 +125,8 @@ TEST(KitMkdisks, FillsDisk1WithKorval1AndShipsACheckerThatPassesIt) {
 
 // Disk 2 overflowing is refused the same way (see the split's unit tests).
 TEST(KitMkdisks, RefusesASetThatDoesNotFitAndWritesNothing) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::mkdisks, kt_test::built::korpack, kt_test::built::dos_install,
+                         kt_test::built::dos_diskchek);
     const GameFolder folder(1'440'000, 1000);
     const kt_test::ProcessResult result = folder.run_mkdisks();
     EXPECT_EQ(result.status, 1);
@@ -150,6 +152,8 @@ std::map<std::string, std::string> everything_in(const fs::path& dir) {
 // limit stands in for a full disk (its signal ignored) and, with the signal
 // left to stop it, for a run stopped while it writes.
 TEST(KitMkdisks, AFailedRunLeavesTheOutputFolderAsItWas) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::mkdisks, kt_test::built::korpack, kt_test::built::dos_install,
+                         kt_test::built::dos_diskchek);
     const std::string full_disk = "ulimit -f 8; trap '' XFSZ; ";
     const std::string stopped = "ulimit -f 8; ";
     struct Case {
@@ -264,6 +268,8 @@ std::string without_stamps(std::string image) {
 // the times of the input files: every time in them is SOURCE_DATE_EPOCH's,
 // or 1980-01-01 00:00:00 UTC without it, and nothing else differs.
 TEST(KitMkdisks, TheSameInputsMakeTheSameSetToTheByte) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::mkdisks, kt_test::built::korpack, kt_test::built::dos_install,
+                         kt_test::built::dos_diskchek);
     const GameFolder folder(1'200'000, 300'000);
     // Copies of the programs shipped, so that their times can change too.
     const fs::path install = folder.path() / "install.exe";
@@ -316,6 +322,8 @@ TEST(KitMkdisks, TheSameInputsMakeTheSameSetToTheByte) {
 }
 
 TEST(KitMkdisks, TheDemoMadeTwiceIsTheSameToTheByte) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::mkdisks, kt_test::built::korpack, kt_test::built::dos_install,
+                         kt_test::built::dos_diskchek);
     const GameFolder folder(1000, 1000);
     for (const char* out : {"first", "again"}) {
         const kt_test::ProcessResult r =
@@ -328,6 +336,8 @@ TEST(KitMkdisks, TheDemoMadeTwiceIsTheSameToTheByte) {
 }
 
 TEST(KitMkdisks, WritesFloppyImagesHoldingTheDiskFiles) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::mkdisks, kt_test::built::korpack, kt_test::built::dos_install,
+                         kt_test::built::dos_diskchek);
     const fs::path mcopy = kt_test::find_tool("mcopy");
     if (mcopy.empty()) GTEST_SKIP() << kt_test::missing_tools({"mcopy"}) << ": mtools";
     const GameFolder folder(1'200'000, 300'000);
@@ -356,5 +366,3 @@ TEST(KitMkdisks, WritesFloppyImagesHoldingTheDiskFiles) {
 
 }  // namespace
 }  // namespace kit_test
-
-#endif

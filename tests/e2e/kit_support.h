@@ -1,54 +1,27 @@
-// What the kit's end-to-end tests share: scratch folders, whole files, and
-// drives laid out from the demo disk set made at build time.
+// What the kit's end-to-end tests share: drives laid out from the demo disk
+// set made at build time.
 #pragma once
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/process.h"
+#include "tests/support/process.h"
+#include "tests/support/built_programs.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace kit_test {
 
 namespace fs = std::filesystem;
 
-inline std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-class TempDir {
-  public:
-    explicit TempDir(const std::string& stem) {
-        static std::atomic<int> serial{0};
-        path_ = fs::temp_directory_path() /
-                (stem + "_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using kt_test::read_file;
+using kt_test::write_file;
 
 // Bytes no packer shrinks, so KORVAL.DAT is about as long as the data.
 inline std::string noise(std::size_t size) {
@@ -105,8 +78,6 @@ inline std::map<std::string, std::string> verdicts(const std::string& output) {
     return result;
 }
 
-#ifdef KT_DEMO_DIR
-
 // A floppy drive A: (disk 1's files, and KORVAL.2 beside them when the
 // second disk is "inserted") and an empty hard disk C:, in a scratch folder.
 class DemoDrives {
@@ -127,10 +98,8 @@ class DemoDrives {
     std::string dosdrives() const { return "A=" + a().string() + ";C=" + c().string(); }
 
   private:
-    TempDir root_;
+    kt_test::ScratchFolder root_;
 };
-
-#ifdef KT_INSTALL_PROGRAM_BIN
 
 // The disk's INSTALL.EXE is for DOS; on the host the built installer is
 // started in drive A:'s folder, which makes A:\ its own directory, as if a
@@ -149,9 +118,5 @@ inline kt_test::ProcessResult run_install(const DemoDrives& drives, const std::s
                                           const std::string& dosdrives) {
     return kt_test::run_process(install_run(drives, keys, dosdrives));
 }
-
-#endif
-
-#endif
 
 }  // namespace kit_test

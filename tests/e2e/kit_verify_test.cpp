@@ -8,8 +8,7 @@
 
 #include "tests/e2e/json_fields.h"
 #include "tests/e2e/kit_support.h"
-
-#if defined(KT_DEMO_DIR) && defined(KT_MKDISKS_BIN)
+#include "tests/support/built_programs.h"
 
 namespace kit_test {
 namespace {
@@ -18,7 +17,7 @@ constexpr std::size_t DATA_SIZE = 1700000;
 
 // A set made once, as folders and images, whose KORVAL.2 is large.
 const fs::path& spanning_set() {
-    static const TempDir dir("kit_verify_set");
+    static const kt_test::ScratchFolder dir("kit_verify_set");
     static const bool made = [] {
         write_file(dir.path() / "data.bin", noise(DATA_SIZE));
         kt_test::ProcessRun run;
@@ -61,7 +60,7 @@ class Workbench {
     }
 
   private:
-    TempDir root_;
+    kt_test::ScratchFolder root_;
 };
 
 // "disks.D.files.F" of the file at path on disk d, whatever its place in
@@ -76,6 +75,7 @@ std::string file_record(JsonFields& j, int d, const std::string& path) {
 }
 
 TEST(KitVerify, TheManPageExamplesGiveValidJsonAndStatus0OnACorrectSet) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::mkdisks);
     const Workbench bench;
     const kt_test::ProcessResult text = bench.verify({"set/disk1", "set/disk2.img"});
     EXPECT_EQ(text.status, 0) << text.out << text.err;
@@ -115,6 +115,7 @@ TEST(KitVerify, TheManPageExamplesGiveValidJsonAndStatus0OnACorrectSet) {
 }
 
 TEST(KitVerify, FilesAndImagesCarryTheHashesOtherToolsGive) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::mkdisks);
     const Workbench bench;
     int status = -1;
     JsonFields j = bench.verify_json({"set/disk1.img", "set/disk2"}, status);
@@ -160,6 +161,7 @@ std::size_t dos_table_offset(const std::string& exe) {
 // Every DISK is checked, in order, whatever the earlier ones gave; each
 // disk-level failure is a record with a reason, in one valid document.
 TEST(KitVerify, EveryDiskIsCheckedAndEachFailureIsARecordWithAReason) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::mkdisks);
     const Workbench bench;
     const fs::path p = bench.path();
     write_file(p / "notes.txt", "not a disk");
@@ -228,6 +230,7 @@ TEST(KitVerify, EveryDiskIsCheckedAndEachFailureIsARecordWithAReason) {
 }
 
 TEST(KitVerify, EachStatusAsTheManPageGivesIt) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::mkdisks);
     const Workbench bench;
     const fs::path p = bench.path();
     fs::copy(p / "set/disk1", p / "changed", fs::copy_options::recursive);
@@ -279,6 +282,7 @@ TEST(KitVerify, EachStatusAsTheManPageGivesIt) {
 // No table covers KORVAL.2, yet a set whose KORVAL.2 is damaged would not
 // install: the installer's own decoder finds where its stream breaks.
 TEST(KitVerify, ADamagedKorval2IsASetThatWouldNotInstall) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::mkdisks);
     const Workbench bench;
     const fs::path p = bench.path();
     const std::string korval2 = read_file(p / "set/disk2/KORVAL.2");
@@ -316,5 +320,3 @@ TEST(KitVerify, ADamagedKorval2IsASetThatWouldNotInstall) {
 
 }  // namespace
 }  // namespace kit_test
-
-#endif

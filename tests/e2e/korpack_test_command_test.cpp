@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/kit_support.h"
-
-#if defined(KT_KORPACK_BIN) && defined(KT_DEMO_DIR)
+#include "tests/support/built_programs.h"
 
 namespace kit_test {
 namespace {
 
-kt_test::ProcessResult korpack(const TempDir& dir, const std::vector<std::string>& args) {
+kt_test::ProcessResult korpack(const kt_test::ScratchFolder& dir, const std::vector<std::string>& args) {
     kt_test::ProcessRun run;
     run.program = KT_KORPACK_BIN;
     run.args = args;
@@ -18,7 +17,8 @@ kt_test::ProcessResult korpack(const TempDir& dir, const std::vector<std::string
 }
 
 TEST(KorpackTest, SaysOkWithTheSizeOrWhereTheStreamBreaksAndWritesNothing) {
-    const TempDir dir("korpack_test");
+    KT_SKIP_UNLESS_BUILT(kt_test::built::korpack, kt_test::built::demo_set);
+    const kt_test::ScratchFolder dir("korpack_test");
     const std::string game = read_file(DemoDrives::demo() / "KORVAL.LFF");
     write_file(dir.path() / "game.lff", game);
     ASSERT_EQ(korpack(dir, {"pack", "game.lff", "KORVAL.DAT"}).status, 0);
@@ -59,5 +59,3 @@ TEST(KorpackTest, SaysOkWithTheSizeOrWhereTheStreamBreaksAndWritesNothing) {
 
 }  // namespace
 }  // namespace kit_test
-
-#endif

@@ -9,9 +9,8 @@
 
 #include "dos/host/cp437.h"
 #include "tests/e2e/kit_support.h"
-#include "tests/e2e/process.h"
-
-#if defined(KT_DEMO_DIR) && defined(KT_INSTALL_PROGRAM_BIN) && defined(KT_MKDISKS_BIN) && defined(KT_README)
+#include "tests/support/built_programs.h"
+#include "tests/support/process.h"
 
 namespace kit_test {
 namespace {
@@ -101,7 +100,9 @@ std::string as_shown(const std::string& out) {
 // C:, keys C, Enter for \KORVAL and Enter at the disk-2 prompt.
 class ReadmeDemo : public testing::Test {
   protected:
-    ReadmeDemo() : dir_("readme_demo") {
+    void SetUp() override {
+        KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer, kt_test::built::mkdisks,
+                             kt_test::built::readme);
         for (const char* image : {"disk1.img", "disk2.img"})
             fs::copy_file(DemoDrives::demo() / image, dir_.path() / image);
         fs::create_directories(dir_.path() / "C");
@@ -119,7 +120,7 @@ class ReadmeDemo : public testing::Test {
     }
 
   private:
-    TempDir dir_;
+    kt_test::ScratchFolder dir_{"readme_demo"};
 };
 
 TEST_F(ReadmeDemo, SessionScreenIsTheInstallersScreenAtItsEnd) {
@@ -150,5 +151,3 @@ TEST_F(ReadmeDemo, Disk2HoldsARealPartOfKorvalDat) {
 
 }  // namespace
 }  // namespace kit_test
-
-#endif

@@ -116,7 +116,7 @@ class Crash : public ::testing::TestWithParam<Kind> {};
 TEST_P(Crash, AtAnyWriteLeavesOnlyTheFileBeingWrittenShortOrLost) {
     if (const std::string why = lacking({"mkfs.fat", "mcopy", "mmd", "fsck.fat"}); !why.empty())
         GTEST_SKIP() << why;
-    TempDir tmp;
+    kt_test::ScratchFolder tmp;
     const fs::path image = tmp.path() / "disk.img";
     std::vector<std::string> args = GetParam().mkfs;
     for (std::string& a : args) a = a == "IMG" ? image.string() : a;
@@ -132,7 +132,7 @@ TEST_P(Crash, AtAnyWriteLeavesOnlyTheFileBeingWrittenShortOrLost) {
         run_tool(tool_path("mcopy"), {"-i", image.string(), (tmp.path() / "b.bin").string(), "::SUB/B.BIN"})
             .status,
         0);
-    const Bytes base = read_file(image);
+    const Bytes base = read_bytes(image);
 
     // The kill points: before and after every write of the FAT or of a
     // directory (those of 32 bytes and less, and whole zeroed clusters),

@@ -1,20 +1,19 @@
-// What the FAT driver's tests share: a temporary folder, image files, the
-// outside tools that judge our images, and a mounted volume over memory.
+// What the FAT driver's tests share: pattern bytes, the outside tools that
+// judge our images, and a mounted volume over memory.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dos/host/fat/block_device.h"
 #include "dos/host/fat/volume.h"
-#include "tests/e2e/process.h"
-#include "tests/support/tool_lookup.h"
+#include "tests/support/process.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/tool_lookup.h"
 
 namespace fat_test {
@@ -22,15 +21,8 @@ namespace fat_test {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void write_file(const fs::path& p, const Bytes& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using kt_test::read_bytes;
+using kt_test::write_file;
 
 // Bytes that differ from one position to the next, so that a misplaced
 // cluster shows.
@@ -43,22 +35,6 @@ inline Bytes pattern(std::size_t n, std::uint32_t seed) {
     }
     return b;
 }
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "kt-fat-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 struct Tool {
     int status;

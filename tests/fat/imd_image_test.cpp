@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 // An image file is read as ImageDisk by its header, whatever its name,
 // and is then write-protected though the host would let us write it.
 TEST(ImdImage, AnImageFileThatBeginsAsOneOpensWriteProtected) {
-    const TempDir dir;
+    const kt_test::ScratchFolder dir;
     const Bytes raw = sample();
     write_file(dir.path() / "disk.img", imd_test::to_imd(raw, imd_test::FLOPPY_1440));
     write_file(dir.path() / "raw.imd", raw);

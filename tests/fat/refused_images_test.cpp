@@ -20,7 +20,7 @@ void put_le(Bytes& b, std::size_t at, std::uint32_t v, int bytes) {
 
 // A hard disk of two FAT16 partitions of 20,000 sectors each, at LBA 63 and
 // 20,063, each formatted by mkfs.fat and holding a file.
-Bytes two_partitions(const TempDir& tmp) {
+Bytes two_partitions(const kt_test::ScratchFolder& tmp) {
     const fs::path image = tmp.path() / "hd.img";
     Bytes disk(std::size_t{SECOND_START + PART_SECTORS} * 512, 0);
     for (int i = 0; i < 2; ++i) {
@@ -42,7 +42,7 @@ Bytes two_partitions(const TempDir& tmp) {
                                           (tmp.path() / "f.txt").string(), "::F.TXT"});
         EXPECT_EQ(copied.status, 0) << copied.out;
     }
-    return read_file(image);
+    return read_bytes(image);
 }
 
 struct RefusedPartition {
@@ -57,7 +57,7 @@ class RefusedPartitionImage : public ::testing::TestWithParam<RefusedPartition> 
 
 TEST_P(RefusedPartitionImage, IsRefusedWithItsReason) {
     if (const std::string why = lacking({"mkfs.fat", "mcopy"}); !why.empty()) GTEST_SKIP() << why;
-    TempDir tmp;
+    kt_test::ScratchFolder tmp;
     Bytes img = two_partitions(tmp);
     ASSERT_TRUE(mount_bytes(img).volume) << "the sound image mounts";
     GetParam().harm(img);
@@ -87,11 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
 // clusters: fsck.fat refuses it, and so do we.
 TEST(RefusedImage, AFatTooSmallForItsClustersIsRefusedAsFsckRefusesIt) {
     if (const std::string why = lacking({"mkfs.fat", "fsck.fat"}); !why.empty()) GTEST_SKIP() << why;
-    TempDir tmp;
+    kt_test::ScratchFolder tmp;
     const fs::path image = tmp.path() / "small_fat.img";
     ASSERT_EQ(run_tool(tool_path("mkfs.fat"), {"-F", "16", "-s", "1", "-C", image.string(), "4200"}).status,
               0);
-    Bytes img = read_file(image);
+    Bytes img = read_bytes(image);
     put_le(img, 22, 10, 2);  // sectors per FAT: 10 sectors hold 2,560 entries
     write_file(image, img);
 

@@ -62,7 +62,7 @@ class ToolImage : public ::testing::TestWithParam<ImageKind> {
         const Tool t =
             run_tool("mcopy", {"-n", "-i", image_.string(), "::" + dos_path, out.string()});
         EXPECT_EQ(t.status, 0) << dos_path << ": " << t.out;
-        return read_file(out);
+        return read_bytes(out);
     }
 
     void expect_fsck_clean() {
@@ -70,7 +70,7 @@ class ToolImage : public ::testing::TestWithParam<ImageKind> {
         EXPECT_EQ(t.status, 0) << t.out;
     }
 
-    TempDir tmp_;
+    kt_test::ScratchFolder tmp_;
     fs::path image_;
 };
 
@@ -83,7 +83,7 @@ TEST_P(ToolImage, ReadsTheirFilesAndTheyReadOurs) {
     ASSERT_EQ(run_tool("mmd", {"-i", image_.string(), "::SUB"}).status, 0);
     mcopy_in("deep.dat", "SUB/DEEP.DAT", deep);
 
-    Mounted m = mount_bytes(read_file(image_));
+    Mounted m = mount_bytes(read_bytes(image_));
     ASSERT_TRUE(m.volume) << m.error;
     dos::fat::Volume& v = *m.volume;
     EXPECT_EQ(v.geometry().fat_bits, GetParam().fat_bits);
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ToolImage, ::testing::ValuesIn(KINDS),
 TEST(HardDiskImage, TheFirstFatPartitionIsTheDrive) {
     if (const std::string missing = kt_test::missing_tools({"mkfs.fat", "fsck.fat", "mcopy"}); !missing.empty())
         GTEST_SKIP() << missing << ": dosfstools and mtools";
-    TempDir tmp;
+    kt_test::ScratchFolder tmp;
     const fs::path image = tmp.path() / "hd.img";
     constexpr std::uint32_t START = 2048, SECTORS = 40960;
     Bytes disk(std::size_t{START + SECTORS} * 512, 0);
@@ -165,7 +165,7 @@ TEST(HardDiskImage, TheFirstFatPartitionIsTheDrive) {
         run_tool("mcopy", {"-i", target, (tmp.path() / "game.bin").string(), "::GAME.BIN"}).status,
         0);
 
-    Mounted m = mount_bytes(read_file(image));
+    Mounted m = mount_bytes(read_bytes(image));
     ASSERT_TRUE(m.volume) << m.error;
     EXPECT_EQ(m.volume->geometry().fat_bits, 16);
     EXPECT_EQ(m.volume->geometry().volume_offset, START * 512u);
@@ -183,7 +183,7 @@ TEST(HardDiskImage, TheFirstFatPartitionIsTheDrive) {
     ASSERT_EQ(run_tool("mcopy", {"-n", "-i", target, "::MORE.BIN", (tmp.path() / "more").string()})
                   .status,
               0);
-    EXPECT_EQ(read_file(tmp.path() / "more"), more);
+    EXPECT_EQ(read_bytes(tmp.path() / "more"), more);
 }
 
 }  // namespace

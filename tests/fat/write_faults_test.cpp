@@ -229,12 +229,12 @@ class WriteFaults : public ::testing::TestWithParam<std::tuple<Kind, WriteCase>>
 TEST_P(WriteFaults, LeaveAnImageFsckAndMtoolsAccept) {
     if (const std::string why = lacking({"mkfs.fat", "fsck.fat", "mcopy"}); !why.empty()) GTEST_SKIP() << why;
     const auto& [kind, row] = GetParam();
-    TempDir tmp;
+    kt_test::ScratchFolder tmp;
     const fs::path image = tmp.path() / "disk.img";
     std::vector<std::string> args = kind.mkfs;
     for (std::string& a : args) a = a == "IMG" ? image.string() : a;
     ASSERT_EQ(run_tool(tool_path("mkfs.fat"), args).status, 0);
-    Bytes img = read_file(image);
+    Bytes img = read_bytes(image);
     {
         // Stale bytes in the whole data area, as a used disk has.
         const Mounted probe = mount_bytes(img);
@@ -254,7 +254,7 @@ TEST_P(WriteFaults, LeaveAnImageFsckAndMtoolsAccept) {
         fs::remove(out);
         const Tool t = run_tool(tool_path("mcopy"), {"-n", "-i", image.string(), "::" + path, out.string()});
         EXPECT_EQ(t.status, 0) << path << ": " << t.out;
-        EXPECT_TRUE(read_file(out) == bytes) << path;
+        EXPECT_TRUE(read_bytes(out) == bytes) << path;
     }
 }
 
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteFaults,
 TEST(WriteFaultsOfLabelsAndSlots, AReusedSlotIsCleanAndAnE5LabelStays) {
     if (const std::string why = lacking({"mkfs.fat", "mcopy", "mdel", "mdir", "fsck.fat"}); !why.empty())
         GTEST_SKIP() << why;
-    TempDir tmp;
+    kt_test::ScratchFolder tmp;
     const fs::path image = tmp.path() / "disk.img";
     ASSERT_EQ(run_tool(tool_path("mkfs.fat"), {"-C", image.string(), "1440"}).status, 0);
     write_file(tmp.path() / "lower.txt", pattern(10, 1));
@@ -279,7 +279,7 @@ TEST(WriteFaultsOfLabelsAndSlots, AReusedSlotIsCleanAndAnE5LabelStays) {
                   .status,
               0);
     ASSERT_EQ(run_tool(tool_path("mdel"), {"-i", image.string(), "::lower.txt"}).status, 0);
-    Scene s(mount_bytes(read_file(image)));
+    Scene s(mount_bytes(read_bytes(image)));
     const auto e = s.create(Dir{}, "NEW.TXT");
     const Bytes slot = slot_bytes(s, e.slot);
     EXPECT_EQ(Bytes(slot.begin() + 12, slot.begin() + 22), Bytes(10, 0)) << "bytes of the old entry";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dos/sim/forwarding_machine.h"
+#include "tests/install/dialogue.h"
 #include "tests/install/install_fixture.h"
 
 namespace install {
@@ -14,11 +15,7 @@ namespace {
 
 using testing::exit_code_of;
 
-const std::string FRAME_START = "\r\n\nERROR: ";
-const std::string FRAME_END = "\r\n\a";
-const std::string MARK = "\xFE";
-const std::string DISK2_PROMPT = "\xFE Insert disk 2 then press ENTER\a";
-const std::string DISK2_BLANK = "\r" + std::string(32, ' ') + "\r";
+using namespace dialogue;
 
 // The SimMachine with every file read and write recorded as DOS was asked:
 // the count requested and the count handed over.

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "tests/install/dialogue.h"
 #include "tests/install/install_fixture.h"
 
 namespace install {
@@ -13,16 +14,7 @@ namespace {
 
 using testing::exit_code_of;
 
-const std::string DRIVE_PROMPT = "\xFE Which drive do you want Korval Thrane installed on? (C,D,E etc) ";
-const std::string INVALID_DRIVE = "  ERROR: Invalid drive.\r\n\n\a";
-const std::string NO_SPACE = "  ERROR: Not enough space on drive. Korval Thrane needs 4Mb\r\n\a";
-const std::string QUESTION = "\xFE Do you want the game to be put in a directory called 'KORVAL' ?  (Y/N)";
-const std::string YES = "\b\b\b\b\bYes  \r\n\n";
-const std::string NO = "\b\b\b\b\bNo   \r\n\n";
-const std::string ENTRY = "  Enter directory for game: ";
-const std::string CANT_MAKE = "  ERROR: Can't make that directory.\r\n\n\a";
-// What edit_line and then select_directory print when Enter ends the entry.
-const std::string ENTERED = "\r\n\r\n";
+using namespace dialogue;
 
 // ---------------------------------------------------------------- drive
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/install/dialogue.h"
 #include "tests/install/install_fixture.h"
 
 namespace install {
@@ -32,7 +33,7 @@ TEST_F(KeyboardTest, AskYesNoWaitsForAnAnswerAndShowsIt) {
         sim.push_keys(c.keys);
         Context local{sim, data, layout, buffers, unpacker};
         EXPECT_EQ(ask_yes_no(local), c.yes);
-        const std::string answer = c.yes ? "\b\b\b\b\bYes  \r\n\n" : "\b\b\b\b\bNo   \r\n\n";
+        const std::string answer = c.yes ? dialogue::YES : dialogue::NO;
         EXPECT_EQ(sim.console_writes(), (std::vector<std::string>{"  (Y/N)", answer}));
     }
 }

@@ -8,6 +8,7 @@
 
 #include "install/data_area_builder.h"
 #include "install/keyboard.h"
+#include "tests/install/dialogue.h"
 #include "tests/install/install_fixture.h"
 
 namespace install {
@@ -37,8 +38,8 @@ TEST_F(LayoutTest, BannerIsThreeFullRowsBetweenLineBreaks) {
 
 TEST_F(LayoutTest, FixedTextsAreStoredByteForByte) {
     const std::vector<std::pair<Ref, std::string>> texts = {
-        {layout.error_frame_start, "\r\n\nERROR: "},
-        {layout.error_frame_end, "\r\n\a"},
+        {layout.error_frame_start, dialogue::FRAME_START},
+        {layout.error_frame_end, dialogue::FRAME_END},
         {layout.name_readme, "README.TXT"},
         {layout.name_korval0, "KORVAL.0  "},
         {layout.name_korval1, "KORVAL.1  "},
@@ -47,24 +48,24 @@ TEST_F(LayoutTest, FixedTextsAreStoredByteForByte) {
         {layout.name_dat, "KORVAL.DAT"},
         {layout.name_lff, "KORVAL.LFF"},
         {layout.yes_no_prompt, "  (Y/N)"},
-        {layout.answer_yes, "\b\b\b\b\bYes  \r\n\n"},
-        {layout.answer_no, "\b\b\b\b\bNo   \r\n\n"},
+        {layout.answer_yes, dialogue::YES},
+        {layout.answer_no, dialogue::NO},
         {layout.erase_char, "\b \b"},
         {layout.line_end, "\r\n"},
-        {layout.msg_needs_386, "Requires an 80386 processor or later."},
-        {layout.msg_needs_dos3, "Requires DOS version 3.00 or above."},
-        {layout.msg_needs_vga, "Requires a VGA video card."},
-        {layout.drive_prompt, "\xFE Which drive do you want Korval Thrane installed on? (C,D,E etc) "},
+        {layout.msg_needs_386, dialogue::NEEDS_386},
+        {layout.msg_needs_dos3, dialogue::NEEDS_DOS3},
+        {layout.msg_needs_vga, dialogue::NEEDS_VGA},
+        {layout.drive_prompt, dialogue::DRIVE_PROMPT},
         {layout.drive_echo, "C:\r\n\n"},
-        {layout.msg_invalid_drive, "  ERROR: Invalid drive.\r\n\n\a"},
-        {layout.msg_no_space, "  ERROR: Not enough space on drive. Korval Thrane needs 4Mb\r\n\a"},
+        {layout.msg_invalid_drive, dialogue::INVALID_DRIVE},
+        {layout.msg_no_space, dialogue::NO_SPACE},
         {layout.dir_question, "\xFE Do you want the game to be put in a directory called 'KORVAL' ?"},
-        {layout.dir_prompt, "  Enter directory for game: "},
-        {layout.msg_cant_make_dir, "  ERROR: Can't make that directory.\r\n\n\a"},
+        {layout.dir_prompt, dialogue::ENTRY},
+        {layout.msg_cant_make_dir, dialogue::CANT_MAKE},
         {layout.msg_same_dir, "  ERROR: That is the directory the game is installed from.\r\n\n\a"},
-        {layout.progress_mark, "\xFE"},
-        {layout.disk2_prompt, "\xFE Insert disk 2 then press ENTER\a"},
-        {layout.disk2_blank, "\r" + std::string(32, ' ') + "\r"},
+        {layout.progress_mark, dialogue::MARK},
+        {layout.disk2_prompt, dialogue::DISK2_PROMPT},
+        {layout.disk2_blank, dialogue::DISK2_BLANK},
         {layout.dir_text, "\\KORVAL"},
     };
     for (const auto& [at, text] : texts) EXPECT_EQ(text_at(at), text);

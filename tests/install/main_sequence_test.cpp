@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/install/dialogue.h"
 #include "tests/install/install_fixture.h"
 
 namespace install {
@@ -15,12 +16,9 @@ using testing::end_of;
 using testing::exit_code_of;
 using testing::InstallTest;
 
-const std::string BANNER = "\r\n\xC9" + std::string(78, '\xCD') + "\xBB\xBA" + std::string(22, ' ') +
-                           "Korval Thrane Installation Program" + std::string(22, ' ') + "\xBA\xC8" +
-                           std::string(78, '\xCD') + "\xBC\r\n";
+using namespace dialogue;
+
 const std::string RULE(80, '\xC4');
-const std::string FRAME_START = "\r\n\nERROR: ";
-const std::string FRAME_END = "\r\n\a";
 
 // KORVAL.DAT: W = 0, P = 12 at offset 8, then a stream of one block
 // without definitions holding a five-byte literal run and the end code.
@@ -55,7 +53,7 @@ TEST_F(MainSequenceTest, FailedCheckEndsBeforeAnythingIsShownOrSwitched) {
     const auto end = run();
     ASSERT_TRUE(end);
     EXPECT_EQ(end->code, 1);
-    EXPECT_EQ(machine.console(), "Requires an 80386 processor or later.");
+    EXPECT_EQ(machine.console(), NEEDS_386);
     EXPECT_TRUE(machine.video_mode_sets().empty());
     EXPECT_EQ(machine.current_drive_letter(), 'C');
 }
@@ -82,8 +80,7 @@ TEST_F(MainSequenceTest, TooLittleSpaceEndsWithCodeThreeUnframed) {
     const auto end = run();
     ASSERT_TRUE(end);
     EXPECT_EQ(end->code, 3);
-    EXPECT_EQ(machine.console_writes().back(),
-              "  ERROR: Not enough space on drive. Korval Thrane needs 4Mb\r\n\a");
+    EXPECT_EQ(machine.console_writes().back(), NO_SPACE);
     EXPECT_EQ(machine.video_mode_sets(), (std::vector<std::uint8_t>{2, 0x13}));
 }
 
@@ -125,14 +122,13 @@ TEST_F(MainSequenceTest, FullRunInstallsAndEndsInTheGameDirectory) {
     EXPECT_EQ(end->code, 0);
 
     const std::string copying = "Copying A:\\SETUP\\";
-    const std::string expected =
-        BANNER + "\xFE Which drive do you want Korval Thrane installed on? (C,D,E etc) C:\r\n\n" +
-        "\xFE Do you want the game to be put in a directory called 'KORVAL' ?  (Y/N)\b\b\b\b\bYes  \r\n\n" +
-        RULE + copying + "README.TXT to C:\\KORVAL\\README.TXT \xFE\r\n" + copying +
-        "KORVAL.0   to C:\\KORVAL\\KORVAL.EXE \xFE\r\n" + copying +
-        "KORVAL.1   to C:\\KORVAL\\KORVAL.DAT \xFE\r\n" + "\xFE Insert disk 2 then press ENTER\a\r" +
-        std::string(32, ' ') + "\r" + copying + "KORVAL.2   to C:\\KORVAL\\KORVAL.DAT \xFE\r\n" + RULE +
-        "Making KORVAL.LFF \xFE\xFE" + "\r\n" + RULE + "\r\n\xFE Korval Thrane is now installed.\r\n";
+    const std::string expected = BANNER + DRIVE_PROMPT + "C:\r\n\n" + QUESTION + YES + RULE + copying +
+                                 "README.TXT to C:\\KORVAL\\README.TXT \xFE\r\n" + copying +
+                                 "KORVAL.0   to C:\\KORVAL\\KORVAL.EXE \xFE\r\n" + copying +
+                                 "KORVAL.1   to C:\\KORVAL\\KORVAL.DAT \xFE\r\n" + DISK2_PROMPT +
+                                 DISK2_BLANK + copying + "KORVAL.2   to C:\\KORVAL\\KORVAL.DAT \xFE\r\n" +
+                                 RULE + "Making KORVAL.LFF \xFE\xFE" + "\r\n" + RULE +
+                                 "\r\n\xFE Korval Thrane is now installed.\r\n";
     EXPECT_EQ(machine.console(), expected);
 
     EXPECT_EQ(machine.file_text("C:\\KORVAL\\README.TXT"), "Read me.");

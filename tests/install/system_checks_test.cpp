@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/install/dialogue.h"
 #include "tests/install/install_fixture.h"
 
 namespace install {
@@ -17,9 +18,9 @@ using testing::InstallTest;
 using SystemChecksTest = InstallTest;
 
 TEST_F(SystemChecksTest, FirstShortcomingEndsTheRunWithItsBareMessage) {
-    const std::string CPU = "Requires an 80386 processor or later.";
-    const std::string DOS = "Requires DOS version 3.00 or above.";
-    const std::string VGA = "Requires a VGA video card.";
+    const std::string& CPU = dialogue::NEEDS_386;
+    const std::string& DOS = dialogue::NEEDS_DOS3;
+    const std::string& VGA = dialogue::NEEDS_VGA;
     struct Case {
         Cpu cpu;
         std::uint8_t major, minor;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 
+#include "tests/support/scratch_folder.h"
 #include "tools/mkdisks/error.h"
 #include "tools/mkdisks/file_time.h"
 
@@ -31,18 +32,7 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
     return files;
 }
 
-class Scratch {
-  public:
-    Scratch() : root_(fs::temp_directory_path() / ("kit_set_outputs_" + std::to_string(::getpid()))) {
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    ~Scratch() { fs::remove_all(root_); }
-    const fs::path& path() const { return root_; }
-
-  private:
-    fs::path root_;
-};
+using Scratch = kt_test::ScratchFolder;
 
 // The checker's table would list a stray file, and an image may be
 // somebody's disk: either is refused before any work, and nothing changes.

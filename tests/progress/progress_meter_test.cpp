@@ -6,15 +6,15 @@
 #include <thread>
 #include <vector>
 
-#include "tests/progress/pseudo_terminal.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace progress {
 namespace {
 
 using namespace std::chrono_literals;
-using progress_test::blank;
-using progress_test::PseudoTerminal;
-using progress_test::screen_line;
+using kt_test::blank;
+using kt_test::PseudoTerminal;
+using kt_test::screen_line;
 
 // Draws at every update, so that what is drawn does not depend on timing.
 MeterOptions at_every_update(int fd) {

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
+
+#include "tests/support/scratch_folder.h"
 
 namespace mkdisks {
 namespace {
@@ -13,16 +14,16 @@ namespace fs = std::filesystem;
 // An installed tree, PREFIX/bin/mkdisks and PREFIX/share/korval-kit/floppy.
 class ShippedProgramLookup : public ::testing::Test {
   protected:
+    kt_test::ScratchFolder scratch{"shipped-programs"};
     fs::path prefix;
     const ShippedPrograms built{"build/tools/mkdisks/floppy/install", "build/tools/mkdisks/floppy/diskcheck"};
 
     void SetUp() override {
-        prefix = fs::temp_directory_path() / ("shipped-programs-" + std::to_string(std::random_device{}()));
+        prefix = scratch.path();
         fs::create_directories(prefix / "bin");
         fs::create_directories(floppy());
         std::ofstream(prefix / "bin" / "mkdisks") << "program";
     }
-    void TearDown() override { fs::remove_all(prefix); }
 
     fs::path floppy() const { return prefix / "share" / "korval-kit" / "floppy"; }
     void put(const char* name) const { std::ofstream(floppy() / name) << "program"; }

@@ -1,5 +1,4 @@
 // The korpack program itself: its three commands and its exit status.
-#ifdef KT_KORPACK_BIN
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "tests/support/built_programs.h"
 #include "tests/tools/sample_data.h"
 
 namespace {
@@ -37,6 +37,7 @@ class KorpackCli : public ::testing::Test {
     fs::path dir;
 
     void SetUp() override {
+        KT_SKIP_UNLESS_BUILT(kt_test::built::korpack);
         dir = fs::temp_directory_path() / ("korpack-cli-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir);
     }
@@ -314,5 +315,3 @@ TEST_F(KorpackCli, InfoCountsWhatATableDescribesWithoutExpandingIt) {
 }
 
 }  // namespace
-
-#endif

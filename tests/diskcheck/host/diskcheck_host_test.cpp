@@ -1,22 +1,19 @@
 // The stamped checker run as a program: a disk folder mapped as A:, the
 // checker copied into it, a table built there and then verified.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -32,45 +29,21 @@ struct Outcome {
     std::string output;
 };
 
-// Runs program in dir with DOSDRIVES mapping dir as A:.
+// Runs program in dir with DOSDRIVES mapping dir as A: and nothing else
+// in its environment.
 Outcome run_in(const fs::path& dir, const fs::path& program, std::vector<std::string> arguments) {
-    const fs::path output_file = dir.parent_path() / (dir.filename().string() + ".out");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int in = ::open("/dev/null", O_RDONLY);
-        if (out < 0 || in < 0 || ::dup2(out, 1) < 0 || ::dup2(in, 0) < 0 || ::chdir(dir.c_str()) != 0) {
-            ::_exit(120);
-        }
-        const std::string drives = "DOSDRIVES=A=" + dir.string();
-        std::vector<char*> argv;
-        std::string name = program.string();
-        argv.push_back(name.data());
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        char* envp[] = {const_cast<char*>(drives.c_str()), nullptr};
-        ::alarm(60);  // a hung checker is killed, and fails the test
-        ::execve(program.c_str(), argv.data(), envp);
-        ::_exit(121);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    std::ifstream in(output_file, std::ios::binary);
-    std::string output{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    fs::remove(output_file);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    kt_test::ProcessRun run;
+    run.program = program.string();
+    run.args = std::move(arguments);
+    run.inherit_env = false;
+    run.env["DOSDRIVES"] = "A=" + dir.string();
+    run.working_dir = dir;
+    run.give_up_after = std::chrono::seconds(60);  // a hung checker is killed, and fails the test
+    const kt_test::ProcessResult ran = kt_test::run_process(run);
+    return {ran.exited ? ran.status : -1, ran.out};
 }
 
-std::vector<std::uint8_t> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using kt_test::write_file;
 
 std::uint16_t reference_sum(const std::string& bytes) {
     std::uint32_t sum = bytes.empty() ? 0 : static_cast<std::uint8_t>(bytes.back());
@@ -96,11 +69,6 @@ std::vector<std::string> lines_of(const std::string& text) {
 class DiskcheckHostTest : public ::testing::Test {
   protected:
     DiskcheckHostTest() {
-        static std::atomic<int> serial{0};
-        root_ = fs::temp_directory_path() /
-                ("diskcheck-host-" + std::to_string(::getpid()) + "-" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
-                 std::to_string(serial++));
         disk_ = root_ / "disk1";
         fs::create_directories(disk_ / "DATA");
         fs::copy_file(KT_DISKCHECK_PROGRAM, disk_ / "DISKCHEK.EXE");
@@ -115,15 +83,13 @@ class DiskcheckHostTest : public ::testing::Test {
             write_file(disk_ / host, bytes);
         }
     }
-    ~DiskcheckHostTest() override { fs::remove_all(root_); }
-
-    fs::path root_;
+    kt_test::ScratchFolder root_{"diskcheck-host"};
     fs::path disk_;
     std::map<std::string, std::string> files_;
 };
 
 TEST_F(DiskcheckHostTest, TheBuiltCheckerCarriesAnEmptyTable) {
-    const std::vector<std::uint8_t> bytes = read_file(KT_DISKCHECK_PROGRAM);
+    const std::vector<std::uint8_t> bytes = kt_test::read_bytes(KT_DISKCHECK_PROGRAM);
     ASSERT_GT(bytes.size(), 34u);
     EXPECT_TRUE(std::all_of(bytes.end() - 34, bytes.end(), [](std::uint8_t b) { return b == 0; }));
     const Outcome outcome = run_in(disk_, disk_ / "DISKCHEK.EXE", {});
@@ -159,7 +125,7 @@ TEST_F(DiskcheckHostTest, BuildsAtTheRootOfADiskAndVerifiesIt) {
     ASSERT_EQ(order.size(), files_.size());
 
     // The table, byte for byte, behind the unchanged program image.
-    const std::vector<std::uint8_t> bytes = read_file(checker);
+    const std::vector<std::uint8_t> bytes = kt_test::read_bytes(checker);
     ASSERT_EQ(bytes.size(), database_offset + 34 + 130 * order.size());
     std::vector<std::uint8_t> table = {static_cast<std::uint8_t>(order.size()), 0};
     const std::string label = "kordisk1";
@@ -176,7 +142,7 @@ TEST_F(DiskcheckHostTest, BuildsAtTheRootOfADiskAndVerifiesIt) {
     EXPECT_EQ(
         std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(database_offset), bytes.end()),
         table);
-    EXPECT_EQ(read_file(KT_DISKCHECK_PROGRAM).size(),
+    EXPECT_EQ(kt_test::read_bytes(KT_DISKCHECK_PROGRAM).size(),
               database_offset + 34);  // the build's own copy is untouched
 
     std::string expected = BANNER + "Checking CheckSums for \"kordisk1\".\r\n";
@@ -241,7 +207,7 @@ TEST_F(DiskcheckHostTest, ARebuildKeepsPermissionsAndTheUsersFiles) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"DATA", "DISKCHEK.$$$", "DISKCHEK.EXE", "INSTALL.EXE",
                                                "KORVAL.0", "KORVAL.1", "README.TXT"}));
-    const std::vector<std::uint8_t> mine = read_file(disk_ / "DISKCHEK.$$$");
+    const std::vector<std::uint8_t> mine = kt_test::read_bytes(disk_ / "DISKCHEK.$$$");
     EXPECT_EQ(std::string(mine.begin(), mine.end()), "mine");
 
     const Outcome verified = run_in(disk_, checker, {});
@@ -252,11 +218,11 @@ TEST_F(DiskcheckHostTest, ARebuildKeepsPermissionsAndTheUsersFiles) {
 TEST_F(DiskcheckHostTest, AReadOnlyCheckerIsRefusedBeforeTheWalk) {
     const fs::path checker = disk_ / "DISKCHEK.EXE";
     fs::permissions(checker, fs::perms::owner_read | fs::perms::owner_exec);
-    const std::vector<std::uint8_t> before = read_file(checker);
+    const std::vector<std::uint8_t> before = kt_test::read_bytes(checker);
     const Outcome built = run_in(disk_, checker, {"build", "kordisk1"});
     EXPECT_EQ(built.output, BANNER + "Unable to open file, A:\\DISKCHEK.EXE...Exiting...");
     EXPECT_EQ(built.status, 1);
-    EXPECT_EQ(read_file(checker), before);
+    EXPECT_EQ(kt_test::read_bytes(checker), before);
     // The four files, DATA and the checker: no copy was made.
     EXPECT_EQ(std::distance(fs::directory_iterator(disk_), fs::directory_iterator()), 6);
 }

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,28 +12,33 @@
 #include <cstdlib>
 #include <string>
 
-namespace progress_test {
+namespace kt_test {
 
 class PseudoTerminal {
   public:
-    explicit PseudoTerminal(unsigned short columns = 80) {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-        const char* name = ::ptsname(master_);
-        if (name == nullptr) return;
-        slave_ = ::open(name, O_RDWR | O_NOCTTY);
-        if (slave_ < 0) return;
-        termios raw{};
-        ::tcgetattr(slave_, &raw);
-        ::cfmakeraw(&raw);  // the bytes as written, no line-end translation
-        ::tcsetattr(slave_, TCSANOW, &raw);
+    enum class Mode {
+        raw,     // the bytes as written both ways, no line editing or translation
+        cooked,  // a user's terminal: line editing, echo, ^C and ^D; output unchanged
+    };
+
+    // columns 0 leaves the window size unset.
+    explicit PseudoTerminal(unsigned short columns = 80, Mode mode = Mode::raw) {
+        termios attributes{};
+        ::cfmakeraw(&attributes);
+        if (mode == Mode::cooked) {
+            attributes.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+            attributes.c_iflag |= ICRNL;
+            attributes.c_cc[VINTR] = 3;
+            attributes.c_cc[VEOF] = 4;
+        }
         winsize size{};
         size.ws_col = columns;
         size.ws_row = 24;
-        ::ioctl(slave_, TIOCSWINSZ, &size);
+        if (::openpty(&master_, &slave_, nullptr, &attributes, columns != 0 ? &size : nullptr) != 0)
+            master_ = slave_ = -1;
     }
     ~PseudoTerminal() {
-        if (slave_ >= 0) ::close(slave_);
+        close_program_side();
         if (master_ >= 0) ::close(master_);
     }
     PseudoTerminal(const PseudoTerminal&) = delete;
@@ -40,13 +46,34 @@ class PseudoTerminal {
 
     bool ok() const { return slave_ >= 0; }
     int program_side() const { return slave_; }
+    int test_side() const { return master_; }
+    // Once a child holds the program side: the test side then reads the
+    // end (EIO) when the child has ended.
+    void close_program_side() {
+        if (slave_ >= 0) ::close(slave_);
+        slave_ = -1;
+    }
+
+    // The test side for the test to close itself (a hang-up); the terminal
+    // no longer closes it.
+    int release_test_side() {
+        const int fd = master_;
+        master_ = -1;
+        return fd;
+    }
+    // Line editing and echo on, as a shell leaves the terminal.
+    bool cooked() const {
+        termios now{};
+        const int fd = slave_ >= 0 ? slave_ : master_;
+        return ::tcgetattr(fd, &now) == 0 && (now.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
+    }
 
     // Everything written so far; waits a little for bytes still on their way.
-    std::string drain() {
+    std::string drain(int wait_ms = 200) const {
         std::string bytes;
         pollfd fd{master_, POLLIN, 0};
         char chunk[4096];
-        while (::poll(&fd, 1, 200) > 0 && (fd.revents & POLLIN) != 0) {
+        while (::poll(&fd, 1, wait_ms) > 0 && (fd.revents & POLLIN) != 0) {
             const ssize_t n = ::read(master_, chunk, sizeof chunk);
             if (n <= 0) break;
             bytes.append(chunk, static_cast<std::size_t>(n));
@@ -81,4 +108,4 @@ inline std::string screen_line(const std::string& bytes) {
 
 inline bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
-}  // namespace progress_test
+}  // namespace kt_test

@@ -1,12 +1,12 @@
 // Runs a built program as a child process: given arguments, environment
-// variables on top of the test's own, a working directory and the bytes of
-// its standard input; gives back how it ended and every byte it wrote to
-// standard output and standard error.
+// variables on top of the test's own (or alone), a working directory and
+// the bytes of its standard input; gives back how it ended and every byte
+// it wrote to standard output and standard error, through pipes or on a
+// pseudo-terminal.
 #pragma once
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pseudo_terminal.h"
+
 extern char** environ;
 
 namespace kt_test {
@@ -31,9 +33,13 @@ struct ProcessRun {
     std::vector<std::string> args;           // after argv[0], which is `program`
     std::map<std::string, std::string> env;  // set or replaced
     std::vector<std::string> unset_env;      // removed from the inherited environment
+    bool inherit_env = true;                 // false: `env` is the whole environment
     std::filesystem::path working_dir;       // empty: the test's own
     std::string input;                       // standard input, then end of file
     std::vector<int> closed_fds;             // of 0, 1, 2: left closed in the child
+    // Standard error on a raw pseudo-terminal of 80 columns instead of a
+    // pipe; `err` then holds what the terminal was sent.
+    bool error_on_terminal = false;
     // Stop reading standard output (closing the pipe) once this many bytes
     // have come, as `| head -c N` does; 0 reads to the end.
     std::size_t read_output_up_to = 0;
@@ -54,7 +60,7 @@ namespace process_detail {
 
 inline std::vector<std::string> child_environment(const ProcessRun& run) {
     std::map<std::string, std::string> vars;
-    for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    for (char** e = environ; run.inherit_env && e != nullptr && *e != nullptr; ++e) {
         const std::string entry = *e;
         const auto eq = entry.find('=');
         if (eq != std::string::npos) vars[entry.substr(0, eq)] = entry.substr(eq + 1);
@@ -136,6 +142,19 @@ inline ProcessResult run_process(const ProcessRun& run) {
         close_all({in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]});
         result.err = "run_process: pipe failed";
         return result;
+    }
+
+    PseudoTerminal error_terminal(run.error_on_terminal ? 80 : 0);
+    if (run.error_on_terminal) {
+        if (!error_terminal.ok()) {
+            close_all({in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]});
+            result.err = "run_process: no pseudo-terminal";
+            return result;
+        }
+        close_all({err_pipe[0], err_pipe[1]});
+        err_pipe[0] = fcntl(error_terminal.test_side(), F_DUPFD_CLOEXEC, 3);
+        err_pipe[1] = fcntl(error_terminal.program_side(), F_DUPFD_CLOEXEC, 3);
+        error_terminal.close_program_side();
     }
 
     IgnoreSigpipe ignore_sigpipe;
@@ -242,17 +261,12 @@ inline ProcessResult run_on_terminal(const ProcessRun& run) {
     std::vector<char*> envp = pointers(env_texts);
     const std::string cwd = run.working_dir.string();
 
-    int master = -1, slave = -1;
-    termios cooked{};
-    cfmakeraw(&cooked);
-    cooked.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
-    cooked.c_iflag |= ICRNL;
-    cooked.c_cc[VINTR] = 3;
-    cooked.c_cc[VEOF] = 4;
-    if (openpty(&master, &slave, nullptr, &cooked, nullptr) != 0) {
+    PseudoTerminal terminal(0, PseudoTerminal::Mode::cooked);
+    if (!terminal.ok()) {
         result.err = "run_on_terminal: no pseudo-terminal";
         return result;
     }
+    const int master = terminal.test_side(), slave = terminal.program_side();
     const pid_t pid = fork();
     if (pid == 0) {
         setsid();
@@ -266,9 +280,8 @@ inline ProcessResult run_on_terminal(const ProcessRun& run) {
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
-    close(slave);
+    terminal.close_program_side();
     if (pid < 0) {
-        close(master);
         result.err = "run_on_terminal: fork failed";
         return result;
     }
@@ -301,7 +314,6 @@ inline ProcessResult run_on_terminal(const ProcessRun& run) {
             break;  // EIO: the program has ended and closed the terminal
         }
     }
-    close(master);
 
     wait_for(pid, result);
     return result;
