@@ -14,10 +14,10 @@
 namespace dos {
 namespace {
 
-using testing::TempFolder;
+using testing::ScratchFolder;
 
 TEST(HostBlockRead, AFileComesWholeInOneCallThenNothing) {
-    TempFolder temp;
+    ScratchFolder temp;
     std::filesystem::create_directories(temp / "c");
     std::vector<std::uint8_t> bytes(300000);
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 13 + i / 512);
@@ -41,7 +41,7 @@ TEST(HostBlockRead, AFileComesWholeInOneCallThenNothing) {
 }
 
 TEST(HostBlockRead, FailsWhereTheDosReadFails) {
-    TempFolder temp;
+    ScratchFolder temp;
     std::filesystem::create_directories(temp / "c");
     HostMachine m(DriveMap{{'C', temp / "c"}}, temp / "c", temp / "prog");
     std::vector<std::uint8_t> buffer(1 << 17);

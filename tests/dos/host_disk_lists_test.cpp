@@ -17,14 +17,14 @@ namespace dos {
 namespace {
 
 using host::DriveTable;
-using testing::TempFolder;
+using testing::ScratchFolder;
 
 class HostDiskLists : public ::testing::Test {
   protected:
     void SetUp() override {
         for (const char* disk : {"a1", "a2", "a3"}) std::filesystem::create_directories(temp_ / disk);
-        testing::write_host_file(temp_ / "a1/SUB/ONE.TXT", "1");
-        testing::write_host_file(temp_ / "a3/SUB/THREE.TXT", "3");
+        testing::write_file(temp_ / "a1/SUB/ONE.TXT", "1");
+        testing::write_file(temp_ / "a3/SUB/THREE.TXT", "3");
         std::filesystem::create_directories(temp_ / "c");
     }
 
@@ -41,7 +41,7 @@ class HostDiskLists : public ::testing::Test {
         return drives.drive(drive)->disk().host_path().filename().string();
     }
 
-    TempFolder temp_;
+    ScratchFolder temp_;
     std::vector<std::string> told_;
 };
 

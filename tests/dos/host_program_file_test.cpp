@@ -15,7 +15,7 @@
 namespace dos {
 namespace {
 
-using testing::TempFolder;
+using testing::ScratchFolder;
 
 // The bytes of a DOS file, or "error N" when it does not open.
 std::string contents(HostMachine& m, const char* path) {
@@ -30,18 +30,18 @@ std::string contents(HostMachine& m, const char* path) {
 class HostProgramFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing::write_host_file(temp_ / "bin/diskcheck", "CHECKER");
-        testing::write_host_file(temp_ / "c1/DISKCHEC", "ROOT OF C");
-        testing::write_host_file(temp_ / "c1/SUB/OTHER", "OTHER");
-        testing::write_host_file(temp_ / "c2/SUB/TWO.TXT", "ON DISK 2");
-        testing::write_host_file(temp_ / "d/SUB/DISKCHEC", "ON D");
+        testing::write_file(temp_ / "bin/diskcheck", "CHECKER");
+        testing::write_file(temp_ / "c1/DISKCHEC", "ROOT OF C");
+        testing::write_file(temp_ / "c1/SUB/OTHER", "OTHER");
+        testing::write_file(temp_ / "c2/SUB/TWO.TXT", "ON DISK 2");
+        testing::write_file(temp_ / "d/SUB/DISKCHEC", "ON D");
     }
 
     [[nodiscard]] DriveMap map(bool write_protected = false) const {
         return {{'C', temp_ / "c1", write_protected, {temp_ / "c1", temp_ / "c2"}}, {'D', temp_ / "d"}};
     }
 
-    TempFolder temp_;
+    ScratchFolder temp_;
 };
 
 TEST_F(HostProgramFile, OnlyItsReportedDirectoryReachesIt) {
@@ -99,7 +99,7 @@ TEST_F(HostProgramFile, TheDrivesTabProtectsIt) {
     EXPECT_EQ(m.create("DISKCHECK.$$$", 0).value, ERROR_FAIL_ON_INT24);
     EXPECT_EQ(m.delete_file("DISKCHECK").value, ERROR_FAIL_ON_INT24);
     EXPECT_FALSE(m.rename("DISKCHECK", "OTHER").ok());
-    EXPECT_EQ(testing::read_host_file(temp_ / "bin/diskcheck"), "CHECKER");
+    EXPECT_EQ(testing::read_file(temp_ / "bin/diskcheck"), "CHECKER");
     EXPECT_FALSE(std::filesystem::exists(temp_ / "bin/diskcheck.$$$"));
 }
 
