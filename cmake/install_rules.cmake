@@ -29,46 +29,37 @@ function(kt_install_renamed target new_name)
     endif()")
 endfunction()
 
-if(TARGET install_program)
-  kt_install_renamed(install_program korval-install)
-endif()
+kt_install_renamed(install_program korval-install)
 
 # The checker's table sits at a position stamped into it after linking:
 # stripping would move the table away from it, so the checker is installed
 # as a plain file, which `--strip` and CPack leave alone.
-if(TARGET diskcheck)
-  install(PROGRAMS $<TARGET_FILE:diskcheck> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME korval-diskcheck)
-endif()
+install(PROGRAMS $<TARGET_FILE:diskcheck> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME korval-diskcheck)
 
-foreach(tool korpack mkdisks)
-  if(TARGET ${tool})
-    install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-endforeach()
+install(TARGETS korpack mkdisks RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The programs a set ships are the ones mkdisks names as its defaults, so
 # the installed mkdisks ships exactly what the built one does. They are DOS
-# programs, files for a floppy rather than for this system to run.
-if(TARGET mkdisks)
-  get_target_property(mkdisks_definitions mkdisks COMPILE_DEFINITIONS)
-  foreach(pair "KT_DEFAULT_INSTALL;INSTALL.EXE" "KT_DEFAULT_DISKCHECK;DISKCHEK.EXE")
-    list(GET pair 0 macro)
-    list(GET pair 1 shipped_name)
-    foreach(definition ${mkdisks_definitions})
-      if(definition MATCHES "^${macro}=\"(.+)\"$")
-        install(FILES "${CMAKE_MATCH_1}" DESTINATION ${KT_KIT_FLOPPYDIR} RENAME ${shipped_name})
-      endif()
-    endforeach()
+# programs, files for a floppy rather than for this system to run; mkdisks
+# names them only where the DOS programs are built (KT_DOS_PROGRAMS).
+get_target_property(mkdisks_definitions mkdisks COMPILE_DEFINITIONS)
+foreach(pair "KT_DEFAULT_INSTALL;INSTALL.EXE" "KT_DEFAULT_DISKCHECK;DISKCHEK.EXE")
+  list(GET pair 0 macro)
+  list(GET pair 1 shipped_name)
+  foreach(definition ${mkdisks_definitions})
+    if(definition MATCHES "^${macro}=\"(.+)\"$")
+      install(FILES "${CMAKE_MATCH_1}" DESTINATION ${KT_KIT_FLOPPYDIR} RENAME ${shipped_name})
+    endif()
   endforeach()
-  # Where the installed mkdisks looks for them, from its own folder.
-  cmake_path(ABSOLUTE_PATH KT_KIT_FLOPPYDIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX} OUTPUT_VARIABLE floppy_full)
-  cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_BINDIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX} OUTPUT_VARIABLE bin_full)
-  cmake_path(RELATIVE_PATH floppy_full BASE_DIRECTORY ${bin_full} OUTPUT_VARIABLE floppy_from_bin)
-  target_compile_definitions(mkdisks PRIVATE KT_INSTALLED_PROGRAMS_DIR="${floppy_from_bin}")
-endif()
+endforeach()
+# Where the installed mkdisks looks for them, from its own folder.
+cmake_path(ABSOLUTE_PATH KT_KIT_FLOPPYDIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX} OUTPUT_VARIABLE floppy_full)
+cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_BINDIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX} OUTPUT_VARIABLE bin_full)
+cmake_path(RELATIVE_PATH floppy_full BASE_DIRECTORY ${bin_full} OUTPUT_VARIABLE floppy_from_bin)
+target_compile_definitions(mkdisks PRIVATE KT_INSTALLED_PROGRAMS_DIR="${floppy_from_bin}")
 
-# The demo set as the build made it.
-if(TARGET demo_set)
+# The demo set as the build made it, where it is made (KT_DOS_PROGRAMS).
+if(KT_DOS_PROGRAMS)
   install(DIRECTORY ${PROJECT_BINARY_DIR}/demo/ DESTINATION ${KT_KIT_DATADIR}/demo)
 endif()
 

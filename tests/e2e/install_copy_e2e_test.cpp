@@ -53,7 +53,7 @@ class InstallCopyEndToEnd : public ::testing::Test {
     // Started from inside the disk folder, so the installer stands in A:'s root.
     kt_test::ProcessResult install(const fs::path& c_drive, const std::string& keys) {
         kt_test::ProcessRun run;
-        run.program = KT_INSTALL_PROGRAM_BIN;
+        run.program = KT_INSTALL_PROGRAM;
         run.env["DOSDRIVES"] = "A=" + disk.string() + ";C=" + c_drive.string();
         run.working_dir = disk;
         run.input = keys;

@@ -44,7 +44,7 @@ TEST(InstallFromAReadOnlyMount, InstallsAsFromAWriteProtectedFloppy) {
 
     kt_test::ProcessRun run;
     // The disk's INSTALL.EXE is for DOS: the built installer, started there.
-    run.program = KT_INSTALL_PROGRAM_BIN;
+    run.program = KT_INSTALL_PROGRAM;
     run.env["DOSDRIVES"] = "A=" + view.string() + ";C=" + drives.c().string();
     run.working_dir = view;
     run.input = "c\n\n";

@@ -41,7 +41,7 @@ class ImageSet {
     }
     kt_test::ProcessResult install(const std::string& a, const std::string& c_drive = "C") const {
         // C:, Enter for \KORVAL, Enter at the disk-2 prompt.
-        return run(KT_INSTALL_PROGRAM_BIN, {}, "A=" + a + ";C=" + c_drive, "c\n\n");
+        return run(KT_INSTALL_PROGRAM, {}, "A=" + a + ";C=" + c_drive, "c\n\n");
     }
 
   private:
@@ -161,7 +161,7 @@ TEST(KitImages, TheCheckerBuildsAndVerifiesOnAWritableImage) {
     const ImageSet set;
     // A copy of the checker: build mode rewrites the table behind itself.
     const fs::path checker = set.path() / "DISKCHEK.EXE";
-    fs::copy_file(KT_DISKCHECK_BIN, checker);
+    fs::copy_file(KT_DISKCHECK_PROGRAM, checker);
     const kt_test::ProcessResult built = set.run(checker.string(), {"build", "kordisk1"}, "A=disk1.img");
     ASSERT_EQ(built.status, 0) << built.out << built.err;
     const kt_test::ProcessResult fsck = tool("fsck.fat", {"-n", (set.path() / "disk1.img").string()});
@@ -180,7 +180,7 @@ TEST(KitImages, VerifyChecksImagesAndFoldersAndNamesStrayFiles) {
     if (const std::string missing = missing_tools(); !missing.empty()) GTEST_SKIP() << missing;
     const ImageSet set;
     const kt_test::ProcessResult good =
-        set.run(KT_MKDISKS_BIN, {"verify", "disk1.img", "disk1", "disk2.img"}, "");
+        set.run(KT_MKDISKS_PROGRAM, {"verify", "disk1.img", "disk1", "disk2.img"}, "");
     EXPECT_EQ(good.status, 0) << good.out << good.err;
     EXPECT_EQ(verdicts(good.out).size(), 4u) << good.out;
     // Disk 2 has no checker, as the original set has none: not a failure.
@@ -198,14 +198,14 @@ TEST(KitImages, VerifyChecksImagesAndFoldersAndNamesStrayFiles) {
     ASSERT_EQ(tool("mdel", {"-i", image, "::README.TXT"}).status, 0);
     ASSERT_EQ(tool("mcopy", {"-i", image, (set.path() / "extra.txt").string(), "::EXTRA.TXT"}).status, 0);
 
-    const kt_test::ProcessResult bad = set.run(KT_MKDISKS_BIN, {"verify", "disk1.img"}, "");
+    const kt_test::ProcessResult bad = set.run(KT_MKDISKS_PROGRAM, {"verify", "disk1.img"}, "");
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(verdicts(bad.out)["A:\\KORVAL.0"], "FAIL (Checksums dont match)") << bad.out;
     EXPECT_EQ(verdicts(bad.out)["A:\\README.TXT"], "FAIL (Cant Open)") << bad.out;
     EXPECT_EQ(verdicts(bad.out)["A:\\KORVAL.1"], "OK") << bad.out;
     EXPECT_NE(bad.out.find("Not in the table: A:\\EXTRA.TXT\n"), std::string::npos) << bad.out;
 
-    const kt_test::ProcessResult json = set.run(KT_MKDISKS_BIN, {"verify", "--json", "disk1.img"}, "");
+    const kt_test::ProcessResult json = set.run(KT_MKDISKS_PROGRAM, {"verify", "--json", "disk1.img"}, "");
     EXPECT_EQ(json.status, 1);
     JsonFields fields = parse_json(json.out);
     EXPECT_EQ(fields["disks.0.files.0.verdict"], "FAIL (Checksums dont match)");

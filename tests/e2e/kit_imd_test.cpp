@@ -81,7 +81,7 @@ class ImdSet {
     }
     kt_test::ProcessResult install(const std::string& a) const {
         fs::remove_all(path() / "C" / "KORVAL");
-        return run(KT_INSTALL_PROGRAM_BIN, {}, "A=" + a + ";C=C", "c\n\n");
+        return run(KT_INSTALL_PROGRAM, {}, "A=" + a + ";C=C", "c\n\n");
     }
 
   private:
@@ -108,7 +108,8 @@ TEST(KitImd, VerifyReadsImdImagesAndNamesTheFileOfABadSector) {
     KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer, kt_test::built::mkdisks);
     const ImdSet set;
     // The man page's example.
-    const kt_test::ProcessResult hashed = set.run(KT_MKDISKS_BIN, {"verify", "--hashes", "disk1.imd", "disk2.imd"}, "");
+    const kt_test::ProcessResult hashed =
+        set.run(KT_MKDISKS_PROGRAM, {"verify", "--hashes", "disk1.imd", "disk2.imd"}, "");
     EXPECT_EQ(hashed.status, 0) << hashed.out << hashed.err;
     const std::string h = python_hashes(set.path() / "disk1.imd");
     EXPECT_NE(hashed.out.find("image disk1.imd  size " + std::to_string(fs::file_size(set.path() / "disk1.imd")) +
@@ -116,7 +117,8 @@ TEST(KitImd, VerifyReadsImdImagesAndNamesTheFileOfABadSector) {
               std::string::npos)
         << hashed.out;
 
-    const kt_test::ProcessResult good = set.run(KT_MKDISKS_BIN, {"verify", "--json", "disk1.imd", "disk2.imd"}, "");
+    const kt_test::ProcessResult good =
+        set.run(KT_MKDISKS_PROGRAM, {"verify", "--json", "disk1.imd", "disk2.imd"}, "");
     EXPECT_EQ(good.status, 0) << good.out << good.err;
     JsonFields j = parse_json(good.out);
     EXPECT_EQ(j["disks.0.verdict"], "OK");
@@ -137,7 +139,8 @@ TEST(KitImd, VerifyReadsImdImagesAndNamesTheFileOfABadSector) {
         return (c * 2 + h) * 18 + s - 1 == lba ? Choice{Choice::MISSING} : Choice{};
     };
     write_file(set.path() / "bad1.imd", text_of(imd_test::to_imd(bytes_of(raw), imd_test::FLOPPY_1440, options)));
-    const kt_test::ProcessResult bad = set.run(KT_MKDISKS_BIN, {"verify", "--json", "bad1.imd", "disk2.imd"}, "");
+    const kt_test::ProcessResult bad =
+        set.run(KT_MKDISKS_PROGRAM, {"verify", "--json", "bad1.imd", "disk2.imd"}, "");
     EXPECT_EQ(bad.status, 1);
     j = parse_json(bad.out);
     EXPECT_EQ(j["disks.0.verdict"], "FAIL");
@@ -147,7 +150,7 @@ TEST(KitImd, VerifyReadsImdImagesAndNamesTheFileOfABadSector) {
     EXPECT_EQ(j["disks.0.files.1.verdict"], "OK");
     EXPECT_EQ(j["set.verdict"], "WOULD NOT INSTALL");
     EXPECT_NE(j["set.reason"].find("A:\\KORVAL.0 of bad1.imd cannot be read"), std::string::npos) << j["set.reason"];
-    const kt_test::ProcessResult text = set.run(KT_MKDISKS_BIN, {"verify", "bad1.imd", "disk2.imd"}, "");
+    const kt_test::ProcessResult text = set.run(KT_MKDISKS_PROGRAM, {"verify", "bad1.imd", "disk2.imd"}, "");
     EXPECT_EQ(verdicts(text.out)["A:\\KORVAL.0"], "FAIL (Cant Read)") << text.out;
     // The installer meets the same read error and stops.
     EXPECT_NE(set.install("bad1.imd,disk2.imd").status, 0);
@@ -164,7 +167,8 @@ TEST(KitImd, ADamagedImdIsOneLineAndStatus64) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find("damaged ImageDisk image: track "), std::string::npos) << r.err;
 
-    const kt_test::ProcessResult v = set.run(KT_MKDISKS_BIN, {"verify", "--json", "cut.imd", "disk2.imd"}, "");
+    const kt_test::ProcessResult v =
+        set.run(KT_MKDISKS_PROGRAM, {"verify", "--json", "cut.imd", "disk2.imd"}, "");
     EXPECT_EQ(v.status, 1);
     JsonFields j = parse_json(v.out);
     EXPECT_EQ(j["disks.0.verdict"], "FAIL");

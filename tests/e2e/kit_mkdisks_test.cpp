@@ -41,7 +41,7 @@ class GameFolder {
                                         const std::string& epoch = "") const {
         kt_test::ProcessRun run;
         run.program = "/bin/sh";
-        run.args = {"-c", before + "exec \"$0\" \"$@\"", KT_MKDISKS_BIN};
+        run.args = {"-c", before + "exec \"$0\" \"$@\"", KT_MKDISKS_PROGRAM};
         run.args.insert(run.args.end(), args.begin(), args.end());
         if (epoch.empty()) {
             run.unset_env.push_back("SOURCE_DATE_EPOCH");
@@ -54,7 +54,7 @@ class GameFolder {
 
     std::string packed_data() const {
         kt_test::ProcessRun run;
-        run.program = KT_KORPACK_BIN;
+        run.program = KT_KORPACK_PROGRAM;
         run.args = {"pack", data().string(), (root_.path() / "KORVAL.DAT").string()};
         const kt_test::ProcessResult result = kt_test::run_process(run);
         EXPECT_EQ(result.status, 0) << result.err;
@@ -96,7 +96,7 @@ TEST(KitMkdisks, FillsDisk1WithKorval1AndShipsACheckerThatPassesIt) {
                                                            "KORVAL.1", "README.TXT"}));
     EXPECT_EQ(file_names(disk2), std::vector<std::string>{"KORVAL.2"});
     EXPECT_TRUE(read_file(disk1 / "KORVAL.1") + read_file(disk2 / "KORVAL.2") == folder.packed_data());
-    EXPECT_TRUE(read_file(disk1 / "INSTALL.EXE") == read_file(KT_DOS_INSTALL_EXE));
+    EXPECT_TRUE(read_file(disk1 / "INSTALL.EXE") == read_file(KT_DOS_INSTALL_PROGRAM));
     EXPECT_TRUE(read_file(disk1 / "KORVAL.0") == read_file(folder.game()));
     EXPECT_TRUE(read_file(disk1 / "README.TXT") == read_file(folder.readme()));
     // Every cluster of the floppy is taken, KORVAL.1 to a whole number of them.
@@ -106,7 +106,7 @@ TEST(KitMkdisks, FillsDisk1WithKorval1AndShipsACheckerThatPassesIt) {
 
     // The DOS checker, and its table right behind the load image that its
     // MZ header declares: disk 1's files in the order they were written.
-    const std::string built = read_file(KT_DOS_DISKCHEK_EXE);
+    const std::string built = read_file(KT_DOS_DISKCHECK_PROGRAM);
     const std::string shipped = read_file(disk1 / "DISKCHEK.EXE");
     const std::size_t image = (word(built, 4) - 1) * 512 + word(built, 2);
     ASSERT_EQ(built.size(), image);
@@ -274,8 +274,8 @@ TEST(KitMkdisks, TheSameInputsMakeTheSameSetToTheByte) {
     // Copies of the programs shipped, so that their times can change too.
     const fs::path install = folder.path() / "install.exe";
     const fs::path checker = folder.path() / "diskchek.exe";
-    fs::copy_file(KT_DOS_INSTALL_EXE, install);
-    fs::copy_file(KT_DOS_DISKCHEK_EXE, checker);
+    fs::copy_file(KT_DOS_INSTALL_PROGRAM, install);
+    fs::copy_file(KT_DOS_DISKCHECK_PROGRAM, checker);
     const std::vector<fs::path> inputs{folder.game(), folder.readme(), folder.data(), install, checker};
     auto make = [&](const std::string& out, const std::string& epoch) {
         std::vector<std::string> args{"--images", "--install", install.string(), "--diskcheck",

@@ -107,7 +107,7 @@ class DemoDrives {
 inline kt_test::ProcessRun install_run(const DemoDrives& drives, const std::string& keys,
                                        const std::string& dosdrives) {
     kt_test::ProcessRun run;
-    run.program = KT_INSTALL_PROGRAM_BIN;
+    run.program = KT_INSTALL_PROGRAM;
     run.env["DOSDRIVES"] = dosdrives;
     run.working_dir = drives.a();
     run.input = keys;

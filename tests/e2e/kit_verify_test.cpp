@@ -21,7 +21,7 @@ const fs::path& spanning_set() {
     static const bool made = [] {
         write_file(dir.path() / "data.bin", noise(DATA_SIZE));
         kt_test::ProcessRun run;
-        run.program = KT_MKDISKS_BIN;
+        run.program = KT_MKDISKS_PROGRAM;
         run.args = {"--images", (DemoDrives::demo() / "KORVAL.EXE").string(),
                     (DemoDrives::demo() / "README.TXT").string(), (dir.path() / "data.bin").string(),
                     (dir.path() / "set").string()};
@@ -44,7 +44,7 @@ class Workbench {
 
     kt_test::ProcessResult verify(const std::vector<std::string>& args) const {
         kt_test::ProcessRun run;
-        run.program = KT_MKDISKS_BIN;
+        run.program = KT_MKDISKS_PROGRAM;
         run.args = {"verify"};
         run.args.insert(run.args.end(), args.begin(), args.end());
         run.working_dir = path();

@@ -10,7 +10,7 @@ namespace {
 
 kt_test::ProcessResult korpack(const kt_test::ScratchFolder& dir, const std::vector<std::string>& args) {
     kt_test::ProcessRun run;
-    run.program = KT_KORPACK_BIN;
+    run.program = KT_KORPACK_PROGRAM;
     run.args = args;
     run.working_dir = dir.path();
     return kt_test::run_process(run);

@@ -124,7 +124,7 @@ class ReadmeDemo : public testing::Test {
 };
 
 TEST_F(ReadmeDemo, SessionScreenIsTheInstallersScreenAtItsEnd) {
-    const kt_test::ProcessResult result = run(KT_INSTALL_PROGRAM_BIN, {}, "c\n\n");
+    const kt_test::ProcessResult result = run(KT_INSTALL_PROGRAM, {}, "c\n\n");
     ASSERT_TRUE(result.exited) << result.err;
     ASSERT_EQ(result.status, 0) << result.err;
     Screen screen;
@@ -135,7 +135,7 @@ TEST_F(ReadmeDemo, SessionScreenIsTheInstallersScreenAtItsEnd) {
 }
 
 TEST_F(ReadmeDemo, CheckerLinesAreWhatMkdisksVerifyPrints) {
-    const kt_test::ProcessResult result = run(KT_MKDISKS_BIN, {"verify", "disk1.img", "disk2.img"});
+    const kt_test::ProcessResult result = run(KT_MKDISKS_PROGRAM, {"verify", "disk1.img", "disk2.img"});
     ASSERT_TRUE(result.exited) << result.err;
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(as_shown(result.out) == readme_block("then disk 2, which carries no table, and whether the set would install:"))

@@ -21,7 +21,7 @@ using Outcome = kt_test::ProcessResult;
 // korpack with standard error on a terminal, or on a pipe.
 kt_test::ProcessResult korpack(const std::vector<std::string>& args, bool on_terminal) {
     kt_test::ProcessRun run;
-    run.program = KT_KORPACK_BIN;
+    run.program = KT_KORPACK_PROGRAM;
     run.args = args;
     run.error_on_terminal = on_terminal;
     return kt_test::run_process(run);

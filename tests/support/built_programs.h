@@ -1,6 +1,7 @@
-// What the build hands a suite by definition: the programs, the demo disk
-// set, the README. A definition the build did not make is empty here, so a
-// test that needs it skips and says so instead of compiling to nothing.
+// What the build hands a suite by definition (kt_test_suite's PROGRAMS in
+// tests/CMakeLists.txt): the programs, the demo disk set, the README. A
+// definition the build did not make is empty here, so a test that needs it
+// skips and says so instead of compiling to nothing.
 #pragma once
 
 #include <initializer_list>
@@ -9,23 +10,23 @@
 #ifndef KT_DEMO_DIR
 #define KT_DEMO_DIR ""
 #endif
-#ifndef KT_INSTALL_PROGRAM_BIN
-#define KT_INSTALL_PROGRAM_BIN ""
+#ifndef KT_INSTALL_PROGRAM
+#define KT_INSTALL_PROGRAM ""
 #endif
-#ifndef KT_DISKCHECK_BIN
-#define KT_DISKCHECK_BIN ""
+#ifndef KT_DISKCHECK_PROGRAM
+#define KT_DISKCHECK_PROGRAM ""
 #endif
-#ifndef KT_KORPACK_BIN
-#define KT_KORPACK_BIN ""
+#ifndef KT_KORPACK_PROGRAM
+#define KT_KORPACK_PROGRAM ""
 #endif
-#ifndef KT_MKDISKS_BIN
-#define KT_MKDISKS_BIN ""
+#ifndef KT_MKDISKS_PROGRAM
+#define KT_MKDISKS_PROGRAM ""
 #endif
-#ifndef KT_DOS_INSTALL_EXE
-#define KT_DOS_INSTALL_EXE ""
+#ifndef KT_DOS_INSTALL_PROGRAM
+#define KT_DOS_INSTALL_PROGRAM ""
 #endif
-#ifndef KT_DOS_DISKCHEK_EXE
-#define KT_DOS_DISKCHEK_EXE ""
+#ifndef KT_DOS_DISKCHECK_PROGRAM
+#define KT_DOS_DISKCHECK_PROGRAM ""
 #endif
 #ifndef KT_README
 #define KT_README ""
@@ -40,12 +41,12 @@ struct Built {
 
 namespace built {
 inline constexpr Built demo_set{"the demo disk set", KT_DEMO_DIR};
-inline constexpr Built installer{"the host installer", KT_INSTALL_PROGRAM_BIN};
-inline constexpr Built diskcheck{"diskcheck", KT_DISKCHECK_BIN};
-inline constexpr Built korpack{"korpack", KT_KORPACK_BIN};
-inline constexpr Built mkdisks{"mkdisks", KT_MKDISKS_BIN};
-inline constexpr Built dos_install{"INSTALL.EXE", KT_DOS_INSTALL_EXE};
-inline constexpr Built dos_diskchek{"DISKCHEK.EXE", KT_DOS_DISKCHEK_EXE};
+inline constexpr Built installer{"the host installer", KT_INSTALL_PROGRAM};
+inline constexpr Built diskcheck{"diskcheck", KT_DISKCHECK_PROGRAM};
+inline constexpr Built korpack{"korpack", KT_KORPACK_PROGRAM};
+inline constexpr Built mkdisks{"mkdisks", KT_MKDISKS_PROGRAM};
+inline constexpr Built dos_install{"INSTALL.EXE", KT_DOS_INSTALL_PROGRAM};
+inline constexpr Built dos_diskchek{"DISKCHEK.EXE", KT_DOS_DISKCHECK_PROGRAM};
 inline constexpr Built readme{"README.md", KT_README};
 }  // namespace built
 

@@ -59,7 +59,7 @@ class KorpackCli : public ::testing::Test {
     // `before`; its output in out.txt and err.txt.
     int korpack(const std::string& args, const std::string& before = "") const {
         const std::string command = std::string("cd '") + dir.string() + "' && " + before + "timeout 60 '" +
-                                    KT_KORPACK_BIN + "' " + args + " >out.txt 2>err.txt";
+                                    KT_KORPACK_PROGRAM + "' " + args + " >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -248,7 +248,7 @@ TEST_F(KorpackCli, AStoppedRunLeavesTheOutputAsItWas) {
         if (pid == 0) {
             std::signal(signal, SIG_DFL);  // as a shell may have started the test with it ignored
             if (::chdir(dir.c_str()) == 0)
-                ::execl(KT_KORPACK_BIN, "korpack", "pack", "input.fifo", "keep.dat", nullptr);
+                ::execl(KT_KORPACK_PROGRAM, "korpack", "pack", "input.fifo", "keep.dat", nullptr);
             ::_exit(127);
         }
         const int writer = ::open(fifo.c_str(), O_WRONLY);
