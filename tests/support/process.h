@@ -117,6 +117,25 @@ inline void wait_for(pid_t pid, ProcessResult& result) {
     }
 }
 
+// What the child is given, made before the fork: after it only
+// async-signal-safe calls may run.
+struct ChildCommand {
+    explicit ChildCommand(const ProcessRun& run)
+        : argv_texts(child_arguments(run)),
+          env_texts(child_environment(run)),
+          argv(pointers(argv_texts)),
+          envp(pointers(env_texts)),
+          cwd(run.working_dir.string()) {}
+    ChildCommand(const ChildCommand&) = delete;
+    ChildCommand& operator=(const ChildCommand&) = delete;
+
+    std::vector<std::string> argv_texts;
+    std::vector<std::string> env_texts;
+    std::vector<char*> argv;  // into argv_texts
+    std::vector<char*> envp;  // into env_texts
+    std::string cwd;
+};
+
 }  // namespace process_detail
 
 // Returns a result with status -1 and the reason in `err` when the child
@@ -125,11 +144,7 @@ inline ProcessResult run_process(const ProcessRun& run) {
     using namespace process_detail;
     ProcessResult result;
 
-    std::vector<std::string> argv_texts = child_arguments(run);
-    std::vector<std::string> env_texts = child_environment(run);
-    std::vector<char*> argv = pointers(argv_texts);
-    std::vector<char*> envp = pointers(env_texts);
-    const std::string cwd = run.working_dir.string();
+    const ChildCommand command(run);
 
     int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1};
     auto close_all = [](std::initializer_list<int> fds) {
@@ -166,12 +181,12 @@ inline ProcessResult run_process(const ProcessRun& run) {
         dup2(err_pipe[1], 2);
         signal(SIGPIPE, SIG_DFL);
         for (int fd : run.closed_fds) close(fd);
-        if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
+        if (!command.cwd.empty() && chdir(command.cwd.c_str()) != 0) {
             static const char message[] = "run_process: cannot enter the working directory\n";
             (void)!write(2, message, sizeof message - 1);
             _exit(127);
         }
-        execve(argv[0], argv.data(), envp.data());
+        execve(command.argv[0], command.argv.data(), command.envp.data());
         static const char message[] = "run_process: cannot execute the program\n";
         (void)!write(2, message, sizeof message - 1);
         _exit(127);
@@ -255,11 +270,7 @@ inline ProcessResult run_process(const ProcessRun& run) {
 inline ProcessResult run_on_terminal(const ProcessRun& run) {
     using namespace process_detail;
     ProcessResult result;
-    std::vector<std::string> argv_texts = child_arguments(run);
-    std::vector<std::string> env_texts = child_environment(run);
-    std::vector<char*> argv = pointers(argv_texts);
-    std::vector<char*> envp = pointers(env_texts);
-    const std::string cwd = run.working_dir.string();
+    const ChildCommand command(run);
 
     PseudoTerminal terminal(0, PseudoTerminal::Mode::cooked);
     if (!terminal.ok()) {
@@ -276,8 +287,8 @@ inline ProcessResult run_on_terminal(const ProcessRun& run) {
         dup2(slave, 2);
         if (slave > 2) close(slave);
         close(master);
-        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
-        execve(argv[0], argv.data(), envp.data());
+        if (!command.cwd.empty() && chdir(command.cwd.c_str()) != 0) _exit(127);
+        execve(command.argv[0], command.argv.data(), command.envp.data());
         _exit(127);
     }
     terminal.close_program_side();
