@@ -2,7 +2,7 @@
 
 #include "dos/build_target.h"
 
-namespace diskcheck {
+namespace checktable {
 
 BufferedStream::BufferedStream(dos::Machine& machine, std::span<std::uint8_t> buffer)
     : machine_(machine), buffer_(buffer) {}
@@ -139,4 +139,4 @@ dos::SeekResult BufferedStream::seek(std::uint8_t origin, std::int32_t offset) {
     return machine_.seek(handle_, origin, offset);
 }
 
-}  // namespace diskcheck
+}  // namespace checktable

@@ -9,7 +9,7 @@
 
 #include "dos/machine.h"
 
-namespace diskcheck {
+namespace checktable {
 
 class BufferedStream {
   public:
@@ -82,4 +82,4 @@ class BufferedStream {
     std::size_t pending_ = 0;
 };
 
-}  // namespace diskcheck
+}  // namespace checktable

@@ -2,7 +2,7 @@
 
 #include "dos/little_endian.h"
 
-namespace diskcheck {
+namespace checktable {
 
 bool ChecksumRecord::set_path(std::string_view text) {
     if (text.size() >= PATH_SIZE) {
@@ -39,4 +39,4 @@ ChecksumRecord ChecksumRecord::decode(std::span<const std::uint8_t, SIZE> bytes)
     return record;
 }
 
-}  // namespace diskcheck
+}  // namespace checktable

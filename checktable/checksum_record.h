@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace diskcheck {
+namespace checktable {
 
 struct ChecksumRecord {
     static constexpr std::size_t PATH_SIZE = 128;
@@ -28,4 +28,4 @@ struct ChecksumRecord {
     [[nodiscard]] static ChecksumRecord decode(std::span<const std::uint8_t, SIZE> bytes);
 };
 
-}  // namespace diskcheck
+}  // namespace checktable

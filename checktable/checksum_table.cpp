@@ -2,7 +2,7 @@
 
 #include "dos/little_endian.h"
 
-namespace diskcheck {
+namespace checktable {
 
 void ChecksumTable::set_label(std::string_view text) {
     label.fill(0);
@@ -35,4 +35,4 @@ ChecksumTable ChecksumTable::decode(std::span<const std::uint8_t, HEAD_SIZE> byt
     return table;
 }
 
-}  // namespace diskcheck
+}  // namespace checktable

@@ -10,7 +10,7 @@
 
 #include "checktable/checksum_record.h"
 
-namespace diskcheck {
+namespace checktable {
 
 struct ChecksumTable {
     static constexpr std::size_t COUNT_SIZE = 2;
@@ -33,4 +33,4 @@ struct ChecksumTable {
     }
 };
 
-}  // namespace diskcheck
+}  // namespace checktable

@@ -9,7 +9,7 @@
 #include <immintrin.h>
 #endif
 
-namespace diskcheck {
+namespace checktable {
 
 namespace {
 
@@ -125,4 +125,4 @@ SumResult file_sum(BufferedStream& stream) {
     return {false, static_cast<std::uint16_t>(total)};
 }
 
-}  // namespace diskcheck
+}  // namespace checktable

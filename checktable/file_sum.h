@@ -7,7 +7,7 @@
 
 #include "checktable/buffered_stream.h"
 
-namespace diskcheck {
+namespace checktable {
 
 struct SumResult {
     bool read_error;  // the sum stopped at a failed read and means nothing
@@ -23,4 +23,4 @@ struct SumResult {
 // the buffered form is checked against.
 [[nodiscard]] SumResult file_sum_bytewise(BufferedStream& stream);
 
-}  // namespace diskcheck
+}  // namespace checktable

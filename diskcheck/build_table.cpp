@@ -54,17 +54,17 @@ RunEnd build_table(RunContext& context, const char* table_path, std::string_view
     print_banner(console);
 
     TableCopy copy;
-    BufferedStream table(machine, context.table_buffer);
+    checktable::BufferedStream table(machine, context.table_buffer);
     if (!copy.make(machine, table_path, table)) {
         print_unable_to_open(console, table_path);
         return RunEnd::STOPPED;
     }
     console.text(messages::BUILDING);
 
-    ChecksumTable head;
+    checktable::ChecksumTable head;
     head.set_label(label);
     const dos::SeekResult count_position = table.seek(dos::SEEK_FROM_START, context.database_offset);
-    std::array<std::uint8_t, ChecksumTable::HEAD_SIZE> head_bytes{};
+    std::array<std::uint8_t, checktable::ChecksumTable::HEAD_SIZE> head_bytes{};
     head.encode(head_bytes);
     table.write(head_bytes);
 
@@ -74,7 +74,7 @@ RunEnd build_table(RunContext& context, const char* table_path, std::string_view
         copy.discard(machine, table);
         return RunEnd::STOPPED;
     }
-    BufferedStream file(machine, context.file_buffer);
+    checktable::BufferedStream file(machine, context.file_buffer);
     DirectoryWalk walk(machine, console, table, file, own_name, copy.path());
     walk.walk_directory(directory);
     if (walk.stopped()) {
@@ -89,7 +89,7 @@ RunEnd build_table(RunContext& context, const char* table_path, std::string_view
     bool written = count_position.ok() && table.seek(dos::SEEK_FROM_START, count_position.position).ok() &&
                    !table.error();
     if (written) {
-        table.write(std::span<const std::uint8_t>(head_bytes).first<ChecksumTable::COUNT_SIZE>());
+        table.write(std::span<const std::uint8_t>(head_bytes).first<checktable::ChecksumTable::COUNT_SIZE>());
         written = table.close();
     }
     if (!written) {

@@ -26,8 +26,8 @@ std::string_view entry_name(const dos::FindData& found) {
 
 }  // namespace
 
-DirectoryWalk::DirectoryWalk(dos::Machine& machine, Console& console, BufferedStream& table,
-                             BufferedStream& file, std::string_view own_name, std::string_view copy_path)
+DirectoryWalk::DirectoryWalk(dos::Machine& machine, Console& console, checktable::BufferedStream& table,
+                             checktable::BufferedStream& file, std::string_view own_name, std::string_view copy_path)
     : machine_(machine),
       console_(console),
       table_(table),
@@ -105,20 +105,20 @@ void DirectoryWalk::add_file(const PathBuffer& path) {
         console_.text(messages::ADD_CANT_OPEN);
         return;
     }
-    const SumResult result = file_sum(file_);
+    const checktable::SumResult result = checktable::file_sum(file_);
     const bool closed = file_.close();
     if (result.read_error || !closed) {
         console_.text(messages::ADD_CANT_READ);
         return;
     }
-    ChecksumRecord record;
+    checktable::ChecksumRecord record;
     (void)record.set_path(path.view());  // fits: checked against MAX_PATH_CHARS
     record.sum = result.sum;
     console_.text(messages::ADD_OK);
     console_.hex4(result.sum);
     console_.text(messages::ADD_OK_END);
 
-    std::array<std::uint8_t, ChecksumRecord::SIZE> bytes{};
+    std::array<std::uint8_t, checktable::ChecksumRecord::SIZE> bytes{};
     record.encode(bytes);
     table_.write(bytes);
     ++count_;

@@ -16,7 +16,7 @@ class DirectoryWalk {
   public:
     // Entries named own_name are skipped at every depth, and the file at
     // copy_path (the table being written) wherever the walk meets it.
-    DirectoryWalk(dos::Machine& machine, Console& console, BufferedStream& table, BufferedStream& file,
+    DirectoryWalk(dos::Machine& machine, Console& console, checktable::BufferedStream& table, checktable::BufferedStream& file,
                   std::string_view own_name, std::string_view copy_path);
 
     // directory ends with a backslash; the walk appends to it while it
@@ -34,8 +34,8 @@ class DirectoryWalk {
 
     dos::Machine& machine_;
     Console& console_;
-    BufferedStream& table_;
-    BufferedStream& file_;
+    checktable::BufferedStream& table_;
+    checktable::BufferedStream& file_;
     std::string_view own_name_;
     std::string_view copy_path_;
     std::uint16_t count_ = 0;

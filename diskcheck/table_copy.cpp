@@ -33,7 +33,7 @@ bool exists(dos::Machine& machine, const char* path) {
 
 std::string_view TableCopy::path() const { return {path_.data()}; }
 
-bool TableCopy::make(dos::Machine& machine, const char* program_path, BufferedStream& table) {
+bool TableCopy::make(dos::Machine& machine, const char* program_path, checktable::BufferedStream& table) {
     path_[0] = '\0';
     const std::string_view program(program_path);
     if (program.size() > MAX_PATH_CHARS || read_only(machine, program_path)) {
@@ -45,7 +45,7 @@ bool TableCopy::make(dos::Machine& machine, const char* program_path, BufferedSt
     return make_as(machine, program, table, true) || make_as(machine, program, table, false);
 }
 
-bool TableCopy::create_beside(std::string_view program, BufferedStream& table, bool unique,
+bool TableCopy::create_beside(std::string_view program, checktable::BufferedStream& table, bool unique,
                               dos::Machine& machine) {
     std::string_view directory = program;  // no substr: it has a throwing path
     directory.remove_suffix(file_name_part(program).size());
@@ -78,7 +78,7 @@ bool TableCopy::create_beside(std::string_view program, BufferedStream& table, b
     return false;
 }
 
-bool TableCopy::make_as(dos::Machine& machine, std::string_view program, BufferedStream& table, bool unique) {
+bool TableCopy::make_as(dos::Machine& machine, std::string_view program, checktable::BufferedStream& table, bool unique) {
     const dos::Result source = machine.open(program.data(), dos::OPEN_READ);
     if (!source.ok()) {
         return false;
@@ -113,7 +113,7 @@ bool TableCopy::make_as(dos::Machine& machine, std::string_view program, Buffere
     return true;
 }
 
-void TableCopy::discard(dos::Machine& machine, BufferedStream& table) const {
+void TableCopy::discard(dos::Machine& machine, checktable::BufferedStream& table) const {
     // The run has already failed and said so; a copy that cannot be
     // removed is only a stale file under a name no later build takes.
     if (table.is_open()) {

@@ -29,13 +29,13 @@ class TableCopy {
     // left open behind them. False, with nothing left behind, when the
     // checker cannot be read, is read-only (it could not be replaced at
     // the end) or the copy cannot be made.
-    [[nodiscard]] bool make(dos::Machine& machine, const char* program_path, BufferedStream& table);
+    [[nodiscard]] bool make(dos::Machine& machine, const char* program_path, checktable::BufferedStream& table);
 
     // The copy's full path; empty until make has created it.
     [[nodiscard]] std::string_view path() const;
 
     // Closes the copy if still open and deletes it; the checker is untouched.
-    void discard(dos::Machine& machine, BufferedStream& table) const;
+    void discard(dos::Machine& machine, checktable::BufferedStream& table) const;
 
     // The closed, complete copy takes the checker's name.
     [[nodiscard]] Replacement replace(dos::Machine& machine, const char* program_path);
@@ -47,11 +47,11 @@ class TableCopy {
     // The checker's directory and a name 5Ah appends to it.
     static constexpr std::size_t PATH_ROOM = MAX_PATH_CHARS + dos::UNIQUE_NAME_ROOM;
 
-    [[nodiscard]] bool make_as(dos::Machine& machine, std::string_view program, BufferedStream& table,
+    [[nodiscard]] bool make_as(dos::Machine& machine, std::string_view program, checktable::BufferedStream& table,
                                bool unique);
     // Creates the copy beside the checker: under a name 5Ah makes up, or
     // (not unique) the checker's name with an extension no file holds.
-    [[nodiscard]] bool create_beside(std::string_view program, BufferedStream& table, bool unique,
+    [[nodiscard]] bool create_beside(std::string_view program, checktable::BufferedStream& table, bool unique,
                                      dos::Machine& machine);
     // A name that no file beside the copy holds, free for a rename.
     [[nodiscard]] bool free_name_beside(dos::Machine& machine, std::array<char, PATH_ROOM>& name) const;

@@ -17,7 +17,7 @@ namespace diskcheck {
 namespace {
 
 // Opens, sums and closes one listed file and prints its verdict.
-void check_file(RunContext& context, BufferedStream& file, const ChecksumRecord& record) {
+void check_file(RunContext& context, checktable::BufferedStream& file, const checktable::ChecksumRecord& record) {
     PathBuffer path;
     // A damaged record may lack its NUL: its 128 bytes still fit.
     (void)path.append(record.path_text());
@@ -25,7 +25,7 @@ void check_file(RunContext& context, BufferedStream& file, const ChecksumRecord&
         context.console.text(messages::VERIFY_CANT_OPEN);
         return;
     }
-    const SumResult result = file_sum(file);
+    const checktable::SumResult result = checktable::file_sum(file);
     const bool closed = file.close();
     if (result.read_error || !closed) {
         context.console.text(messages::VERIFY_CANT_READ);
@@ -42,7 +42,7 @@ RunEnd verify_table(RunContext& context, const char* table_path) {
     Console& console = context.console;
     print_banner(console);
 
-    BufferedStream table(context.machine, context.table_buffer);
+    checktable::BufferedStream table(context.machine, context.table_buffer);
     if (!table.open(table_path, dos::OPEN_READ)) {
         console.text(messages::ERROR_OPENING);
         console.text(table_path);
@@ -52,12 +52,12 @@ RunEnd verify_table(RunContext& context, const char* table_path) {
     // A file that ends before the table shows at the count.
     (void)table.seek(dos::SEEK_FROM_START, context.database_offset);
 
-    std::array<std::uint8_t, ChecksumTable::COUNT_SIZE> count_bytes{};
+    std::array<std::uint8_t, checktable::ChecksumTable::COUNT_SIZE> count_bytes{};
     if (table.read(count_bytes) != count_bytes.size() || table.eof()) {
         console.text(messages::NO_CHECKSUMS);
         return RunEnd::STOPPED;
     }
-    ChecksumTable head;
+    checktable::ChecksumTable head;
     // Unsigned: a table of 32,768 records or more is checked too.
     head.count = dos::load_le16(count_bytes);
     if (head.count == 0) {
@@ -72,14 +72,14 @@ RunEnd verify_table(RunContext& context, const char* table_path) {
     console.text(head.label_text());
     console.text(messages::CHECKING_FOR_END);
 
-    BufferedStream file(context.machine, context.file_buffer);
-    std::array<std::uint8_t, ChecksumRecord::SIZE> record_bytes{};
+    checktable::BufferedStream file(context.machine, context.file_buffer);
+    std::array<std::uint8_t, checktable::ChecksumRecord::SIZE> record_bytes{};
     for (std::uint16_t index = 0; index != head.count; ++index) {
         if (table.read(record_bytes) != record_bytes.size()) {
             console.text(messages::TABLE_CUT_SHORT);
             return RunEnd::STOPPED;
         }
-        const ChecksumRecord record = ChecksumRecord::decode(record_bytes);
+        const checktable::ChecksumRecord record = checktable::ChecksumRecord::decode(record_bytes);
         console.text(messages::CHECKING_FILE);
         console.padded(record.path_text(), 32);
         check_file(context, file, record);

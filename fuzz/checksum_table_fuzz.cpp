@@ -35,10 +35,10 @@ void check_round_trip(std::span<const std::uint8_t> input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> table(data, size);
-    check_round_trip<diskcheck::ChecksumTable::HEAD_SIZE, diskcheck::ChecksumTable>(table);
-    if (size > diskcheck::ChecksumTable::HEAD_SIZE) {
-        check_round_trip<diskcheck::ChecksumRecord::SIZE, diskcheck::ChecksumRecord>(
-            table.subspan(diskcheck::ChecksumTable::HEAD_SIZE));
+    check_round_trip<checktable::ChecksumTable::HEAD_SIZE, checktable::ChecksumTable>(table);
+    if (size > checktable::ChecksumTable::HEAD_SIZE) {
+        check_round_trip<checktable::ChecksumRecord::SIZE, checktable::ChecksumRecord>(
+            table.subspan(checktable::ChecksumTable::HEAD_SIZE));
     }
 
     dos::SimMachine sim;

@@ -45,7 +45,7 @@ std::string stamp_executable(const std::filesystem::path& executable) {
     }
     std::array<std::uint8_t, VALUE_SIZE> value{};
     dos::store_le32(value, static_cast<std::uint32_t>(bytes.size()));
-    const std::array<char, ChecksumTable::HEAD_SIZE> empty_table{};
+    const std::array<char, checktable::ChecksumTable::HEAD_SIZE> empty_table{};
 
     // In place, so the file keeps its permissions.
     std::fstream out(executable, std::ios::binary | std::ios::in | std::ios::out);

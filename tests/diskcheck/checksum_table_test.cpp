@@ -9,11 +9,11 @@
 #include "checker_fixture.h"
 #include "checktable/checksum_record.h"
 
-namespace diskcheck {
+namespace checktable {
 namespace {
 
-using testing::Entry;
-using testing::table_bytes;
+using diskcheck::testing::Entry;
+using diskcheck::testing::table_bytes;
 
 std::vector<std::uint8_t> head_bytes(std::uint16_t count, std::string_view label) {
     ChecksumTable head;
@@ -97,4 +97,4 @@ TEST(ChecksumRecord, PathsUpTo127Characters) {
 }
 
 }  // namespace
-}  // namespace diskcheck
+}  // namespace checktable

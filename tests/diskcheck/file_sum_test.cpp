@@ -10,7 +10,7 @@
 #include "checktable/buffered_stream.h"
 #include "dos/sim/sim_machine.h"
 
-namespace diskcheck {
+namespace checktable {
 namespace {
 
 std::vector<std::uint8_t> counting_bytes(std::size_t length) {
@@ -194,4 +194,4 @@ TEST(BufferedStream, AShortWriteIsAnError) {
 }
 
 }  // namespace
-}  // namespace diskcheck
+}  // namespace checktable

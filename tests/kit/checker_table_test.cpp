@@ -44,8 +44,8 @@ TEST(CheckerTable, RefusesAnythingButADosExecutable) {
 }
 
 TEST(CheckerTable, TheBuildModeWritesARecordForEveryFileBehindTheImage) {
-    using diskcheck::ChecksumRecord;
-    using diskcheck::ChecksumTable;
+    using checktable::ChecksumRecord;
+    using checktable::ChecksumTable;
     const Bytes checker = mz(100, 1, 300);  // a 100-byte load image, then an old table's bytes
     const Bytes readme = {'h', 'i', '\n'};
     const Bytes data(70000, 0xFF);

@@ -19,7 +19,7 @@ std::uint16_t word_at(std::span<const std::uint8_t> bytes, std::size_t at) {
 // The record count of the table behind the load image, or nothing when
 // what is there is no whole table.
 std::optional<std::uint16_t> table_count(std::span<const std::uint8_t> built, std::uint32_t image) {
-    using diskcheck::ChecksumTable;
+    using checktable::ChecksumTable;
     if (built.size() < image + ChecksumTable::HEAD_SIZE) return std::nullopt;
     const ChecksumTable head = ChecksumTable::decode(built.subspan(image).first<ChecksumTable::HEAD_SIZE>());
     if (built.size() != image + ChecksumTable::size_for(head.count)) return std::nullopt;
@@ -69,7 +69,7 @@ std::vector<std::uint8_t> checker_with_table(std::span<const std::uint8_t> check
 
 std::uint64_t checker_size_with_table(std::span<const std::uint8_t> checker, std::size_t file_count) {
     return load_image_length(checker) +
-           diskcheck::ChecksumTable::size_for(static_cast<std::uint16_t>(file_count));
+           checktable::ChecksumTable::size_for(static_cast<std::uint16_t>(file_count));
 }
 
 }  // namespace mkdisks

@@ -120,12 +120,12 @@ FileCheck judge(dos::Machine& m, std::span<std::uint8_t> buffer, const std::stri
                 std::optional<std::uint16_t> expected, std::string_view unlisted_verdict, DiskCheck& disk,
                 bool keep) {
     FileCheck check{path, std::nullopt, expected, std::nullopt, std::nullopt, {}};
-    diskcheck::BufferedStream stream(m, buffer);
+    checktable::BufferedStream stream(m, buffer);
     if (!stream.open(path.c_str(), dos::OPEN_READ)) {
         check.verdict = diskcheck::messages::VERIFY_CANT_OPEN;
         return check;
     }
-    const diskcheck::SumResult sum = diskcheck::file_sum(stream);
+    const checktable::SumResult sum = checktable::file_sum(stream);
     const bool closed = stream.close();
     WholeFile whole = read_whole(m, path, keep);
     if (sum.read_error || !closed || !whole.read) {
@@ -185,7 +185,7 @@ void hash_image(const fs::path& image, DiskCheck& disk) {
 // The records of the table behind the checker's load image, as far as they
 // are whole; the reason the table fails, or nothing.
 struct Table {
-    std::vector<diskcheck::ChecksumRecord> records;
+    std::vector<checktable::ChecksumRecord> records;
     std::string label;
     std::string problem;
 };
@@ -197,31 +197,31 @@ Table read_table(std::span<const std::uint8_t> checker) {
         table.problem = "its DISKCHEK.EXE is neither a DOS nor a host checker, so its table cannot be found";
         return table;
     }
-    if (checker.size() < std::size_t{*offset} + diskcheck::ChecksumTable::COUNT_SIZE) {
+    if (checker.size() < std::size_t{*offset} + checktable::ChecksumTable::COUNT_SIZE) {
         table.problem = "its DISKCHEK.EXE carries no table";
         return table;
     }
     const std::span<const std::uint8_t> rest = checker.subspan(*offset);
-    const std::uint16_t count = dos::load_le16(rest.first<diskcheck::ChecksumTable::COUNT_SIZE>());
+    const std::uint16_t count = dos::load_le16(rest.first<checktable::ChecksumTable::COUNT_SIZE>());
     if (count == 0) {
         table.problem = "the table of its DISKCHEK.EXE is empty: it lists no file";
         return table;
     }
-    if (rest.size() < diskcheck::ChecksumTable::HEAD_SIZE) {
+    if (rest.size() < checktable::ChecksumTable::HEAD_SIZE) {
         table.problem = "the table of its DISKCHEK.EXE ends early, before its label";
         return table;
     }
-    const auto head = diskcheck::ChecksumTable::decode(rest.first<diskcheck::ChecksumTable::HEAD_SIZE>());
+    const auto head = checktable::ChecksumTable::decode(rest.first<checktable::ChecksumTable::HEAD_SIZE>());
     table.label = std::string(head.label_text());
-    std::size_t at = diskcheck::ChecksumTable::HEAD_SIZE;
-    for (std::uint32_t i = 0; i < head.count; ++i, at += diskcheck::ChecksumRecord::SIZE) {
-        if (rest.size() - at < diskcheck::ChecksumRecord::SIZE) {
+    std::size_t at = checktable::ChecksumTable::HEAD_SIZE;
+    for (std::uint32_t i = 0; i < head.count; ++i, at += checktable::ChecksumRecord::SIZE) {
+        if (rest.size() - at < checktable::ChecksumRecord::SIZE) {
             table.problem = "the table of its DISKCHEK.EXE ends early: it holds " + std::to_string(i) +
                             " of its " + std::to_string(head.count) + " records";
             break;
         }
         table.records.push_back(
-            diskcheck::ChecksumRecord::decode(rest.subspan(at).first<diskcheck::ChecksumRecord::SIZE>()));
+            checktable::ChecksumRecord::decode(rest.subspan(at).first<checktable::ChecksumRecord::SIZE>()));
     }
     return table;
 }
@@ -270,7 +270,7 @@ void check_mounted(const fs::path& canonical, const std::vector<std::string>& ke
             (void)diskcheck::verify_table(context, CHECKER);
             result.printed = scratch.printed();
         }
-        for (const diskcheck::ChecksumRecord& record : table.records) {
+        for (const checktable::ChecksumRecord& record : table.records) {
             const std::string path(record.path_text());
             listed.push_back(upper(path));
             result.files.push_back(judge(m, file_buffer, path, record.sum, NOT_IN_TABLE, result, kept(path)));
