@@ -1,22 +1,26 @@
 // Runs a built program as a child process: given arguments, environment
-// variables on top of the test's own (or alone), a working directory and
-// the bytes of its standard input; gives back how it ended and every byte
-// it wrote to standard output and standard error, through pipes or on a
-// pseudo-terminal.
+// variables on top of the test's own (or alone), a working directory, the
+// bytes of its standard input, a file size limit and the signals it starts
+// with ignored; the test may act while it runs and then signal it. Gives
+// back how it ended and every byte it wrote to standard output and standard
+// error, through pipes or on a pseudo-terminal.
 #pragma once
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -37,12 +41,26 @@ struct ProcessRun {
     std::filesystem::path working_dir;       // empty: the test's own
     std::string input;                       // standard input, then end of file
     std::vector<int> closed_fds;             // of 0, 1, 2: left closed in the child
+    // The largest file the child may write, in bytes, as `ulimit -f` sets
+    // it; 0: no limit. A write past it fails with EFBIG where SIGXFSZ is
+    // ignored, else that signal stops the child.
+    std::uint64_t file_size_limit = 0;
+    // Signals the child starts with ignored, as `trap '' SIGNAL` leaves
+    // them; every other starts at its default and unblocked, whatever the
+    // test program was started with.
+    std::vector<int> ignored_signals;
     // Standard error on a raw pseudo-terminal of 80 columns instead of a
     // pipe; `err` then holds what the terminal was sent.
     bool error_on_terminal = false;
     // Stop reading standard output (closing the pipe) once this many bytes
     // have come, as `| head -c N` does; 0 reads to the end.
     std::size_t read_output_up_to = 0;
+    // Run by the test once the child has started, before `input` is written
+    // and any output read (it waits in the pipes meanwhile, so the child
+    // should write little until then); when it returns, `then_signal` is
+    // sent to the child unless it is 0.
+    std::function<void()> while_running;
+    int then_signal = 0;
     // A watchdog against a child that waits for ever, not a measure.
     std::chrono::seconds give_up_after{120};
 };
@@ -125,7 +143,9 @@ struct ChildCommand {
           env_texts(child_environment(run)),
           argv(pointers(argv_texts)),
           envp(pointers(env_texts)),
-          cwd(run.working_dir.string()) {}
+          cwd(run.working_dir.string()),
+          file_size_limit(run.file_size_limit),
+          ignored_signals(run.ignored_signals) {}
     ChildCommand(const ChildCommand&) = delete;
     ChildCommand& operator=(const ChildCommand&) = delete;
 
@@ -134,6 +154,28 @@ struct ChildCommand {
     std::vector<char*> argv;  // into argv_texts
     std::vector<char*> envp;  // into env_texts
     std::string cwd;
+    std::uint64_t file_size_limit;
+    std::vector<int> ignored_signals;
+
+    // In the child, before exec: its signals, its limit and its working
+    // directory. Async-signal-safe; false when the directory cannot be
+    // entered.
+    bool prepare() const {
+        struct sigaction action {};
+        sigemptyset(&action.sa_mask);
+        action.sa_handler = SIG_DFL;
+        for (int s = 1; s < NSIG; ++s) sigaction(s, &action, nullptr);
+        action.sa_handler = SIG_IGN;
+        for (int s : ignored_signals) sigaction(s, &action, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (file_size_limit != 0) {
+            const rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        return cwd.empty() || chdir(cwd.c_str()) == 0;
+    }
 };
 
 }  // namespace process_detail
@@ -179,9 +221,8 @@ inline ProcessResult run_process(const ProcessRun& run) {
         dup2(in_pipe[0], 0);
         dup2(out_pipe[1], 1);
         dup2(err_pipe[1], 2);
-        signal(SIGPIPE, SIG_DFL);
         for (int fd : run.closed_fds) close(fd);
-        if (!command.cwd.empty() && chdir(command.cwd.c_str()) != 0) {
+        if (!command.prepare()) {
             static const char message[] = "run_process: cannot enter the working directory\n";
             (void)!write(2, message, sizeof message - 1);
             _exit(127);
@@ -197,6 +238,9 @@ inline ProcessResult run_process(const ProcessRun& run) {
         result.err = "run_process: fork failed";
         return result;
     }
+
+    if (run.while_running) run.while_running();
+    if (run.then_signal != 0) kill(pid, run.then_signal);
 
     int to_child = in_pipe[1];
     fcntl(to_child, F_SETFL, O_NONBLOCK);
@@ -266,7 +310,8 @@ inline ProcessResult run_process(const ProcessRun& run) {
 // Runs the program on a pseudo-terminal (standard input, output and error)
 // and types run.input once it has put the terminal in raw mode, as a user
 // types at a prompt. out holds what the terminal was sent; err stays empty.
-// closed_fds and read_output_up_to do not apply.
+// closed_fds, read_output_up_to, while_running and then_signal do not
+// apply.
 inline ProcessResult run_on_terminal(const ProcessRun& run) {
     using namespace process_detail;
     ProcessResult result;
@@ -287,7 +332,7 @@ inline ProcessResult run_on_terminal(const ProcessRun& run) {
         dup2(slave, 2);
         if (slave > 2) close(slave);
         close(master);
-        if (!command.cwd.empty() && chdir(command.cwd.c_str()) != 0) _exit(127);
+        if (!command.prepare()) _exit(127);
         execve(command.argv[0], command.argv.data(), command.envp.data());
         _exit(127);
     }

@@ -3,19 +3,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/built_programs.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/tools/sample_data.h"
 
 namespace {
@@ -34,34 +35,29 @@ Bytes korpack_dat_of(const std::string& text) {
 
 class KorpackCli : public ::testing::Test {
   protected:
-    fs::path dir;
+    kt_test::ScratchFolder dir{"korpack-cli"};
+    kt_test::ProcessResult last;  // of the latest korpack()
 
-    void SetUp() override {
-        KT_SKIP_UNLESS_BUILT(kt_test::built::korpack);
-        dir = fs::temp_directory_path() / ("korpack-cli-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { KT_SKIP_UNLESS_BUILT(kt_test::built::korpack); }
 
-    void put(const std::string& name, const Bytes& bytes) const {
-        std::ofstream(dir / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    Bytes get(const std::string& name) const {
-        std::ifstream in(dir / name, std::ios::binary);
-        return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    std::string text(const std::string& name) const {
-        const Bytes b = get(name);
-        return std::string(b.begin(), b.end());
-    }
-    // Exit status of korpack with `args`, after the shell commands of
-    // `before`; its output in out.txt and err.txt.
-    int korpack(const std::string& args, const std::string& before = "") const {
-        const std::string command = std::string("cd '") + dir.string() + "' && " + before + "timeout 60 '" +
-                                    KT_KORPACK_PROGRAM + "' " + args + " >out.txt 2>err.txt";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    void put(const std::string& name, const Bytes& bytes) const { kt_test::write_file(dir / name, bytes); }
+    Bytes get(const std::string& name) const { return kt_test::read_bytes(dir / name); }
+    std::string text(const std::string& name) const { return kt_test::read_file(dir / name); }
+
+    // Exit status of korpack in the folder with `args`, words parted by
+    // spaces, and what else `run` sets; -1 where a signal ended it. What it
+    // printed is in `last`.
+    int korpack(const std::string& args, kt_test::ProcessRun run = {}) {
+        run.program = KT_KORPACK_PROGRAM;
+        for (std::size_t start = 0; start < args.size();) {
+            const std::size_t end = std::min(args.find(' ', start), args.size());
+            if (end > start) run.args.push_back(args.substr(start, end - start));
+            start = end + 1;
+        }
+        run.working_dir = dir.path();
+        run.give_up_after = std::chrono::seconds(60);
+        last = kt_test::run_process(run);
+        return last.exited ? last.status : -1;
     }
 };
 
@@ -71,9 +67,9 @@ TEST_F(KorpackCli, PackUnpackAndInfo) {
     ASSERT_EQ(korpack("pack game.bin KORVAL.DAT"), 0);
     ASSERT_EQ(korpack("unpack KORVAL.DAT back.bin"), 0);
     EXPECT_EQ(get("back.bin"), data);
-    EXPECT_EQ(text("err.txt"), "");
+    EXPECT_EQ(last.err, "");
     ASSERT_EQ(korpack("info KORVAL.DAT"), 0);
-    const std::string info = text("out.txt");
+    const std::string info = last.out;
     const std::size_t stream = fs::file_size(dir / "KORVAL.DAT") - 12;
     EXPECT_NE(info.find("locator word: 0\nstream offset: 12\nstream length: " + std::to_string(stream) +
                         " bytes\nblocks: "),
@@ -103,11 +99,11 @@ TEST_F(KorpackCli, DamageIsReportedWithAFailingStatus) {
     for (const Case& c : cases) {
         put("BAD.DAT", c.dat);
         EXPECT_NE(korpack("unpack BAD.DAT out.bin"), 0) << c.name;
-        EXPECT_NE(text("err.txt").find(c.message), std::string::npos) << c.name << ": " << text("err.txt");
+        EXPECT_NE(last.err.find(c.message), std::string::npos) << c.name << ": " << last.err;
     }
     EXPECT_NE(korpack("unpack MISSING.DAT out.bin"), 0);
     EXPECT_NE(korpack("pack"), 0);
-    EXPECT_NE(text("err.txt").find("usage"), std::string::npos);
+    EXPECT_NE(last.err.find("usage"), std::string::npos);
 }
 
 // Creating the output would cut the input before it is read, however the
@@ -121,7 +117,7 @@ TEST_F(KorpackCli, AnOutputThatIsTheInputIsRefused) {
     for (const char* output : {"SAME.DAT", "./SAME.DAT", "sub/../SAME.DAT", "sub/link.dat", "hard.dat"}) {
         for (const char* command : {"unpack", "pack"}) {
             EXPECT_EQ(korpack(std::string(command) + " SAME.DAT " + output), 1) << command << " " << output;
-            EXPECT_EQ(text("err.txt"),
+            EXPECT_EQ(last.err,
                       std::string("korpack: cannot create ") + output + ": it is the input file SAME.DAT\n");
             EXPECT_EQ(get("SAME.DAT"), dat) << command << " " << output;
         }
@@ -146,7 +142,7 @@ TEST_F(KorpackCli, EachFailureIsOneLineAndStatus1) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(korpack(c.args), 1) << c.args;
-        EXPECT_EQ(text("err.txt"), "korpack: " + c.message + "\n") << c.args;
+        EXPECT_EQ(last.err, "korpack: " + c.message + "\n") << c.args;
     }
     EXPECT_FALSE(fs::exists(dir / "out.dat"));
 }
@@ -157,24 +153,20 @@ TEST_F(KorpackCli, EachFailureIsOneLineAndStatus1) {
 TEST_F(KorpackCli, AReadOrWriteFailureSaysWhy) {
     put("game.bin", sample_data::noise(300000));
     EXPECT_EQ(korpack("pack game.bin /dev/full"), 1);
-    EXPECT_EQ(text("err.txt"), "korpack: cannot write /dev/full: No space left on device\n");
+    EXPECT_EQ(last.err, "korpack: cannot write /dev/full: No space left on device\n");
     if (::geteuid() != 0) GTEST_SKIP() << "/proc/self/clear_refs opens for reading only as root";
     for (const char* command : {"pack", "unpack", "info", "test"}) {
         const std::string args = std::string(command) + " /proc/self/clear_refs" +
                                  (command[0] == 'p' || command[0] == 'u' ? " out.bin" : "");
         EXPECT_EQ(korpack(args), 1) << args;
-        EXPECT_EQ(text("err.txt"), "korpack: cannot read /proc/self/clear_refs: Invalid argument\n") << args;
+        EXPECT_EQ(last.err, "korpack: cannot read /proc/self/clear_refs: Invalid argument\n") << args;
     }
     EXPECT_FALSE(fs::exists(dir / "out.bin"));
 }
 
-// Every name in the folder but korpack's own out.txt and err.txt.
 std::vector<std::string> names_in(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "out.txt" && name != "err.txt") names.push_back(name);
-    }
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -194,20 +186,22 @@ TEST_F(KorpackCli, AFailedRunLeavesTheOutputAsItWas) {
     put("JUNK.DAT", {'j', 'u', 'n', 'k', 0});
     put("CUT.DAT", cut);
     fs::create_directories(dir / "DATA");
-    const std::string full_disk = "ulimit -f 8; trap '' XFSZ; ";
-    const std::string stopped = "ulimit -f 8; ";
+    kt_test::ProcessRun stopped;
+    stopped.file_size_limit = 8192;
+    kt_test::ProcessRun full_disk = stopped;
+    full_disk.ignored_signals = {SIGXFSZ};
     struct Case {
         std::string args;
-        std::string before;
-        std::string message;  // empty: stopped, no message
+        kt_test::ProcessRun limits;
+        std::string message;  // empty: stopped by SIGXFSZ, no message
     };
     const Case cases[] = {
-        {"unpack EMPTY.DAT keep.out", "", "bad packed data in EMPTY.DAT: the file is too short"},
-        {"unpack JUNK.DAT keep.out", "", "bad packed data in JUNK.DAT: the file is too short"},
-        {"unpack CUT.DAT keep.out", "", "bad packed data in CUT.DAT: "},
-        {"unpack MISSING.DAT keep.out", "", "cannot open MISSING.DAT: No such file or directory"},
-        {"unpack DATA keep.out", "", "cannot open DATA: Is a directory"},
-        {"pack DATA keep.out", "", "cannot open DATA: Is a directory"},
+        {"unpack EMPTY.DAT keep.out", {}, "bad packed data in EMPTY.DAT: the file is too short"},
+        {"unpack JUNK.DAT keep.out", {}, "bad packed data in JUNK.DAT: the file is too short"},
+        {"unpack CUT.DAT keep.out", {}, "bad packed data in CUT.DAT: "},
+        {"unpack MISSING.DAT keep.out", {}, "cannot open MISSING.DAT: No such file or directory"},
+        {"unpack DATA keep.out", {}, "cannot open DATA: Is a directory"},
+        {"pack DATA keep.out", {}, "cannot open DATA: Is a directory"},
         {"unpack GOOD.DAT keep.out", full_disk, "cannot write keep.out: File too large"},
         {"pack game.bin keep.out", full_disk, "cannot write keep.out: File too large"},
         {"unpack GOOD.DAT keep.out", stopped, ""},
@@ -217,18 +211,20 @@ TEST_F(KorpackCli, AFailedRunLeavesTheOutputAsItWas) {
     for (const Case& c : cases) {
         put("keep.out", precious);
         fs::permissions(dir / "keep.out", fs::perms::owner_read | fs::perms::owner_write);
-        const std::vector<std::string> before = names_in(dir);
-        EXPECT_NE(korpack(c.args, c.before), 0) << c.args;
+        const std::vector<std::string> before = names_in(dir.path());
+        EXPECT_NE(korpack(c.args, c.limits), 0) << c.args;
         EXPECT_EQ(get("keep.out"), precious) << c.args;
         if (!c.message.empty()) {
-            const std::string err = text("err.txt");
+            const std::string& err = last.err;
             EXPECT_NE(err.find("korpack: " + c.message), std::string::npos) << c.args << ": " << err;
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        } else {
+            EXPECT_EQ(last.signal, SIGXFSZ) << c.args;
         }
-        EXPECT_EQ(names_in(dir), before) << c.args;
+        EXPECT_EQ(names_in(dir.path()), before) << c.args;
     }
     // A run that succeeds replaces the file whole, its permissions kept.
-    ASSERT_EQ(korpack("unpack GOOD.DAT keep.out"), 0) << text("err.txt");
+    ASSERT_EQ(korpack("unpack GOOD.DAT keep.out"), 0) << last.err;
     EXPECT_EQ(get("keep.out"), data);
     EXPECT_EQ(fs::status(dir / "keep.out").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
@@ -240,34 +236,38 @@ TEST_F(KorpackCli, AFailedRunLeavesTheOutputAsItWas) {
 TEST_F(KorpackCli, AStoppedRunLeavesTheOutputAsItWas) {
     const Bytes precious = {'m', 'i', 'n', 'e'};
     const fs::path fifo = dir / "input.fifo";
+    const Bytes some = sample_data::text(5000);
+    auto temporaries = [&] {
+        std::vector<std::string> found;
+        for (const std::string& name : names_in(dir.path()))
+            if (name.starts_with(".keep.dat.")) found.push_back(name);
+        return found;
+    };
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
         put("keep.dat", precious);
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            std::signal(signal, SIG_DFL);  // as a shell may have started the test with it ignored
-            if (::chdir(dir.c_str()) == 0)
-                ::execl(KT_KORPACK_PROGRAM, "korpack", "pack", "input.fifo", "keep.dat", nullptr);
-            ::_exit(127);
-        }
-        const int writer = ::open(fifo.c_str(), O_WRONLY);
-        ASSERT_GE(writer, 0);
-        const Bytes some = sample_data::text(5000);
-        ASSERT_EQ(::write(writer, some.data(), some.size()), static_cast<ssize_t>(some.size()));
-        auto temporaries = [&] {
-            std::vector<std::string> found;
-            for (const std::string& name : names_in(dir))
-                if (name.starts_with(".keep.dat.")) found.push_back(name);
-            return found;
+        // Held open until korpack has ended, so that it never reads the end.
+        int writer = -1;
+        bool fed = false;
+        std::size_t temporaries_when_signalled = 0;
+        kt_test::ProcessRun run;
+        run.while_running = [&] {
+            // The fifo opens for writing once korpack has it open for reading.
+            for (int wait = 0; wait < 2000 && writer < 0; ++wait) {
+                writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer < 0) ::usleep(5000);
+            }
+            fed =
+                writer >= 0 && ::write(writer, some.data(), some.size()) == static_cast<ssize_t>(some.size());
+            for (int wait = 0; fed && wait < 2000 && temporaries().empty(); ++wait) ::usleep(5000);
+            temporaries_when_signalled = temporaries().size();
         };
-        for (int wait = 0; wait < 2000 && temporaries().empty(); ++wait) ::usleep(5000);
-        EXPECT_EQ(temporaries().size(), 1u) << signal;
-        ::kill(pid, signal);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ::close(writer);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
+        run.then_signal = signal;
+        korpack("pack input.fifo keep.dat", std::move(run));
+        if (writer >= 0) ::close(writer);
+        EXPECT_TRUE(fed) << signal;
+        EXPECT_EQ(temporaries_when_signalled, 1u) << signal;
+        EXPECT_TRUE(!last.exited && last.signal == signal) << signal << ": " << last.signal << last.err;
         EXPECT_EQ(get("keep.dat"), precious) << signal;
         EXPECT_EQ(temporaries().size(), signal == SIGKILL ? 1u : 0u) << signal;
         for (const std::string& name : temporaries()) fs::remove(dir / name);
@@ -280,8 +280,8 @@ TEST_F(KorpackCli, AStoppedRunLeavesTheOutputAsItWas) {
 TEST_F(KorpackCli, ADeviceIsWrittenAsItIs) {
     put("game.bin", sample_data::text(100000));
     put("KORVAL.DAT", korpack_dat_of("some game data"));
-    EXPECT_EQ(korpack("unpack KORVAL.DAT /dev/null"), 0) << text("err.txt");
-    EXPECT_EQ(korpack("pack game.bin /dev/null"), 0) << text("err.txt");
+    EXPECT_EQ(korpack("unpack KORVAL.DAT /dev/null"), 0) << last.err;
+    EXPECT_EQ(korpack("pack game.bin /dev/null"), 0) << last.err;
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     for (const std::string& name : names_in("/dev")) EXPECT_FALSE(name.starts_with(".null.")) << name;
 }
@@ -293,7 +293,7 @@ TEST_F(KorpackCli, AnOutputThatIsALinkReplacesTheFileItLeadsTo) {
     fs::create_directories(dir / "real");
     put("real/data.lff", {'o', 'l', 'd'});
     fs::create_symlink(fs::path("real") / "data.lff", dir / "link.lff");
-    ASSERT_EQ(korpack("unpack KORVAL.DAT link.lff"), 0) << text("err.txt");
+    ASSERT_EQ(korpack("unpack KORVAL.DAT link.lff"), 0) << last.err;
     EXPECT_TRUE(fs::is_symlink(dir / "link.lff"));
     EXPECT_EQ(text("real/data.lff"), "linked data");
     EXPECT_EQ(names_in(dir / "real"), std::vector<std::string>{"data.lff"});
@@ -309,9 +309,8 @@ TEST_F(KorpackCli, InfoCountsWhatATableDescribesWithoutExpandingIt) {
     }
     dat.insert(dat.end(), {static_cast<std::uint8_t>(0xC1 + 59), 0x00, 0x00});
     put("DEEP.DAT", dat);
-    ASSERT_EQ(korpack("info DEEP.DAT"), 0) << text("err.txt");
-    EXPECT_NE(text("out.txt").find("unpacked: 576460752303423488 bytes\n"), std::string::npos)
-        << text("out.txt");
+    ASSERT_EQ(korpack("info DEEP.DAT"), 0) << last.err;
+    EXPECT_NE(last.out.find("unpacked: 576460752303423488 bytes\n"), std::string::npos) << last.out;
 }
 
 }  // namespace
