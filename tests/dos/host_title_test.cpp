@@ -4,13 +4,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 
 #include <csignal>
 #include <functional>
 
 #include "dos/host/host_machine.h"
 #include "tests/dos/host_test_support.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace dos {
 namespace {
@@ -40,14 +40,15 @@ TEST_P(TerminalTitle, IsPutBackAsItWasWhenTheProgramEnds) {
     ScratchFolder temp;
     testing::write_file(temp / "disk1/ONE.TXT", "1");
     testing::write_file(temp / "disk2/TWO.TXT", "2");
-    int master = -1, slave = -1;
-    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    kt_test::PseudoTerminal terminal(0);
+    ASSERT_TRUE(terminal.ok());
+    const int master = terminal.test_side();
     int keys[2];
     ASSERT_EQ(::pipe(keys), 0);
     const int null_out = ::open("/dev/null", O_WRONLY);
 
     const pid_t pid = testing::start_child([&] {
-        ::dup2(slave, 2);
+        ::dup2(terminal.program_side(), 2);
         ::close(master);
         ::close(keys[1]);
         const MappedDrive a{'A', temp / "disk1", false, {temp / "disk1", temp / "disk2"}};
@@ -57,7 +58,7 @@ TEST_P(TerminalTitle, IsPutBackAsItWasWhenTheProgramEnds) {
         m.close(h.value);
         GetParam().end(m);
     });
-    ::close(slave);
+    terminal.close_program_side();
     ::close(keys[0]);
     if (GetParam().signal == 0) ::close(keys[1]);  // the end of input, should a way out read
 
@@ -79,7 +80,6 @@ TEST_P(TerminalTitle, IsPutBackAsItWasWhenTheProgramEnds) {
         }
     }
     const testing::ChildEnd end = testing::wait_child(pid);
-    ::close(master);
     if (GetParam().signal != 0) ::close(keys[1]);
     ::close(null_out);
 
