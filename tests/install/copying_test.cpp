@@ -133,9 +133,9 @@ TEST_F(JoinTest, Korval2FollowsKorval1InTheFileLeftOpen) {
     EXPECT_EQ(machine.file_text("C:\\KORVAL\\KORVAL.DAT"), korval1 + korval2);
     EXPECT_FALSE(machine.exists("C:\\KORVAL\\KORVAL.LFF"));
     EXPECT_EQ(machine.open_handle_count(), 0U);
-    EXPECT_EQ(machine.console(), "Copying A:\\KORVAL.1   to C:\\KORVAL\\KORVAL.DAT " + MARK + MARK + "\r\n" +
+    EXPECT_EQ(machine.console(), copying("A:\\KORVAL.1  ", "C:\\KORVAL\\KORVAL.DAT") + MARK + MARK + "\r\n" +
                                      DISK2_PROMPT + DISK2_BLANK +
-                                     "Copying A:\\KORVAL.2   to C:\\KORVAL\\KORVAL.DAT " + MARK + "\r\n");
+                                     copying("A:\\KORVAL.2  ", "C:\\KORVAL\\KORVAL.DAT") + MARK + "\r\n");
 }
 
 TEST_F(JoinTest, Disk1StillInTheDriveEndsWithTheSourcePathAndItsBlanks) {
@@ -146,8 +146,8 @@ TEST_F(JoinTest, Disk1StillInTheDriveEndsWithTheSourcePathAndItsBlanks) {
     EXPECT_EQ(copy(layout.name_korval2, layout.name_dat, false, true), 2);
 
     const std::string console = machine.console();
-    const std::string failure = "Copying A:\\KORVAL.2   to C:\\KORVAL\\KORVAL.DAT " + FRAME_START +
-                                "Can't open file A:\\KORVAL.2  " + FRAME_END;
+    const std::string failure =
+        copying("A:\\KORVAL.2  ", "C:\\KORVAL\\KORVAL.DAT") + framed(cant_open("A:\\KORVAL.2  "));
     ASSERT_GE(console.size(), failure.size());
     EXPECT_EQ(console.substr(console.size() - failure.size()), failure);
     EXPECT_EQ(machine.file_text("C:\\KORVAL\\KORVAL.DAT"), korval1);
@@ -172,7 +172,7 @@ TEST_P(FailureTest, EndsWithCode2NamingTheFile) {
 
     EXPECT_EQ(copy(layout.name_korval0, layout.name_exe, true, true), 2);
     const std::string console = machine.console();
-    const std::string tail = FRAME_START + GetParam().message + FRAME_END;
+    const std::string tail = framed(GetParam().message);
     ASSERT_GE(console.size(), tail.size());
     EXPECT_EQ(console.substr(console.size() - tail.size()), tail);
     EXPECT_EQ(machine.exists("C:\\KORVAL\\KORVAL.EXE"), GetParam().dest_exists);
@@ -186,13 +186,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Source first: a source that will not open leaves the destination alone.
         Failure{"ReadOnlySource",
                 [](dos::SimMachine& m) { m.set_attributes("A:\\KORVAL.0", dos::ATTR_READ_ONLY); },
-                "Can't open file A:\\KORVAL.0  ", "", false, 0},
+                cant_open("A:\\KORVAL.0  "), "", false, 0},
         Failure{"ReadOnlyDestination",
                 [](dos::SimMachine& m) { m.add_file("C:\\KORVAL\\KORVAL.EXE", "old", dos::ATTR_READ_ONLY); },
-                "Can't create file C:\\KORVAL\\KORVAL.EXE", "old", true, 1},
+                cant_create("C:\\KORVAL\\KORVAL.EXE"), "old", true, 1},
         // The short write closes the destination; the source stays open.
         Failure{"DiskFillsInTheSecondBlock", [](dos::SimMachine& m) { m.fill_disk_after('C', 70000); },
-                "Write error in file C:\\KORVAL\\KORVAL.EXE", pattern(70000, 4), true, 1}),
+                write_error("C:\\KORVAL\\KORVAL.EXE"), pattern(70000, 4), true, 1}),
     [](const ::testing::TestParamInfo<Failure>& info) { return info.param.name; });
 
 TEST_F(CopyTest, DiskTwoPromptWaitsForEnterOnly) {

@@ -51,7 +51,7 @@ TEST_P(DriveKeysTest, TakesOnlyLettersCToZAndEchoesTheOneTaken) {
 
     EXPECT_EQ(exit_code_of([&] { select_drive(ctx); }), std::nullopt);
     EXPECT_EQ(data.byte(layout.drive_echo), GetParam().drive);
-    EXPECT_EQ(machine.console(), DRIVE_PROMPT + GetParam().drive + ":\r\n\n");
+    EXPECT_EQ(machine.console(), DRIVE_PROMPT + drive_echo(GetParam().drive));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, DriveKeysTest,
@@ -90,12 +90,12 @@ TEST_P(FreeSpaceTest, IsTheUnsignedProductOfTheThreeCounts) {
     const auto code = exit_code_of([&] { select_drive(ctx); });
     if (GetParam().enough) {
         EXPECT_EQ(code, std::nullopt);
-        EXPECT_EQ(machine.console(), DRIVE_PROMPT + "E:\r\n\n");
+        EXPECT_EQ(machine.console(), DRIVE_PROMPT + drive_echo('E'));
     } else {
         // Its own layout, no error frame, no second try.
         EXPECT_EQ(code, 3);
         EXPECT_EQ(data.byte(layout.exit_code), 3);
-        EXPECT_EQ(machine.console(), DRIVE_PROMPT + "E:\r\n\n" + NO_SPACE);
+        EXPECT_EQ(machine.console(), DRIVE_PROMPT + drive_echo('E') + NO_SPACE);
     }
 }
 
@@ -233,7 +233,7 @@ TEST_P(SameDirectoryTest, IsRefusedHoweverItIsSpelled) {
     EXPECT_EQ(run(), std::nullopt);
     EXPECT_EQ(dest_dir(), "C:\\GAMES");
     const std::string console = machine.console();
-    const std::string refusal = text_at(layout.msg_same_dir) + ENTRY + "GAMES" + ENTERED;
+    const std::string refusal = SAME_DIR + ENTRY + "GAMES" + ENTERED;
     ASSERT_GE(console.size(), refusal.size());
     EXPECT_EQ(console.substr(console.size() - refusal.size()), refusal);
     EXPECT_EQ(machine.file_text("C:\\KORVAL\\README.TXT"), "read me");

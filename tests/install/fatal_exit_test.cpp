@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/install/dialogue.h"
 #include "tests/install/install_fixture.h"
 
 namespace install {
@@ -75,8 +76,9 @@ TEST_F(FatalExitTest, OnlyCodeTwoIsFramed) {
         std::uint8_t code;
         std::vector<std::string> writes;
     };
-    for (const Case& c : {Case{0, {"last words"}}, Case{1, {"last words"}},
-                          Case{2, {"\r\n\nERROR: ", "last words", "\r\n\a"}}, Case{3, {"last words"}}}) {
+    for (const Case& c :
+         {Case{0, {"last words"}}, Case{1, {"last words"}},
+          Case{2, {dialogue::FRAME_START, "last words", dialogue::FRAME_END}}, Case{3, {"last words"}}}) {
         dos::SimMachine fresh;
         Context local{fresh, data, layout, buffers, unpacker};
         data.set_byte(layout.exit_code, c.code);

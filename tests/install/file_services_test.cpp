@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/install/dialogue.h"
 #include "tests/install/install_fixture.h"
 
 namespace install {
@@ -14,6 +15,8 @@ namespace {
 using dos::Op;
 using testing::exit_code_of;
 using testing::InstallTest;
+
+using namespace dialogue;
 
 constexpr Ref NAME_A = 0x9000;
 constexpr Ref NAME_B = 0x9100;
@@ -29,8 +32,6 @@ class FileServicesTest : public InstallTest {
         put_text(NAME_B, "B.TXT");
         enter_file_stage();
     }
-
-    static std::string framed(const std::string& message) { return "\r\n\nERROR: " + message + "\r\n\a"; }
 };
 
 TEST_F(FileServicesTest, CreateAndOpenHandOutWorkingHandles) {
@@ -62,11 +63,11 @@ TEST_F(FileServicesTest, FailuresNameTheFileTheyConcern) {
         enum { ANY, CLOSED, OPEN } a_after;
     };
     const Case cases[] = {
-        {"open", Op::Open, 1, "Can't open file C:\\A.TXT", Case::ANY},
-        {"create", Op::Create, 1, "Can't create file B.TXT", Case::OPEN},
-        {"read", Op::Read, 1, "Read error in file C:\\A.TXT", Case::CLOSED},
-        {"write", Op::Write, 1, "Write error in file C:\\A.TXT", Case::CLOSED},
-        {"close", Op::Close, 1, "Can't close file C:\\A.TXT", Case::ANY},
+        {"open", Op::Open, 1, cant_open("C:\\A.TXT"), Case::ANY},
+        {"create", Op::Create, 1, cant_create("B.TXT"), Case::OPEN},
+        {"read", Op::Read, 1, read_error("C:\\A.TXT"), Case::CLOSED},
+        {"write", Op::Write, 1, write_error("C:\\A.TXT"), Case::CLOSED},
+        {"close", Op::Close, 1, cant_close("C:\\A.TXT"), Case::ANY},
     };
     for (const Case& c : cases) {
         dos::SimMachine sim;
@@ -98,7 +99,7 @@ TEST_F(FileServicesTest, ReadOrWriteErrorSurvivesAFailingClose) {
     machine.fail_nth(Op::Close, 1);
     std::array<std::uint8_t, 4> buf{};
     EXPECT_EQ(exit_code_of([&] { read_file(ctx, a, buf); }), 2);
-    EXPECT_EQ(machine.console(), framed("Read error in file C:\\A.TXT"));
+    EXPECT_EQ(machine.console(), framed(read_error("C:\\A.TXT")));
 }
 
 TEST_F(FileServicesTest, ShortWriteOnAFullDiskIsAWriteError) {
@@ -106,7 +107,7 @@ TEST_F(FileServicesTest, ShortWriteOnAFullDiskIsAWriteError) {
     machine.fill_disk_after('C', 3);
     const std::array<std::uint8_t, 8> bytes{'1', '2', '3', '4', '5', '6', '7', '8'};
     EXPECT_EQ(exit_code_of([&] { write_file(ctx, b, bytes); }), 2);
-    EXPECT_EQ(machine.console(), framed("Write error in file B.TXT"));
+    EXPECT_EQ(machine.console(), framed(write_error("B.TXT")));
     EXPECT_FALSE(machine.handle_open(b));
 }
 
@@ -114,7 +115,7 @@ TEST_F(FileServicesTest, OpenShowsTheNameAsPassedAndAsksForReadWrite) {
     machine.add_file("C:\\RO.TXT", "x", dos::ATTR_READ_ONLY);
     put_text(NAME_A, "C:\\RO.TXT  ");
     EXPECT_EQ(exit_code_of([&] { open_file(ctx, NAME_A); }), 2);
-    EXPECT_EQ(machine.console(), framed("Can't open file C:\\RO.TXT  "));
+    EXPECT_EQ(machine.console(), framed(cant_open("C:\\RO.TXT  ")));
 }
 
 }  // namespace

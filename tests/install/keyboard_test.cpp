@@ -39,7 +39,7 @@ TEST_F(KeyboardTest, AskYesNoWaitsForAnAnswerAndShowsIt) {
 }
 
 TEST_F(KeyboardTest, EditLineCases) {
-    const std::string erase = "\b \b";
+    const std::string& erase = dialogue::ERASE;
     std::string letters45, first41;
     for (int i = 0; i < 45; ++i) letters45 += static_cast<char>('a' + i % 26);
     for (int i = 0; i < 41; ++i) first41 += static_cast<char>('A' + i % 26);

@@ -16,6 +16,8 @@ namespace {
 
 using testing::InstallTest;
 
+using namespace dialogue;
+
 class LayoutTest : public InstallTest {
   protected:
     // The stored bytes up to and including the terminating zero.
@@ -26,20 +28,15 @@ class LayoutTest : public InstallTest {
 };
 
 TEST_F(LayoutTest, BannerIsThreeFullRowsBetweenLineBreaks) {
-    const std::string row1 = "\xC9" + std::string(78, '\xCD') + "\xBB";
-    const std::string row2 =
-        "\xBA" + std::string(22, ' ') + "Korval Thrane Installation Program" + std::string(22, ' ') + "\xBA";
-    const std::string row3 = "\xC8" + std::string(78, '\xCD') + "\xBC";
-    const std::string banner = "\r\n" + row1 + row2 + row3 + "\r\n";
-    ASSERT_EQ(banner.size(), 244u);
-    EXPECT_EQ(text_at(layout.banner), banner);
-    EXPECT_EQ(text_at(layout.rule), std::string(80, '\xC4'));
+    ASSERT_EQ(BANNER.size(), 244u);
+    EXPECT_EQ(text_at(layout.banner), BANNER);
+    EXPECT_EQ(text_at(layout.rule), RULE);
 }
 
 TEST_F(LayoutTest, FixedTextsAreStoredByteForByte) {
     const std::vector<std::pair<Ref, std::string>> texts = {
-        {layout.error_frame_start, dialogue::FRAME_START},
-        {layout.error_frame_end, dialogue::FRAME_END},
+        {layout.error_frame_start, FRAME_START},
+        {layout.error_frame_end, FRAME_END},
         {layout.name_readme, "README.TXT"},
         {layout.name_korval0, "KORVAL.0  "},
         {layout.name_korval1, "KORVAL.1  "},
@@ -47,25 +44,26 @@ TEST_F(LayoutTest, FixedTextsAreStoredByteForByte) {
         {layout.name_exe, "KORVAL.EXE"},
         {layout.name_dat, "KORVAL.DAT"},
         {layout.name_lff, "KORVAL.LFF"},
-        {layout.yes_no_prompt, "  (Y/N)"},
-        {layout.answer_yes, dialogue::YES},
-        {layout.answer_no, dialogue::NO},
-        {layout.erase_char, "\b \b"},
+        {layout.yes_no_prompt, YES_NO},
+        {layout.answer_yes, YES},
+        {layout.answer_no, NO},
+        {layout.erase_char, ERASE},
         {layout.line_end, "\r\n"},
-        {layout.msg_needs_386, dialogue::NEEDS_386},
-        {layout.msg_needs_dos3, dialogue::NEEDS_DOS3},
-        {layout.msg_needs_vga, dialogue::NEEDS_VGA},
-        {layout.drive_prompt, dialogue::DRIVE_PROMPT},
-        {layout.drive_echo, "C:\r\n\n"},
-        {layout.msg_invalid_drive, dialogue::INVALID_DRIVE},
-        {layout.msg_no_space, dialogue::NO_SPACE},
-        {layout.dir_question, "\xFE Do you want the game to be put in a directory called 'KORVAL' ?"},
-        {layout.dir_prompt, dialogue::ENTRY},
-        {layout.msg_cant_make_dir, dialogue::CANT_MAKE},
-        {layout.msg_same_dir, "  ERROR: That is the directory the game is installed from.\r\n\n\a"},
-        {layout.progress_mark, dialogue::MARK},
-        {layout.disk2_prompt, dialogue::DISK2_PROMPT},
-        {layout.disk2_blank, dialogue::DISK2_BLANK},
+        {layout.msg_needs_386, NEEDS_386},
+        {layout.msg_needs_dos3, NEEDS_DOS3},
+        {layout.msg_needs_vga, NEEDS_VGA},
+        {layout.msg_bad_source_dir, NO_SOURCE_DIR},
+        {layout.drive_prompt, DRIVE_PROMPT},
+        {layout.drive_echo, drive_echo('C')},
+        {layout.msg_invalid_drive, INVALID_DRIVE},
+        {layout.msg_no_space, NO_SPACE},
+        {layout.dir_question, DIR_QUESTION},
+        {layout.dir_prompt, ENTRY},
+        {layout.msg_cant_make_dir, CANT_MAKE},
+        {layout.msg_same_dir, SAME_DIR},
+        {layout.progress_mark, MARK},
+        {layout.disk2_prompt, DISK2_PROMPT},
+        {layout.disk2_blank, DISK2_BLANK},
         {layout.dir_text, "\\KORVAL"},
     };
     for (const auto& [at, text] : texts) EXPECT_EQ(text_at(at), text);
@@ -74,17 +72,16 @@ TEST_F(LayoutTest, FixedTextsAreStoredByteForByte) {
 TEST_F(LayoutTest, MessagesCarryTheirCodesAndOperands) {
     const Ref name = layout.current_file_name;
     const std::vector<std::pair<Ref, std::string>> messages = {
-        {layout.msg_cant_create, "Can't create file " + code(MSG_STRING_PTR, name)},
-        {layout.msg_cant_open, "Can't open file " + code(MSG_STRING_PTR, name)},
-        {layout.msg_read_error, "Read error in file " + code(MSG_STRING_PTR, name)},
-        {layout.msg_write_error, "Write error in file " + code(MSG_STRING_PTR, name)},
-        {layout.msg_cant_close, "Can't close file " + code(MSG_STRING_PTR, name)},
-        {layout.msg_bad_packed, "Bad packed data in file " + code(MSG_STRING_PTR, name)},
-        {layout.msg_making, "Making " + code(MSG_STRING, layout.name_lff) + " "},
-        {layout.msg_installed,
-         "\r\n" + code(MSG_STRING, layout.rule) + "\r\n\xFE Korval Thrane is now installed.\r\n"},
-        {layout.msg_copying, "Copying " + code(MSG_STRING, layout.source_path) + " to " +
-                                 code(MSG_STRING, layout.dest_path) + " "},
+        {layout.msg_cant_create, cant_create(code(MSG_STRING_PTR, name))},
+        {layout.msg_cant_open, cant_open(code(MSG_STRING_PTR, name))},
+        {layout.msg_read_error, read_error(code(MSG_STRING_PTR, name))},
+        {layout.msg_write_error, write_error(code(MSG_STRING_PTR, name))},
+        {layout.msg_cant_close, cant_close(code(MSG_STRING_PTR, name))},
+        {layout.msg_bad_packed, bad_packed(code(MSG_STRING_PTR, name))},
+        {layout.msg_making, making(code(MSG_STRING, layout.name_lff))},
+        {layout.msg_installed, installed(code(MSG_STRING, layout.rule))},
+        {layout.msg_copying,
+         copying(code(MSG_STRING, layout.source_path), code(MSG_STRING, layout.dest_path))},
     };
     for (const auto& [at, bytes] : messages) {
         // Operands may hold zero bytes, so compare the exact length.

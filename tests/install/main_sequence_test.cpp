@@ -18,8 +18,6 @@ using testing::InstallTest;
 
 using namespace dialogue;
 
-const std::string RULE(80, '\xC4');
-
 // KORVAL.DAT: W = 0, P = 12 at offset 8, then a stream of one block
 // without definitions holding a five-byte literal run and the end code.
 const std::string DAT = std::string("\0\0\0\0\0\0\0\0\x0C\0\0\0\0\0\x05HELLO\0", 21);
@@ -90,8 +88,7 @@ TEST_F(MainSequenceTest, FirstDiskLeftInEndsWithTheSourcePathOfKorval2) {
     ASSERT_TRUE(end);
     EXPECT_EQ(end->code, 2);
     const std::string console = machine.console();
-    EXPECT_TRUE(console.ends_with(FRAME_START + "Can't open file A:\\SETUP\\KORVAL.2  " + FRAME_END))
-        << console;
+    EXPECT_TRUE(console.ends_with(framed(cant_open("A:\\SETUP\\KORVAL.2  ")))) << console;
     EXPECT_EQ(machine.file_text("C:\\KORVAL\\KORVAL.DAT"), KORVAL1);
     EXPECT_EQ(machine.current_drive_letter(), 'A');
     EXPECT_EQ(machine.video_mode(), 0x13);
@@ -105,8 +102,7 @@ TEST_F(MainSequenceTest, UnpackingLooksForKorvalDatInTheDestination) {
     const auto end = run();
     ASSERT_TRUE(end);
     EXPECT_EQ(end->code, 2);
-    EXPECT_TRUE(machine.console().ends_with("Making KORVAL.LFF " + FRAME_START +
-                                            "Can't open file KORVAL.DAT" + FRAME_END));
+    EXPECT_TRUE(machine.console().ends_with(making("KORVAL.LFF") + framed(cant_open("KORVAL.DAT"))));
     EXPECT_EQ(machine.current_drive_letter(), 'C');
     EXPECT_EQ(machine.current_dir_of('C'), "\\KORVAL");
 }
@@ -121,14 +117,14 @@ TEST_F(MainSequenceTest, FullRunInstallsAndEndsInTheGameDirectory) {
     EXPECT_FALSE(end->by_break);
     EXPECT_EQ(end->code, 0);
 
-    const std::string copying = "Copying A:\\SETUP\\";
-    const std::string expected = BANNER + DRIVE_PROMPT + "C:\r\n\n" + QUESTION + YES + RULE + copying +
-                                 "README.TXT to C:\\KORVAL\\README.TXT \xFE\r\n" + copying +
-                                 "KORVAL.0   to C:\\KORVAL\\KORVAL.EXE \xFE\r\n" + copying +
-                                 "KORVAL.1   to C:\\KORVAL\\KORVAL.DAT \xFE\r\n" + DISK2_PROMPT +
-                                 DISK2_BLANK + copying + "KORVAL.2   to C:\\KORVAL\\KORVAL.DAT \xFE\r\n" +
-                                 RULE + "Making KORVAL.LFF \xFE\xFE" + "\r\n" + RULE +
-                                 "\r\n\xFE Korval Thrane is now installed.\r\n";
+    // Each file fits one block: its mark is the only one.
+    auto copied = [](const std::string& source, const std::string& dest) {
+        return copying("A:\\SETUP\\" + source, "C:\\KORVAL\\" + dest) + MARK + "\r\n";
+    };
+    const std::string expected =
+        BANNER + DRIVE_PROMPT + drive_echo('C') + QUESTION + YES + RULE + copied("README.TXT", "README.TXT") +
+        copied("KORVAL.0  ", "KORVAL.EXE") + copied("KORVAL.1  ", "KORVAL.DAT") + DISK2_PROMPT + DISK2_BLANK +
+        copied("KORVAL.2  ", "KORVAL.DAT") + RULE + making("KORVAL.LFF") + MARK + MARK + installed();
     EXPECT_EQ(machine.console(), expected);
 
     EXPECT_EQ(machine.file_text("C:\\KORVAL\\README.TXT"), "Read me.");

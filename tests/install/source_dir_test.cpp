@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/install/dialogue.h"
 #include "tests/install/install_fixture.h"
 
 namespace install {
@@ -16,7 +17,7 @@ using testing::InstallTest;
 
 using SourceDirTest = InstallTest;
 
-const std::string REFUSED = "\r\n\nERROR: Can't tell the directory the installer was started from\r\n\a";
+const std::string REFUSED = dialogue::framed(dialogue::NO_SOURCE_DIR);
 
 TEST_F(SourceDirTest, DirectoryOfTheProgramPath) {
     const std::string dir80 = "C:\\" + std::string(77, 'D');
