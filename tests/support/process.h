@@ -178,6 +178,29 @@ struct ChildCommand {
     }
 };
 
+// Kills the child once its time is up: a child that waits for ever must
+// not hang the suite.
+class Watchdog {
+  public:
+    Watchdog(pid_t pid, std::chrono::seconds give_up_after)
+        : pid_(pid), deadline_(std::chrono::steady_clock::now() + give_up_after) {}
+
+    // Milliseconds left to wait; 0 once the time is up, when the child is
+    // killed and `result` says so.
+    int left(ProcessResult& result) const {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline_ - std::chrono::steady_clock::now());
+        if (left.count() > 0) return static_cast<int>(left.count());
+        kill(pid_, SIGKILL);
+        result.killed_by_watchdog = true;
+        return 0;
+    }
+
+  private:
+    pid_t pid_;
+    std::chrono::steady_clock::time_point deadline_;
+};
+
 }  // namespace process_detail
 
 // Returns a result with status -1 and the reason in `err` when the child
@@ -250,7 +273,7 @@ inline ProcessResult run_process(const ProcessRun& run) {
         to_child = -1;
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + run.give_up_after;
+    const Watchdog watchdog(pid, run.give_up_after);
     int from_out = out_pipe[0], from_err = err_pipe[0];
     // Each slot polls one pipe end; a closed end is -1, which poll skips.
     struct Slot {
@@ -264,14 +287,9 @@ inline ProcessResult run_process(const ProcessRun& run) {
         for (int i = 0; i < 3; ++i) {
             fds[i] = {*slots[i].fd, static_cast<short>(slots[i].sink != nullptr ? POLLIN : POLLOUT), 0};
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            kill(pid, SIGKILL);
-            result.killed_by_watchdog = true;
-            break;
-        }
-        if (poll(fds, 3, static_cast<int>(left.count())) < 0) {
+        const int left = watchdog.left(result);
+        if (left == 0) break;
+        if (poll(fds, 3, left) < 0) {
             if (errno == EINTR) continue;
             kill(pid, SIGKILL);
             break;
@@ -342,17 +360,12 @@ inline ProcessResult run_on_terminal(const ProcessRun& run) {
         return result;
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + run.give_up_after;
+    const Watchdog watchdog(pid, run.give_up_after);
     bool typed = run.input.empty();
     char chunk[4096];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            kill(pid, SIGKILL);
-            result.killed_by_watchdog = true;
-            break;
-        }
+        const int left = watchdog.left(result);
+        if (left == 0) break;
         if (!typed) {
             termios now{};
             if (tcgetattr(master, &now) == 0 && (now.c_lflag & ICANON) == 0) {
@@ -361,7 +374,7 @@ inline ProcessResult run_on_terminal(const ProcessRun& run) {
             }
         }
         pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, typed ? static_cast<int>(left.count()) : 5) < 0 && errno != EINTR) break;
+        if (poll(&p, 1, typed ? left : 5) < 0 && errno != EINTR) break;
         if ((p.revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
         const ssize_t r = read(master, chunk, sizeof chunk);
         if (r > 0) {
