@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "diskcheck/stamp_field.h"
+#include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
 
 namespace diskcheck::stamp {
@@ -18,17 +17,12 @@ namespace fs = std::filesystem;
 
 class StampTest : public ::testing::Test {
   protected:
-
     fs::path write(const std::vector<std::uint8_t>& bytes) {
         const fs::path path = dir_ / "exe";
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        kt_test::write_file(path, bytes);
         return path;
     }
-    static std::vector<std::uint8_t> read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    static std::vector<std::uint8_t> read(const fs::path& path) { return kt_test::read_bytes(path); }
     static void put_field(std::vector<std::uint8_t>& bytes, std::uint8_t value0 = 0) {
         const StampField field = unstamped_field();
         bytes.insert(bytes.end(), field.marker, field.marker + StampField::MARKER_SIZE);

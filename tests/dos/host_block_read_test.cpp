@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "dos/host/host_machine.h"
@@ -21,8 +20,7 @@ TEST(HostBlockRead, AFileComesWholeInOneCallThenNothing) {
     std::filesystem::create_directories(temp / "c");
     std::vector<std::uint8_t> bytes(300000);
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 13 + i / 512);
-    std::ofstream(temp / "c" / "BIG.DAT", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    testing::write_file(temp / "c" / "BIG.DAT", bytes);
     HostMachine m(DriveMap{{'C', temp / "c"}}, temp / "c", temp / "prog");
     const Result opened = m.open("C:\\BIG.DAT", OPEN_READ);
     ASSERT_TRUE(opened.ok());

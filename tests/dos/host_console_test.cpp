@@ -45,7 +45,8 @@ TEST(HostConsole, KeepsThePcScreenOnATerminal) {
     Pty pty;
     ASSERT_GE(pty.program_side(), 0);
     testing::ScratchFolder temp;
-    HostMachine m(DriveMap{{'C', temp.path()}}, temp.path(), temp / "prog", {}, {pty.program_side(), pty.program_side()});
+    HostMachine m(DriveMap{{'C', temp.path()}}, temp.path(), temp / "prog", {},
+                  {pty.program_side(), pty.program_side()});
 
     // The banner's top row: 80 columns, then the cursor is on the next row.
     const std::string top = "\r\n\xC9" + std::string(78, '\xCD') + "\xBB";
@@ -80,11 +81,7 @@ TEST(HostConsole, PassesBytesUnchangedWhenRedirected) {
         all += std::string(100, '\xC4');
         ASSERT_EQ(m.write(HANDLE_STDOUT, bytes_of(all)).value, all.size());
         ::close(out[1]);
-        std::string got;
-        char buffer[1024];
-        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-            got.append(buffer, static_cast<std::size_t>(n));
-        EXPECT_EQ(got, all);
+        EXPECT_EQ(testing::read_to_end(out[0]), all);
     }
     ::close(out[0]);
 }

@@ -91,9 +91,7 @@ TEST_F(HostDiskLists, NoticesAndHandleTwoGoToTheErrorStream) {
         EXPECT_EQ(m.open("A:\\SUB\\MISSING.TXT", OPEN_READ).value, ERROR_FILE_NOT_FOUND);
     }
     ::close(err[1]);
-    std::string got;
-    std::array<char, 256> chunk{};
-    for (ssize_t n; (n = ::read(err[0], chunk.data(), chunk.size())) > 0;) got.append(chunk.data(), n);
+    const std::string got = testing::read_to_end(err[0]);
     ::close(err[0]);
     EXPECT_EQ(got, "oopsDrive A: now holds a3\n");
 }

@@ -18,18 +18,11 @@ namespace dos {
 namespace {
 
 using testing::ChildEnd;
+using testing::read_to_end;
 using testing::ScratchFolder;
 
 void send(int fd, std::string_view bytes) {
     ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-}
-
-std::string read_to_end(int fd) {
-    std::string out;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-        out.append(buffer, static_cast<std::size_t>(n));
-    return out;
 }
 
 // A pseudo-terminal in its usual cooked, echoing state, except that output
@@ -275,7 +268,8 @@ TEST_F(HostKeyboard, TerminalIsPutBackOnEveryWayOut) {
     Terminal tty;
     ASSERT_TRUE(tty.ok());
     const pid_t pid = testing::start_child([&] {
-        HostMachine m(DriveMap{{'C', temp.path()}}, temp.path(), temp / "prog", {}, {tty.program_side(), out[1]});
+        HostMachine m(DriveMap{{'C', temp.path()}}, temp.path(), temp / "prog", {},
+                      {tty.program_side(), out[1]});
         m.read_char_no_echo();
         m.terminate(3);
     });

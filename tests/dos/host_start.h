@@ -32,10 +32,7 @@ inline Start start_after(const std::function<void()>& set_up) {
         HostMachine::start(1, argv)->terminate(0);
     });
     ::close(err[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
+    const std::string text = read_to_end(err[0]);
     ::close(err[0]);
     return {wait_child(pid), text};
 }

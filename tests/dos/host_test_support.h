@@ -17,6 +17,7 @@
 namespace dos::testing {
 
 using kt_test::read_file;
+using kt_test::read_to_end;
 using kt_test::ScratchFolder;
 using kt_test::write_file;
 

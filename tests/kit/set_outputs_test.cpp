@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 
+#include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/mkdisks/error.h"
 #include "tools/mkdisks/file_time.h"
@@ -25,8 +26,7 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
         if (entry.is_directory()) {
             files[name] = "/";
         } else {
-            std::ifstream in(entry.path(), std::ios::binary);
-            files[name] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            files[name] = kt_test::read_file(entry.path());
         }
     }
     return files;

@@ -1,5 +1,8 @@
-// Whole host files read and written in one call, as text or as bytes.
+// Whole host files read and written in one call, as text or as bytes, and
+// what a pipe gives until its end.
 #pragma once
+
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +35,16 @@ inline void write_file(const std::filesystem::path& path, std::string_view bytes
 
 inline void write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     write_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// Every byte read from fd until its end: for a pipe, until every writer
+// has closed it. The reader keeps fd open.
+inline std::string read_to_end(int fd) {
+    std::string bytes;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;)
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    return bytes;
 }
 
 // Text as the bytes a machine writes or a decoder reads.

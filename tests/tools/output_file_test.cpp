@@ -10,10 +10,11 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 #include "tools/output/output_folder.h"
 
 namespace {
@@ -22,26 +23,16 @@ namespace fs = std::filesystem;
 using kt_output::OutputFile;
 using kt_output::OutputFolder;
 
-class Scratch {
-  public:
-    Scratch() : root_(fs::temp_directory_path() / ("output_file_" + std::to_string(::getpid()))) {
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    ~Scratch() { fs::remove_all(root_); }
-    fs::path operator/(const std::string& name) const { return root_ / name; }
+// A scratch folder that counts what it holds, hidden temporaries too.
+struct Scratch : kt_test::ScratchFolder {
+    Scratch() : ScratchFolder("output-file") {}
     std::size_t count() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(root_), {}));
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(path()), {}));
     }
-
-  private:
-    fs::path root_;
 };
 
-std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using kt_test::read_file;
+using kt_test::write_file;
 
 void write(OutputFile& file, const std::string& text) {
     file.write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
@@ -49,15 +40,15 @@ void write(OutputFile& file, const std::string& text) {
 
 TEST(OutputFile, TheNameChangesOnlyOnACommitThatSucceeds) {
     const Scratch dir;
-    std::ofstream(dir / "out") << "old";
+    write_file(dir / "out", "old");
     {
         OutputFile file(dir / "out");
         ASSERT_EQ(file.create(), 0);
         write(file, std::string(200000, 'x'));  // past the buffer: on disk, not yet in place
-        EXPECT_EQ(read(dir / "out"), "old");
+        EXPECT_EQ(read_file(dir / "out"), "old");
         EXPECT_EQ(dir.count(), 2u);
     }
-    EXPECT_EQ(read(dir / "out"), "old");
+    EXPECT_EQ(read_file(dir / "out"), "old");
     EXPECT_EQ(dir.count(), 1u);
 
     OutputFile refused(dir / "out", OutputFile::Existing::REFUSE);
@@ -65,10 +56,10 @@ TEST(OutputFile, TheNameChangesOnlyOnACommitThatSucceeds) {
     OutputFile late(dir / "late", OutputFile::Existing::REFUSE);
     ASSERT_EQ(late.create(), 0);
     write(late, "new");
-    std::ofstream(dir / "late") << "first";  // another's, made meanwhile
+    write_file(dir / "late", "first");  // another's, made meanwhile
     EXPECT_EQ(late.commit(), EEXIST);
-    EXPECT_EQ(read(dir / "out"), "old");
-    EXPECT_EQ(read(dir / "late"), "first");
+    EXPECT_EQ(read_file(dir / "out"), "old");
+    EXPECT_EQ(read_file(dir / "late"), "first");
     EXPECT_EQ(dir.count(), 2u);
     fs::remove(dir / "late");
 
@@ -77,7 +68,7 @@ TEST(OutputFile, TheNameChangesOnlyOnACommitThatSucceeds) {
     write(fresh, "new");
     fresh.set_time(315532800);
     EXPECT_EQ(fresh.commit(), 0);
-    EXPECT_EQ(read(dir / "fresh"), "new");
+    EXPECT_EQ(read_file(dir / "fresh"), "new");
     struct stat st {};
     ASSERT_EQ(::stat((dir / "fresh").c_str(), &st), 0);
     EXPECT_EQ(st.st_mtime, 315532800);
@@ -91,21 +82,21 @@ TEST(OutputFolder, TakesTheNameOnlyWhereNothingOrAnEmptyFolderIs) {
     const Scratch dir;
     fs::create_directories(dir / "empty");
     fs::create_directories(dir / "full");
-    std::ofstream(dir / "full" / "OLD.TXT") << "old";
+    write_file(dir / "full" / "OLD.TXT", "old");
     for (const char* name : {"absent", "empty"}) {
         OutputFolder folder(dir / name);
         ASSERT_EQ(folder.create(), 0);
-        std::ofstream(folder.temporary() / "NEW.TXT") << "new";
+        write_file(folder.temporary() / "NEW.TXT", "new");
         EXPECT_EQ(folder.commit(), 0) << name;
-        EXPECT_EQ(read(dir / name / "NEW.TXT"), "new") << name;
+        EXPECT_EQ(read_file(dir / name / "NEW.TXT"), "new") << name;
     }
     {
         OutputFolder folder(dir / "full");
         ASSERT_EQ(folder.create(), 0);
-        std::ofstream(folder.temporary() / "NEW.TXT") << "new";
+        write_file(folder.temporary() / "NEW.TXT", "new");
         EXPECT_EQ(folder.commit(), ENOTEMPTY);
     }
-    EXPECT_EQ(read(dir / "full" / "OLD.TXT"), "old");
+    EXPECT_EQ(read_file(dir / "full" / "OLD.TXT"), "old");
     EXPECT_FALSE(fs::exists(dir / "full" / "NEW.TXT"));
     EXPECT_EQ(dir.count(), 3u);
 }
@@ -115,7 +106,7 @@ TEST(OutputFolder, TakesTheNameOnlyWhereNothingOrAnEmptyFolderIs) {
 TEST(StopCleanup, AStoppingSignalRemovesTheTemporaries) {
     for (const int signal : {SIGINT, SIGTERM, SIGXFSZ}) {
         const Scratch dir;
-        std::ofstream(dir / "out") << "old";
+        write_file(dir / "out", "old");
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
@@ -138,7 +129,7 @@ TEST(StopCleanup, AStoppingSignalRemovesTheTemporaries) {
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
-        EXPECT_EQ(read(dir / "out"), "old") << signal;
+        EXPECT_EQ(read_file(dir / "out"), "old") << signal;
         EXPECT_EQ(dir.count(), 1u) << signal;
     }
 }
