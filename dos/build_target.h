@@ -7,8 +7,9 @@
 // the variables and the stack, and each large buffer lies in a segment of
 // its own, reached through a far view (the DOS build).
 // KT_HOST_FAST_PATH: the host's fast paths are built (the unpacker's flat
-// expansions, the file sum's SSE2 adds, larger reads); else the DOS
-// build's (the unpacker's expansion arena).
+// expansions, the file sum's SSE2 adds, larger reads, the installer's one
+// write per chunk of output); else the DOS build's (the unpacker's
+// expansion arena).
 #pragma once
 
 #if defined(KT_DOS_BUILD) && KT_DOS_BUILD

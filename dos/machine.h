@@ -123,6 +123,17 @@ class Machine {
         std::size_t count;
     };
     virtual BlockRead read_block(std::uint16_t handle, std::span<std::uint8_t> buffer);
+
+    // No DOS service: the host builds' write of a large block in one call,
+    // as the writes of 40h it stands for would make it, in pieces of at most
+    // 65,535 bytes unless the machine can do better. count is the bytes
+    // written, short on a full disk, or the DOS error code with carry. An
+    // empty block is one write of 0 bytes.
+    struct BlockWrite {
+        bool carry;
+        std::size_t count;
+    };
+    virtual BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes);
 #endif
 
     // INT 21h, 5Ah: create a file that no file of a directory holds. path
@@ -190,6 +201,25 @@ Machine::BlockRead read_in_pieces(std::span<std::uint8_t> buffer, Read&& read) {
 
 inline Machine::BlockRead Machine::read_block(std::uint16_t handle, std::span<std::uint8_t> buffer) {
     return read_in_pieces(buffer, [&](std::span<std::uint8_t> piece) { return read(handle, piece); });
+}
+
+// A block write as writes of at most 65,535 bytes: write(piece) gives what
+// 40h gives.
+template <typename Write>
+Machine::BlockWrite write_in_pieces(std::span<const std::uint8_t> bytes, Write&& write) {
+    std::size_t done = 0;
+    do {
+        const std::size_t want = bytes.size() - done < 0xFFFF ? bytes.size() - done : 0xFFFF;
+        const Result r = write(bytes.subspan(done, want));
+        if (!r.ok()) return {true, r.value};
+        done += r.value;
+        if (r.value < want) break;
+    } while (done < bytes.size());
+    return {false, done};
+}
+
+inline Machine::BlockWrite Machine::write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
+    return write_in_pieces(bytes, [&](std::span<const std::uint8_t> piece) { return write(handle, piece); });
 }
 #endif
 

@@ -46,6 +46,15 @@ class FileSink final : public unpack::OutputSink {
     fatal_exit(ctx, ctx.layout.msg_bad_packed);
 }
 
+// Either way the window writes at the end of every chunk and whenever it
+// fills, never later: a full disk stops the stage before the next mark.
+unpack::OutputWindow::Writes window_writes([[maybe_unused]] ChunkWrites writes) {
+#if KT_HOST_FAST_PATH
+    if (writes == ChunkWrites::AT_ONCE) return unpack::OutputWindow::Writes::ONE_PER_CHUNK;
+#endif
+    return unpack::OutputWindow::Writes::PER_CHUNK;
+}
+
 }  // namespace
 
 void locate_packed_stream(Context& ctx, std::uint16_t packed) {
@@ -59,7 +68,7 @@ void locate_packed_stream(Context& ctx, std::uint16_t packed) {
 void extract_packed_file(Context& ctx, std::uint16_t packed, std::uint16_t output) {
     PackedFile input(ctx, packed);
     FileSink sink(ctx, output);
-    unpack::OutputWindow window(ctx.buffers.copy_buffer(), sink);
+    unpack::OutputWindow window(ctx.buffers.output_area(), sink, window_writes(ctx.chunk_writes));
     // What was decoded before the damage showed stays in KORVAL.LFF.
     if (unpack::unpack_stream(input, ctx.buffers.read_buffer(), ctx.unpacker, window) !=
         unpack::StreamEnd::END_CODE)

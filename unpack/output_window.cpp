@@ -54,9 +54,10 @@ void OutputWindow::write_out() {
         used_ = 0;
         return;
     }
-    for (std::size_t start = 0; start < used_; start += WRITE_SIZE) {
+    const std::size_t piece = writes_ == Writes::PER_CHUNK ? WRITE_SIZE : used_;
+    for (std::size_t start = 0; start < used_; start += piece) {
         const std::size_t rest = used_ - start;
-        sink_.write(buffer_.subspan(start, rest < WRITE_SIZE ? rest : WRITE_SIZE));
+        sink_.write(buffer_.subspan(start, rest < piece ? rest : piece));
     }
     used_ = 0;
     wrote_in_chunk_ = true;

@@ -12,7 +12,7 @@ namespace unpack {
 inline constexpr std::size_t WRITE_SIZE = 32768;
 
 // Where the output goes: in the installer's pattern one write of at most
-// WRITE_SIZE bytes at a time, otherwise a whole window at a time.
+// WRITE_SIZE bytes at a time, otherwise a whole chunk or window at a time.
 class OutputSink {
   public:
     virtual void write(ConstBuffer bytes) = 0;
@@ -27,10 +27,12 @@ class OutputSink {
 class OutputWindow {
   public:
     // The installer's writes: each chunk's output at its end, in writes of
-    // WRITE_SIZE. A host tool that owes no one that pattern may ask for
-    // fewer: one write of the whole window each time it fills, and the
-    // rest at finish().
-    enum class Writes : std::uint8_t { PER_CHUNK, WHOLE_WINDOWS };
+    // WRITE_SIZE. ONE_PER_CHUNK keeps those points but makes one write of
+    // each chunk's output, or of the window whenever it fills, for a sink
+    // that takes any size at once. A host tool that owes no one the points
+    // may ask for fewer: one write of the whole window each time it fills,
+    // and the rest at finish().
+    enum class Writes : std::uint8_t { PER_CHUNK, ONE_PER_CHUNK, WHOLE_WINDOWS };
 
     // The buffer's size is a non-zero multiple of WRITE_SIZE.
     OutputWindow(Buffer buffer, OutputSink& sink, Writes writes = Writes::PER_CHUNK)
@@ -40,8 +42,9 @@ class OutputWindow {
     void fill(std::uint8_t value, std::size_t count);
 
     // The end of one chunk of input: what it yielded goes out in writes of
-    // WRITE_SIZE and one of the rest; a chunk that yielded nothing makes one
-    // write of 0 bytes. With WHOLE_WINDOWS it waits for finish().
+    // WRITE_SIZE and one of the rest (ONE_PER_CHUNK: in one write); a chunk
+    // that yielded nothing makes one write of 0 bytes. With WHOLE_WINDOWS it
+    // waits for finish().
     void end_chunk();
     // The end of the output: what is left goes out (WHOLE_WINDOWS).
     void finish();

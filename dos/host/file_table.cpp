@@ -89,6 +89,13 @@ Result FileTable::write(std::uint16_t handle, std::span<const std::uint8_t> byte
     return s->file->write(bytes.first(std::min(bytes.size(), MOST_PER_CALL)));
 }
 
+Machine::BlockWrite FileTable::write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
+    Slot* s = slot(handle);
+    if (s == nullptr) return {true, ERROR_INVALID_HANDLE};
+    if (s->access == OPEN_READ) return {true, ERROR_ACCESS_DENIED};
+    return s->file->write_block(bytes);
+}
+
 SeekResult FileTable::seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) {
     Slot* s = slot(handle);
     if (s == nullptr) return {true, ERROR_INVALID_HANDLE};

@@ -40,6 +40,7 @@ class FileTable {
     // A short count on a full disk; a count of 0 sets the length to the
     // position.
     Result write(std::uint16_t handle, std::span<const std::uint8_t> bytes);
+    Machine::BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes);
     SeekResult seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset);
 
   private:

@@ -44,6 +44,11 @@ Machine::BlockRead HostFile::read_block(std::span<std::uint8_t> buffer) {
 }
 
 Result HostFile::write(std::span<const std::uint8_t> bytes) {
+    const Machine::BlockWrite w = write_block(bytes.first(bytes.size() < 0xFFFF ? bytes.size() : 0xFFFF));
+    return {w.carry, static_cast<std::uint16_t>(w.count)};
+}
+
+Machine::BlockWrite HostFile::write_block(std::span<const std::uint8_t> bytes) {
     if (write_protected_) return {true, ERROR_FAIL_ON_INT24};
     if (bytes.empty()) {
         const off_t position = ::lseek(fd_, 0, SEEK_CUR);
@@ -62,7 +67,7 @@ Result HostFile::write(std::span<const std::uint8_t> bytes) {
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
-    return {false, static_cast<std::uint16_t>(done)};
+    return {false, done};
 }
 
 SeekResult HostFile::seek(std::uint8_t origin, std::int32_t offset) {

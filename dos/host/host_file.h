@@ -18,6 +18,7 @@ class HostFile final : public OpenFile {
     Result read(std::span<std::uint8_t> buffer) override;
     Machine::BlockRead read_block(std::span<std::uint8_t> buffer) override;
     Result write(std::span<const std::uint8_t> bytes) override;
+    Machine::BlockWrite write_block(std::span<const std::uint8_t> bytes) override;
     SeekResult seek(std::uint8_t origin, std::int32_t offset) override;
     Result close() override;
     [[nodiscard]] std::optional<FileIdentity> identity() const override { return identity_; }

@@ -362,6 +362,12 @@ Result HostMachine::write(std::uint16_t handle, std::span<const std::uint8_t> by
     return state_->files.write(handle, bytes);
 }
 
+// A file's bytes in one host write; devices and closed handles as 40h.
+Machine::BlockWrite HostMachine::write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
+    if (handle < STANDARD_HANDLES || state_->files.device(handle)) return Machine::write_block(handle, bytes);
+    return state_->files.write_block(handle, bytes);
+}
+
 SeekResult HostMachine::seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) {
     if (handle < STANDARD_HANDLES) {
         if (state_->standard_closed[handle]) return {true, ERROR_INVALID_HANDLE};

@@ -40,15 +40,20 @@ class ImageFile final : public OpenFile {
     }
 
     Result write(std::span<const std::uint8_t> bytes) override {
+        const Machine::BlockWrite w = write_block(bytes.first(bytes.size() < 0xFFFF ? bytes.size() : 0xFFFF));
+        return {w.carry, static_cast<std::uint16_t>(w.count)};
+    }
+
+    Machine::BlockWrite write_block(std::span<const std::uint8_t> bytes) override {
         if (disk_.write_protected()) return {true, disk_.fault(ERROR_WRITE_PROTECT)};
         if (bytes.empty()) {
             const std::uint16_t e = volume_.set_size(*file_, position_);
-            return e != 0 ? Result{true, disk_.fault(e)} : Result{false, 0};
+            return e != 0 ? Machine::BlockWrite{true, disk_.fault(e)} : Machine::BlockWrite{false, 0};
         }
         const fat::Answer<std::uint32_t> n = volume_.write(*file_, position_, bytes);
         if (!n.ok()) return {true, disk_.fault(n.error)};
         position_ += n.value;
-        return {false, static_cast<std::uint16_t>(n.value)};
+        return {false, n.value};
     }
 
     SeekResult seek(std::uint8_t origin, std::int32_t offset) override {

@@ -23,6 +23,11 @@ class OpenFile {
     }
     // A short count on a full disk; no bytes set the length to the position.
     virtual Result write(std::span<const std::uint8_t> bytes) = 0;
+    // Any size at a time (Machine::write_block): as writes of 65,535 bytes
+    // unless the file does better.
+    virtual Machine::BlockWrite write_block(std::span<const std::uint8_t> bytes) {
+        return write_in_pieces(bytes, [&](std::span<const std::uint8_t> piece) { return write(piece); });
+    }
     virtual SeekResult seek(std::uint8_t origin, std::int32_t offset) = 0;
     // What the close itself reports; the file is gone either way.
     virtual Result close() = 0;

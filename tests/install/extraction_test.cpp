@@ -138,6 +138,7 @@ TEST_F(ExtractionTest, OneMarkBeforeEveryReadAndWritesPerChunk) {
 }
 
 TEST_F(ExtractionTest, OutputBeyondTheWindowIsWrittenAsItFills) {
+    stage.chunk_writes = ChunkWrites::IN_PIECES;  // INSTALL.EXE's writes
     Bytes stream = long_repeats(300000, 0x41);
     stream.push_back(0x00);
     ASSERT_EQ(unpack(korval_dat(0, 12, stream)), std::nullopt);

@@ -1,0 +1,483 @@
+// The unpacking stage's two ways of writing a chunk's output, INSTALL.EXE's
+// pieces of 32,768 bytes and the host build's one write, side by side: the
+// screen, the exit code and KORVAL.LFF must be the same on a normal run and
+// on a disk that fills at any point, on the simulated PC and on a host
+// folder and a FAT image.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dos/host/fat/format.h"
+#include "dos/host/fat/volume.h"
+#include "dos/host/host_machine.h"
+#include "dos/sim/forwarding_machine.h"
+#include "dos/sim/sim_machine.h"
+#include "install/context.h"
+#include "install/extraction.h"
+#include "install/file_services.h"
+#include "install/main_sequence.h"
+#include "tests/dos/host_test_support.h"
+#include "tests/support/machine_files.h"
+
+namespace install {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+// The sizes of the file writes made after each progress mark or copy mark
+// ("\xFE" alone on the screen); the first group holds those before any.
+using WriteGroups = std::vector<std::vector<std::size_t>>;
+
+constexpr std::uint32_t STREAM_AT = 12;
+constexpr std::size_t CHUNK = READ_BUFFER_SIZE;
+
+// The machine the installer runs on: it keeps the screen, groups the file
+// writes by mark and ends the program by throwing, as the SimMachine does,
+// whatever machine lies below.
+class Recorder final : public dos::ForwardingMachine {
+  public:
+    explicit Recorder(dos::Machine& inner) : ForwardingMachine(inner), inner_(inner) {}
+    std::string screen;
+    WriteGroups writes{{}};
+
+    dos::Result write(std::uint16_t handle, std::span<const std::uint8_t> bytes) override {
+        if (handle != dos::HANDLE_STDOUT) return ForwardingMachine::write(handle, bytes);
+        screen.append(bytes.begin(), bytes.end());
+        if (bytes.size() == 1 && bytes[0] == 0xFE) writes.emplace_back();
+        return {false, static_cast<std::uint16_t>(bytes.size())};
+    }
+    BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) override {
+        writes.back().push_back(bytes.size());
+        return inner_.write_block(handle, bytes);
+    }
+    [[noreturn]] void terminate(std::uint8_t return_code) override { throw dos::ProgramEnd{return_code, false}; }
+
+  private:
+    dos::Machine& inner_;
+};
+
+// What a run leaves behind.
+struct Outcome {
+    std::string screen;
+    std::optional<int> exit_code;  // none when the stage returned
+    WriteGroups writes;
+    Bytes lff;
+};
+
+// The installer's state for one run, as main() lays it out.
+class Installer {
+  public:
+    Installer(dos::Machine& machine, ChunkWrites writes) : recorder_(machine) {
+        ctx_.chunk_writes = writes;
+    }
+
+    template <class Run>
+    Outcome run(Run&& steps) {
+        Outcome out;
+        try {
+            steps(ctx_);
+        } catch (const dos::ProgramEnd& end) {
+            out.exit_code = end.code;
+        }
+        out.screen = recorder_.screen;
+        out.writes = recorder_.writes;
+        return out;
+    }
+
+    // The unpacking stage in the current directory, as the main sequence
+    // runs it, with file errors framed.
+    Outcome unpack() {
+        data_->set_byte(layout_.exit_code, EXIT_FILE_ERROR);
+        return run([](Context& ctx) {
+            const std::uint16_t packed = open_file(ctx, ctx.layout.name_dat);
+            locate_packed_stream(ctx, packed);
+            const std::uint16_t output = create_file(ctx, ctx.layout.name_lff);
+            extract_packed_file(ctx, packed, output);
+            close_file(ctx, output);
+        });
+    }
+
+    Outcome install() {
+        return run([](Context& ctx) { run_install(ctx); });
+    }
+
+  private:
+    Recorder recorder_;
+    std::unique_ptr<DataArea> data_ = std::make_unique<DataArea>();
+    Layout layout_ = lay_out(*data_);
+    std::unique_ptr<LargeBuffers> buffers_ = std::make_unique<LargeBuffers>();
+    std::unique_ptr<unpack::Unpacker> unpacker_ = std::make_unique<unpack::Unpacker>();
+    Context ctx_{recorder_, *data_, layout_, *buffers_, *unpacker_};
+};
+
+// A stream of one block without definitions, built construct by construct,
+// with the output it stands for.
+class Stream {
+  public:
+    Stream() : raw_{0x00, 0x00} {}
+    void literal(const Bytes& data) {
+        for (std::size_t at = 0; at < data.size(); at += 16383) {
+            const std::size_t n = std::min<std::size_t>(data.size() - at, 16383);
+            raw_.insert(raw_.end(), {static_cast<std::uint8_t>(0x40 + (n >> 8)), static_cast<std::uint8_t>(n)});
+            raw_.insert(raw_.end(), data.begin() + at, data.begin() + at + n);
+        }
+        output_.insert(output_.end(), data.begin(), data.end());
+    }
+    void repeat(std::size_t total, std::uint8_t value) {
+        output_.insert(output_.end(), total, value);
+        while (total > 0) {
+            const std::size_t n = std::min<std::size_t>(total, 16383);
+            raw_.insert(raw_.end(), {static_cast<std::uint8_t>(0xC0 + (n >> 8)), static_cast<std::uint8_t>(n), value});
+            total -= n;
+        }
+    }
+    // Repeats of length 0 up to raw byte `end` of the stream, or past it.
+    void nothing_until(std::size_t end) {
+        while (raw_.size() < end) raw_.insert(raw_.end(), {0xC0, 0x00, 0x5A});
+    }
+    [[nodiscard]] std::size_t size() const { return raw_.size(); }
+    [[nodiscard]] const Bytes& output() const { return output_; }
+
+    // KORVAL.DAT: locator word 0, the stream offset at 8, the stream at 12
+    // with its end code.
+    [[nodiscard]] Bytes dat() const {
+        Bytes file = {0, 0, 0, 0, 0, 0, 0, 0, STREAM_AT, 0, 0, 0};
+        file.insert(file.end(), raw_.begin(), raw_.end());
+        file.push_back(0x00);
+        return file;
+    }
+
+  private:
+    Bytes raw_;
+    Bytes output_;
+};
+
+Bytes noise(std::size_t size, std::uint32_t seed) {
+    Bytes bytes(size);
+    for (std::uint8_t& b : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<std::uint8_t>(seed >> 16);
+    }
+    return bytes;
+}
+
+// Chunks (counted from 0) whose output is shorter than a piece of 32,768
+// bytes (0), spans many pieces and the 64 KiB of copy_buffer (1), is
+// nothing at all (2), outgrows the host's output area twice over (3), and
+// is about what a chunk of text gives (4).
+constexpr std::size_t EMPTY_CHUNK = 2;
+constexpr std::size_t HUGE_CHUNK = 3;
+
+Stream mixed_stream() {
+    Stream s;
+    s.literal(noise(40000, 1));
+    s.repeat(300000, 0x41);
+    s.literal(noise(20000, 2));
+    s.nothing_until(3 * CHUNK + 100);
+    s.repeat(2 * OUTPUT_AREA_SIZE + 5000, 0x42);
+    s.literal(noise(30000, 3));
+    s.repeat(70000, 0x43);
+    return s;
+}
+
+// Each chunk's output goes out at its end in writes of `piece` bytes and
+// one of the rest, or in one write of 0 bytes when there is none. `chunks`
+// holds the groups of the stage's own marks only.
+void expect_chunk_writes(const WriteGroups& chunks, std::size_t piece, const std::string& what) {
+    for (std::size_t c = 0; c < chunks.size(); ++c) {
+        const std::vector<std::size_t>& writes = chunks[c];
+        // Only the read after the end code finds nothing to write.
+        if (writes.empty()) {
+            EXPECT_EQ(c, chunks.size() - 1) << what << ": chunk " << c << " wrote nothing";
+            continue;
+        }
+        for (std::size_t w = 0; w + 1 < writes.size(); ++w) {
+            EXPECT_EQ(writes[w], piece) << what << ": chunk " << c;
+        }
+        EXPECT_LE(writes.back(), piece) << what << ": chunk " << c;
+        if (writes.size() > 1) {
+            EXPECT_GT(writes.back(), 0u) << what << ": chunk " << c;
+        }
+    }
+}
+
+// The groups of the stage alone: the marks of the unpacking are the last
+// `chunks` ones.
+WriteGroups last_groups(const WriteGroups& all, std::size_t chunks) {
+    return WriteGroups(all.end() - static_cast<std::ptrdiff_t>(chunks), all.end());
+}
+
+// The reads of the stage: the stream's chunks, the last one ending in the
+// end code, then the read that finds nothing behind it.
+std::size_t chunk_count(const Stream& s) { return (s.size() + 1 + CHUNK - 1) / CHUNK + 1; }
+
+void expect_same(const Outcome& pieces, const Outcome& at_once, const std::string& what) {
+    EXPECT_EQ(at_once.screen, pieces.screen) << what;
+    EXPECT_EQ(at_once.exit_code, pieces.exit_code) << what;
+    EXPECT_EQ(at_once.lff.size(), pieces.lff.size()) << what;
+    EXPECT_TRUE(at_once.lff == pieces.lff) << what;
+}
+
+// --- the simulated PC -------------------------------------------------------
+
+Outcome unpack_on_sim(const Bytes& dat, ChunkWrites writes, std::optional<std::uint64_t> room) {
+    dos::SimMachine sim;
+    sim.add_drive('C');
+    sim.set_current('C');
+    sim.add_file("C:\\KORVAL.DAT", dat);
+    if (room) sim.fill_disk_after('C', *room);
+    Outcome out = Installer(sim, writes).unpack();
+    out.lff = sim.file("C:\\KORVAL.LFF").value_or(Bytes{});
+    return out;
+}
+
+TEST(ChunkWrites, ANormalRunWritesEachChunkOnceAndTheSameBytes) {
+    const Stream s = mixed_stream();
+    const Outcome pieces = unpack_on_sim(s.dat(), ChunkWrites::IN_PIECES, std::nullopt);
+    const Outcome at_once = unpack_on_sim(s.dat(), ChunkWrites::AT_ONCE, std::nullopt);
+    ASSERT_EQ(pieces.exit_code, std::nullopt) << pieces.screen;
+    EXPECT_TRUE(pieces.lff == s.output());
+    expect_same(pieces, at_once, "normal run");
+
+    const std::size_t chunks = chunk_count(s);
+    EXPECT_EQ(pieces.screen, std::string(chunks, '\xFE'));
+    const WriteGroups in_pieces = last_groups(pieces.writes, chunks);
+    const WriteGroups in_one = last_groups(at_once.writes, chunks);
+    expect_chunk_writes(in_pieces, unpack::WRITE_SIZE, "pieces");
+    expect_chunk_writes(in_one, OUTPUT_AREA_SIZE, "at once");
+    // The same bytes at the end of every chunk; one write for each chunk
+    // but the one that outgrows the output area, which takes one per fill.
+    ASSERT_EQ(in_pieces.size(), in_one.size());
+    std::size_t fills = 0;
+    for (std::size_t c = 0; c < in_one.size(); ++c) {
+        std::size_t a = 0, b = 0;
+        for (std::size_t n : in_pieces[c]) a += n;
+        for (std::size_t n : in_one[c]) b += n;
+        EXPECT_EQ(a, b) << "chunk " << c;
+        if (in_one[c].size() > 1) fills += in_one[c].size() - 1;
+    }
+    EXPECT_EQ(fills, 2u);
+    EXPECT_EQ(in_one[HUGE_CHUNK].size(), 3u);
+    EXPECT_EQ(in_one[EMPTY_CHUNK], std::vector<std::size_t>{0});
+    EXPECT_EQ(in_pieces[EMPTY_CHUNK], std::vector<std::size_t>{0});
+}
+
+// Where the disk may fill: around each piece, each chunk's end and each
+// fill of the output area, and at the very end.
+std::vector<std::uint64_t> fill_points(const WriteGroups& chunks) {
+    std::vector<std::uint64_t> points = {0, 1, 32767, 32768, 32769, 65535, 65536, 65537, 100000};
+    std::uint64_t at = 0;
+    for (const std::vector<std::size_t>& writes : chunks) {
+        const std::uint64_t start = at;
+        for (std::size_t n : writes) at += n;
+        for (const std::uint64_t p : {start + OUTPUT_AREA_SIZE, at - 1, at, at + 1})
+            if (p > start && p <= at + 1) points.push_back(p);
+    }
+    return points;
+}
+
+TEST(ChunkWrites, ADiskThatFillsShowsTheSameMarksErrorAndBytes) {
+    const Stream s = mixed_stream();
+    const Outcome whole = unpack_on_sim(s.dat(), ChunkWrites::AT_ONCE, std::nullopt);
+    for (const std::uint64_t room : fill_points(last_groups(whole.writes, chunk_count(s)))) {
+        const std::string what = "room for " + std::to_string(room) + " bytes";
+        const Outcome pieces = unpack_on_sim(s.dat(), ChunkWrites::IN_PIECES, room);
+        const Outcome at_once = unpack_on_sim(s.dat(), ChunkWrites::AT_ONCE, room);
+        expect_same(pieces, at_once, what);
+        if (room < s.output().size()) {
+            EXPECT_EQ(pieces.exit_code, 2) << what;
+            EXPECT_TRUE(pieces.screen.ends_with("\xFE\r\n\nERROR: Write error in file KORVAL.LFF\r\n\a")) << what;
+            EXPECT_EQ(pieces.lff.size(), room) << what;
+        }
+    }
+}
+
+// The whole install on the simulated PC: disk 1 and disk 2 in drive A:, the
+// game into C:\KORVAL, a C: that fills in the copies or in the unpacking.
+class WholeInstall {
+  public:
+    explicit WholeInstall(const Bytes& dat) : dat_(dat) {}
+
+    Outcome run(ChunkWrites writes, std::optional<std::uint64_t> room) const {
+        dos::SimMachine sim;
+        sim.add_floppy('A', 2);
+        sim.add_file("A:\\INSTALL.EXE", "MZ", 0, 0);
+        sim.add_file("A:\\README.TXT", "Read me.", 0, 0);
+        sim.add_file("A:\\KORVAL.0", "MZgame", 0, 0);
+        const auto half = static_cast<std::ptrdiff_t>(dat_.size() / 2);
+        sim.add_file("A:\\KORVAL.1", Bytes(dat_.begin(), dat_.begin() + half), 0, 0);
+        sim.add_file("A:\\KORVAL.2", Bytes(dat_.begin() + half, dat_.end()), 0, 1);
+        sim.add_drive('C');
+        sim.set_current('C');
+        sim.set_environment({}, "A:\\INSTALL.EXE");
+        sim.push_keys("CY");
+        sim.push_disk_change('A', 1);
+        sim.push_keys("\r");
+        if (room) sim.fill_disk_after('C', *room);
+        Outcome out = Installer(sim, writes).install();
+        out.lff = sim.file("C:\\KORVAL\\KORVAL.LFF").value_or(Bytes{});
+        return out;
+    }
+
+  private:
+    Bytes dat_;
+};
+
+TEST(ChunkWrites, TheWholeInstallEndsTheSameWhereverTheDiskFills) {
+    const Stream s = mixed_stream();
+    const WholeInstall install(s.dat());
+    const Outcome normal = install.run(ChunkWrites::AT_ONCE, std::nullopt);
+    ASSERT_EQ(normal.exit_code, 0) << normal.screen;
+    EXPECT_TRUE(normal.lff == s.output());
+    EXPECT_TRUE(normal.screen.find("Making KORVAL.LFF " + std::string(chunk_count(s), '\xFE')) != std::string::npos);
+    // The copies take README.TXT (8), KORVAL.EXE (6) and KORVAL.DAT.
+    const std::uint64_t copies = 8 + 6 + s.dat().size();
+    const std::uint64_t rooms[] = {0, 5, 8 + 6 + 100, copies, copies + 1, copies + 65536, copies + 400000,
+                                   copies + s.output().size() - 1, copies + s.output().size()};
+    for (const std::uint64_t room : rooms) {
+        const std::string what = "room for " + std::to_string(room) + " bytes";
+        expect_same(install.run(ChunkWrites::IN_PIECES, room), install.run(ChunkWrites::AT_ONCE, room), what);
+    }
+}
+
+// --- the host's drives --------------------------------------------------------
+
+using dos::testing::ScratchFolder;
+
+// The stage on a host folder as drive C:, in a child process so that a
+// limit on the size of the files it writes stands for a disk that fills.
+Outcome unpack_in_folder(const Bytes& dat, ChunkWrites writes, std::optional<std::uint64_t> room) {
+    const ScratchFolder folder("kt-chunk-writes");
+    kt_test::write_file(folder / "KORVAL.DAT", dat);
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0) return {"no pipe", -1, {}, {}};
+    const pid_t child = dos::testing::start_child([&] {
+        ::close(pipe_ends[0]);
+        if (room) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{*room, *room};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        dos::HostMachine host(dos::DriveMap{{'C', folder.path()}}, folder.path(), folder / "prog");
+        const Outcome out = Installer(host, writes).unpack();
+        // The end, the write groups and the screen, in a form read back below.
+        std::string report = std::to_string(out.exit_code.value_or(-1)) + "\n";
+        for (const std::vector<std::size_t>& group : out.writes) {
+            for (std::size_t n : group) report += std::to_string(n) + ",";
+            report += "|";
+        }
+        report += "\n" + out.screen;
+        for (std::size_t at = 0; at < report.size();) {
+            const ssize_t n = ::write(pipe_ends[1], report.data() + at, report.size() - at);
+            if (n <= 0) ::_exit(98);
+            at += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    });
+    ::close(pipe_ends[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe_ends[0]);
+    const dos::testing::ChildEnd end = dos::testing::wait_child(child);
+    Outcome out;
+    const std::size_t code_end = report.find('\n');
+    const std::size_t groups_end = report.find('\n', code_end + 1);
+    if (!end.exited || end.code != 0 || groups_end == std::string::npos) return {"child failed", -1, {}, {}};
+    const int code = std::stoi(report.substr(0, code_end));
+    if (code >= 0) out.exit_code = code;
+    out.writes.clear();
+    std::vector<std::size_t> group;
+    std::string number;
+    for (char c : report.substr(code_end + 1, groups_end - code_end - 1)) {
+        if (c == ',') {
+            group.push_back(std::stoul(number));
+            number.clear();
+        } else if (c == '|') {
+            out.writes.push_back(group);
+            group.clear();
+        } else {
+            number += c;
+        }
+    }
+    out.screen = report.substr(groups_end + 1);
+    out.lff = kt_test::read_bytes(folder / "KORVAL.LFF");
+    return out;
+}
+
+TEST(ChunkWrites, AHostFolderThatFillsEndsTheSameWay) {
+    const Stream s = mixed_stream();
+    const Outcome normal = unpack_in_folder(s.dat(), ChunkWrites::AT_ONCE, std::nullopt);
+    ASSERT_EQ(normal.exit_code, std::nullopt) << normal.screen;
+    EXPECT_TRUE(normal.lff == s.output());
+    expect_chunk_writes(last_groups(normal.writes, chunk_count(s)), OUTPUT_AREA_SIZE, "at once");
+    expect_same(unpack_in_folder(s.dat(), ChunkWrites::IN_PIECES, std::nullopt), normal, "normal run");
+    for (const std::uint64_t room : {std::uint64_t{1}, std::uint64_t{32768}, std::uint64_t{50000},
+                                     std::uint64_t{40000 + 300000 + 20000}, std::uint64_t{1500000}}) {
+        const std::string what = "files of up to " + std::to_string(room) + " bytes";
+        const Outcome pieces = unpack_in_folder(s.dat(), ChunkWrites::IN_PIECES, room);
+        const Outcome at_once = unpack_in_folder(s.dat(), ChunkWrites::AT_ONCE, room);
+        expect_same(pieces, at_once, what);
+        EXPECT_EQ(at_once.exit_code, 2) << what;
+        EXPECT_TRUE(at_once.screen.ends_with("ERROR: Write error in file KORVAL.LFF\r\n\a")) << what;
+        EXPECT_EQ(at_once.lff.size(), room) << what;
+    }
+}
+
+// A 1.44 MB image holding KORVAL.DAT and a filler that leaves `free_bytes`
+// (whole clusters of 512 bytes) for KORVAL.LFF.
+std::vector<std::uint8_t> image_with(const Bytes& dat, std::uint32_t free_bytes) {
+    auto device = std::make_unique<dos::fat::MemoryDevice>(dos::fat::format_floppy(dos::fat::FORMAT_1440K, "", 7));
+    const dos::fat::MemoryDevice& bytes = *device;
+    auto v = dos::fat::Volume::mount(std::move(device)).volume;
+    v->write(*v->open(v->create(dos::fat::Dir{}, "KORVAL.DAT", 0).value), 0, dat);
+    const std::uint32_t cluster = v->geometry().cluster_bytes();
+    const std::uint64_t spare = std::uint64_t{v->free_clusters()} * cluster;
+    if (spare > free_bytes) {
+        const Bytes filler(spare - free_bytes, 0x46);
+        v->write(*v->open(v->create(dos::fat::Dir{}, "FILLER", 0).value), 0, filler);
+    }
+    return bytes.bytes();
+}
+
+Outcome unpack_on_image(const std::vector<std::uint8_t>& image, ChunkWrites writes) {
+    const ScratchFolder folder("kt-chunk-writes");
+    kt_test::write_file(folder / "C.IMG", image);
+    const dos::DriveMap drives{{'C', folder / "C.IMG"}};
+    Outcome out;
+    {
+        dos::HostMachine host(drives, folder.path(), folder / "prog");
+        out = Installer(host, writes).unpack();
+    }
+    dos::HostMachine reader(drives, folder.path(), folder / "prog");
+    const std::string lff = kt_test::read_all(reader, "C:\\KORVAL.LFF");
+    out.lff.assign(lff.begin(), lff.end());
+    return out;
+}
+
+TEST(ChunkWrites, AFatImageThatFillsEndsTheSameWay) {
+    const Stream s = mixed_stream();
+    // The whole image short of the output: it fills in the chunk that
+    // outgrows the output area.
+    for (const std::uint32_t free_bytes : {512u, 32768u, 33280u, 65536u + 512u, 200000u, 2000000u}) {
+        const std::string what = std::to_string(free_bytes) + " bytes free";
+        const std::vector<std::uint8_t> image = image_with(s.dat(), free_bytes);
+        const Outcome pieces = unpack_on_image(image, ChunkWrites::IN_PIECES);
+        const Outcome at_once = unpack_on_image(image, ChunkWrites::AT_ONCE);
+        expect_same(pieces, at_once, what);
+        EXPECT_EQ(at_once.exit_code, 2) << what;
+        EXPECT_TRUE(at_once.screen.ends_with("ERROR: Write error in file KORVAL.LFF\r\n\a")) << what;
+        EXPECT_GT(at_once.lff.size(), 0u) << what;
+        EXPECT_TRUE(std::equal(at_once.lff.begin(), at_once.lff.end(), s.output().begin())) << what;
+    }
+}
+
+}  // namespace
+}  // namespace install
