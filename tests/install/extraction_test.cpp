@@ -8,6 +8,7 @@
 
 #include "dos/sim/forwarding_machine.h"
 #include "install/file_services.h"
+#include "tests/install/dialogue.h"
 #include "tests/install/install_fixture.h"
 
 namespace install {
@@ -161,7 +162,7 @@ TEST_F(ExtractionTest, AChunkThatYieldsNothingWritesZeroBytes) {
     EXPECT_EQ(marks(), mark_times(3));
 }
 
-const std::string BAD_PACKED = "\r\n\nERROR: Bad packed data in file KORVAL.DAT\r\n\a";
+const std::string BAD_PACKED = dialogue::framed(dialogue::bad_packed("KORVAL.DAT"));
 
 TEST_F(ExtractionTest, DamageEndsWithTheBadPackedDataError) {
     struct Case {
@@ -223,7 +224,7 @@ TEST_F(ExtractionTest, AFullDiskIsAWriteErrorOnTheOutput) {
     Bytes stream = long_repeats(100000, 0x41);
     stream.push_back(0x00);
     EXPECT_EQ(unpack(korval_dat(0, 12, stream)), 2);
-    EXPECT_EQ(marks(), "\xFE\r\n\nERROR: Write error in file KORVAL.LFF\r\n\a");
+    EXPECT_EQ(marks(), "\xFE" + dialogue::framed(dialogue::write_error("KORVAL.LFF")));
 }
 
 }  // namespace
