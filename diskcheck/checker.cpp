@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "checktable/file_buffer.h"
 #include "diskcheck/build_table.h"
 #include "diskcheck/command_line.h"
 #include "diskcheck/console.h"
@@ -11,23 +12,14 @@
 #include "diskcheck/program_path.h"
 #include "diskcheck/run_context.h"
 #include "diskcheck/verify_table.h"
-#include "dos/build_target.h"
 
 namespace diskcheck {
 
 namespace {
 
-// Large enough that one read call feeds many thousand bytes to the sum.
+// Large enough that one read call feeds many thousand bytes to the table
+// reader.
 constexpr std::size_t STREAM_BUFFER_SIZE = 4096;
-#if KT_HOST_FAST_PATH
-// On the host the summed file is read in page-aligned blocks of 256 KiB,
-// as the page cache hands them over fastest.
-constexpr std::size_t FILE_BUFFER_SIZE = std::size_t{1} << 18;
-constexpr std::size_t FILE_BUFFER_ALIGN = 4096;
-#else
-constexpr std::size_t FILE_BUFFER_SIZE = STREAM_BUFFER_SIZE;
-constexpr std::size_t FILE_BUFFER_ALIGN = 1;
-#endif
 
 }  // namespace
 
@@ -39,8 +31,8 @@ std::uint8_t run_checker(dos::Machine& machine, std::int32_t database_offset) {
 
     Console console(machine);
     std::array<std::uint8_t, STREAM_BUFFER_SIZE> table_buffer{};
-    alignas(FILE_BUFFER_ALIGN) std::array<std::uint8_t, FILE_BUFFER_SIZE> file_buffer{};
-    RunContext context{machine, console, table_buffer, file_buffer, database_offset};
+    checktable::FileBuffer file_buffer{};
+    RunContext context{machine, console, table_buffer, file_buffer.bytes, database_offset};
 
     RunEnd end = RunEnd::STOPPED;
     if (line.count() >= 2 && line.mode_word() == "build") {

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <span>
 
 #include "checktable/buffered_stream.h"
 #include "checktable/checksum_record.h"
 #include "checktable/checksum_table.h"
+#include "checktable/file_buffer.h"
 #include "checktable/file_sum.h"
 #include "diskcheck/console.h"
 #include "diskcheck/messages.h"
@@ -252,7 +254,11 @@ void check_mounted(const fs::path& canonical, const std::vector<std::string>& ke
         return std::find(keep.begin(), keep.end(), upper(path)) != keep.end();
     };
 
-    std::vector<std::uint8_t> table_buffer(4096), file_buffer(32768);
+    std::vector<std::uint8_t> table_buffer(4096);
+    // The checker's own block size and alignment, so that the sums read
+    // as fast as its verify does.
+    const auto file_block = std::make_unique<checktable::FileBuffer>();
+    const std::span<std::uint8_t> file_buffer = file_block->bytes;
     std::vector<std::string> listed;
     std::string problem;
     const WholeFile checker = read_whole(m, CHECKER, true);

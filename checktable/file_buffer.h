@@ -1,0 +1,28 @@
+// The buffer a summed file is read through. The host reads page-aligned
+// blocks of 256 KiB, as the page cache hands them over fastest; each is
+// summed right after its read, still in the processor's second-level
+// cache. The DOS build reads what its stream always read, 4,096 bytes a
+// call.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "dos/build_target.h"
+
+namespace checktable {
+
+#if KT_HOST_FAST_PATH
+inline constexpr std::size_t FILE_BUFFER_SIZE = std::size_t{1} << 18;
+inline constexpr std::size_t FILE_BUFFER_ALIGN = 4096;
+#else
+inline constexpr std::size_t FILE_BUFFER_SIZE = 4096;
+inline constexpr std::size_t FILE_BUFFER_ALIGN = 1;
+#endif
+
+struct alignas(FILE_BUFFER_ALIGN) FileBuffer {
+    std::array<std::uint8_t, FILE_BUFFER_SIZE> bytes;
+};
+
+}  // namespace checktable
