@@ -30,10 +30,11 @@ namespace unpack {
 
 class FastPath {
   public:
-    // Told each code as the block defines it, then the whole table once
-    // its body begins.
-    void defined(std::uint8_t code) { flat_.defined(code); }
-    void body_begins(const PairTable& table, std::uint8_t escape) { flat_.begin_body(table, escape); }
+    // Told when a block's header resets the table, each code as the block
+    // defines it, then the whole table once its body begins.
+    void header_begins(std::uint8_t escape) { flat_.begin_header(escape); }
+    void defined(const PairTable& table, std::uint8_t code) { flat_.defined(table, code); }
+    void body_begins(const PairTable& table, std::uint8_t) { flat_.begin_body(table); }
 
     // Body bytes it decodes itself, from the start of `raw`; the byte it
     // stops at goes the plain way. A command that moves the pair layer
@@ -71,7 +72,8 @@ class FastPath {
 // meets it, so it needs no word of the definitions.
 class FastPath {
   public:
-    void defined(std::uint8_t) {}
+    void header_begins(std::uint8_t) {}
+    void defined(const PairTable&, std::uint8_t) {}
     void body_begins(const PairTable& table, std::uint8_t escape) { arena_.begin_block(table, escape); }
     std::size_t take(ConstBuffer raw, const PairTable& table, std::uint8_t, RunLayer& run, OutputWindow& out,
                      RunSignal& signal) {

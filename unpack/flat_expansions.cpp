@@ -5,20 +5,20 @@ namespace unpack {
 FlatExpansions::FlatExpansions() {
     for (unsigned code = 0; code < 256; ++code) {
         own_[code] = static_cast<std::uint8_t>(code);
-        shorts_[code][0] = static_cast<std::uint8_t>(code);
+        stand_for_itself(static_cast<std::uint8_t>(code));
     }
-    stand_for_themselves();
+    body_length_[escape_] = 0;
 }
 
-// Every byte stands for itself, and is never whole commands; its slot
-// holds it once the pair laid out there is put back.
-void FlatExpansions::stand_for_themselves() {
-    length_.fill(1);
-    body_length_.fill(1);
-    output_length_.fill(0);
-    depth_.fill(0);
-    layout_.fill(Layout::DONE);
-    fused_.fill(true);
+// The byte is no pair, and never whole commands.
+void FlatExpansions::stand_for_itself(std::uint8_t code) {
+    heads_[code][0] = code;
+    length_[code] = 1;
+    body_length_[code] = 1;
+    output_length_[code] = 0;
+    depth_[code] = 0;
+    layout_[code] = Layout::DONE;
+    fused_[code] = true;
 }
 
 void FlatExpansions::set_length(std::uint8_t code, std::uint8_t length) {
@@ -26,36 +26,53 @@ void FlatExpansions::set_length(std::uint8_t code, std::uint8_t length) {
     body_length_[code] = code == escape_ ? 0 : length;
 }
 
-// The block's own pairs wait until the body meets them.
-void FlatExpansions::begin_body(const PairTable& table, std::uint8_t escape) {
-    // Whole tables filled at once cost less than the last body's pairs
-    // put back one by one.
-    for (std::size_t k = 0; k < pair_count_; ++k) shorts_[pairs_[k]][0] = pairs_[k];
-    stand_for_themselves();
-    table_ = &table;
+void FlatExpansions::begin_header(std::uint8_t escape) {
+    for (std::size_t k = 0; k < pair_count_; ++k) stand_for_itself(pairs_[k]);
     pair_count_ = 0;
-    for (std::size_t k = 0; k < defined_count_; ++k) {
-        const std::uint8_t code = defined_[k];
-        if (!table.is_pair(code)) continue;
-        pairs_[pair_count_++] = code;
-        layout_[code] = Layout::PENDING;
-        fused_[code] = false;
-        length_[code] = 0;
-        body_length_[code] = 0;
-        output_length_[code] = 0;
-    }
-    defined_count_ = 0;
-    if (++epoch_ == 0) {
-        seen_.fill(0);
-        epoch_ = 1;
-    }
+    body_length_[escape_] = 1;
     escape_ = escape;
     body_length_[escape] = 0;
-    output_length_[escape] = 0;
+    in_order_ = true;
+    if (++header_ == 0) {
+        defined_in_.fill(0);
+        header_ = 1;
+    }
 }
 
-void FlatExpansions::lay_out_now(std::uint8_t code) {
-    if (layout_[code] == Layout::PENDING) resolve(code);
+void FlatExpansions::defined(const PairTable& table, std::uint8_t code) {
+    if (defined_in_[code] == header_) {
+        in_order_ = false;
+        return;
+    }
+    defined_in_[code] = header_;
+    pairs_[pair_count_++] = code;
+    fused_[code] = false;
+    output_length_[code] = 0;
+    if (!in_order_) return;
+    // Every reference names a pair defined before this one in the block,
+    // and a literal half a byte that is no pair yet: either way its slot
+    // is final. Read before the code's own slot changes: a half may name it.
+    const PairEntry& entry = table.entry(code);
+    const std::uint8_t halves[2] = {entry.left.value, entry.right.value};
+    const std::uint8_t* const from[2] = {bytes(halves[0]), bytes(halves[1])};
+    const std::size_t count[2] = {length_[halves[0]], length_[halves[1]]};
+    const std::uint8_t depth[2] = {depth_[halves[0]], depth_[halves[1]]};
+    set_length(code, 0);
+    // Not held when a half is not.
+    if (count[0] != 0 && count[1] != 0) lay_out(code, from, count, depth);
+}
+
+// A block that defined a code twice waits for its body to meet its pairs.
+void FlatExpansions::begin_body(const PairTable& table) {
+    table_ = &table;
+    if (in_order_) return;
+    for (std::size_t k = 0; k < pair_count_; ++k) {
+        const std::uint8_t code = pairs_[k];
+        if (!table.is_pair(code)) continue;  // named by a header cut short
+        layout_[code] = Layout::PENDING;
+        length_[code] = 0;
+        body_length_[code] = 0;
+    }
 }
 
 // Depth first: a pair is laid out once the pairs its halves name are. The
@@ -95,14 +112,24 @@ void FlatExpansions::lay_out(std::uint8_t code, const std::uint8_t* const from[2
     if (count[0] + count[1] > SLOT) return;
     // Moves of fixed size, the right half over the left's tail; most pairs
     // are short.
-    if (count[0] + count[1] <= SHORT_SLOT) {
-        std::uint8_t* to = shorts_[code].data();
-        __builtin_memcpy(to, from[0], SHORT_SLOT);
-        __builtin_memcpy(to + count[0], from[1], SHORT_SLOT);
+    if (count[0] + count[1] <= HEAD) {
+        // Joined in registers: a slot just laid out is read again at once
+        // by the pair that names it, and a load that spans two stores
+        // would wait for both to land.
+        __extension__ using Head = unsigned __int128;
+        static_assert(sizeof(Head) == HEAD);
+        Head left = 0;
+        Head right = 0;
+        __builtin_memcpy(&left, from[0], HEAD);
+        __builtin_memcpy(&right, from[1], HEAD);
+        const unsigned shift = 8 * static_cast<unsigned>(count[0]);  // below 128: the right half has a byte
+        const Head joined = (left & ((Head{1} << shift) - 1)) | right << shift;
+        __builtin_memcpy(heads_[code].data(), &joined, HEAD);
     } else {
         std::uint8_t* to = longs_[code].data();
         __builtin_memcpy(to, from[0], SLOT);
         __builtin_memcpy(to + count[0], from[1], SLOT);
+        __builtin_memcpy(heads_[code].data(), to, HEAD);
     }
     set_length(code, static_cast<std::uint8_t>(count[0] + count[1]));
     // Each pair adds a byte at least, so a held chain is short.
