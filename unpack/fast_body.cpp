@@ -78,21 +78,39 @@ struct Room {
         const std::size_t room_left = static_cast<std::size_t>(end - to);
         if (room_left < SLOT) break;
         const std::size_t stop = i + room_left / SLOT < count ? i + room_left / SLOT : count;
-        while (i < stop) {
+        // Most expansions are a head long: one test and one move each, two
+        // in a round.
+        while (i + 1 < stop) {
             const std::uint8_t x = p[i];
-            const std::uint32_t length = flat.body_length(x);
-            // 0 (not held, the escape), or past the run.
-            if (length - 1 >= left) [[unlikely]]
+            const std::uint8_t y = p[i + 1];
+            const std::uint32_t a = flat.head_length(x);
+            const std::uint32_t b = flat.head_length(y);
+            // 0 (longer, not held, the escape), or past the run.
+            if (a - 1 >= left) [[unlikely]]
                 break;
+            __builtin_memcpy(to, flat.head(x), HEAD);
+            to += a;
+            left -= a;
+            ++i;
+            if (b - 1 >= left) [[unlikely]]
+                break;
+            __builtin_memcpy(to, flat.head(y), HEAD);
+            to += b;
+            left -= b;
+            ++i;
+        }
+        if (i == count || left == 0) break;
+        if (i == stop) continue;
+        const std::uint8_t x = p[i];
+        const std::uint32_t length = flat.body_length(x);
+        if (length - 1 < left) {
             flat.copy_expansion(to, x, length);
             to += length;
             left -= length;
             ++i;
-        }
-        if (i == count || left == 0) break;
-        if (i < stop) {
+        } else {
             // An escaped byte is one literal byte.
-            if (p[i] != escape || i + 1 == count) break;
+            if (x != escape || i + 1 == count) break;
             *to++ = p[i + 1];
             --left;
             i += 2;

@@ -5,33 +5,33 @@ namespace unpack {
 FlatExpansions::FlatExpansions() {
     for (unsigned code = 0; code < 256; ++code) {
         own_[code] = static_cast<std::uint8_t>(code);
-        stand_for_itself(static_cast<std::uint8_t>(code));
+        heads_[code][0] = static_cast<std::uint8_t>(code);
     }
+    stand_for_themselves();
+}
+
+// Every byte stands for itself, and is never whole commands, but for the
+// escape byte in a body; a slot holds its byte once the pair laid out
+// there is put back.
+void FlatExpansions::stand_for_themselves() {
+    length_.fill(1);
+    body_length_.fill(1);
+    head_length_.fill(1);
+    output_length_.fill(0);
+    depth_.fill(0);
+    layout_.fill(Layout::DONE);
+    fused_.fill(true);
     body_length_[escape_] = 0;
-}
-
-// The byte is no pair, and never whole commands.
-void FlatExpansions::stand_for_itself(std::uint8_t code) {
-    heads_[code][0] = code;
-    length_[code] = 1;
-    body_length_[code] = 1;
-    output_length_[code] = 0;
-    depth_[code] = 0;
-    layout_[code] = Layout::DONE;
-    fused_[code] = true;
-}
-
-void FlatExpansions::set_length(std::uint8_t code, std::uint8_t length) {
-    length_[code] = length;
-    body_length_[code] = code == escape_ ? 0 : length;
+    head_length_[escape_] = 0;
 }
 
 void FlatExpansions::begin_header(std::uint8_t escape) {
-    for (std::size_t k = 0; k < pair_count_; ++k) stand_for_itself(pairs_[k]);
+    // Whole tables filled at once cost less than the last block's pairs
+    // put back one by one.
+    for (std::size_t k = 0; k < pair_count_; ++k) heads_[pairs_[k]][0] = pairs_[k];
     pair_count_ = 0;
-    body_length_[escape_] = 1;
     escape_ = escape;
-    body_length_[escape] = 0;
+    stand_for_themselves();
     in_order_ = true;
     if (++header_ == 0) {
         defined_in_.fill(0);
@@ -39,26 +39,13 @@ void FlatExpansions::begin_header(std::uint8_t escape) {
     }
 }
 
-void FlatExpansions::defined(const PairTable& table, std::uint8_t code) {
-    if (defined_in_[code] == header_) {
-        in_order_ = false;
-        return;
-    }
-    defined_in_[code] = header_;
-    pairs_[pair_count_++] = code;
-    fused_[code] = false;
-    output_length_[code] = 0;
-    if (!in_order_) return;
-    // Every reference names a pair defined before this one in the block,
-    // and a literal half a byte that is no pair yet: either way its slot
-    // is final. Read before the code's own slot changes: a half may name it.
-    const PairEntry& entry = table.entry(code);
-    const std::uint8_t halves[2] = {entry.left.value, entry.right.value};
-    const std::uint8_t* const from[2] = {bytes(halves[0]), bytes(halves[1])};
-    const std::size_t count[2] = {length_[halves[0]], length_[halves[1]]};
-    const std::uint8_t depth[2] = {depth_[halves[0]], depth_[halves[1]]};
+// Longer than a head, or not held because a half is not. Read before the
+// code's own slot changes: a half may name it.
+void FlatExpansions::lay_out_long(std::uint8_t code, std::uint8_t left, std::uint8_t right) {
+    const std::uint8_t* const from[2] = {bytes(left), bytes(right)};
+    const std::size_t count[2] = {length_[left], length_[right]};
+    const std::uint8_t depth[2] = {depth_[left], depth_[right]};
     set_length(code, 0);
-    // Not held when a half is not.
     if (count[0] != 0 && count[1] != 0) lay_out(code, from, count, depth);
 }
 
@@ -70,8 +57,7 @@ void FlatExpansions::begin_body(const PairTable& table) {
         const std::uint8_t code = pairs_[k];
         if (!table.is_pair(code)) continue;  // named by a header cut short
         layout_[code] = Layout::PENDING;
-        length_[code] = 0;
-        body_length_[code] = 0;
+        set_length(code, 0);
     }
 }
 

@@ -35,7 +35,16 @@ class FlatExpansions {
     // last block's pairs stand for themselves again.
     void begin_header(std::uint8_t escape);
     // Each definition as the block's header gives it, `table` holding it.
-    void defined(const PairTable& table, std::uint8_t code);
+    void defined(const PairTable& table, std::uint8_t code) {
+        if (defined_in_[code] == header_) {
+            in_order_ = false;
+            return;
+        }
+        defined_in_[code] = header_;
+        pairs_[pair_count_++] = code;
+        fused_[code] = false;
+        if (in_order_) lay_out_in_order(table.entry(code), code);
+    }
     // The block's body begins with `table` final; the table stays where
     // it is until the body ends.
     void begin_body(const PairTable& table);
@@ -43,6 +52,8 @@ class FlatExpansions {
     // For a body byte: the length of its expansion, 0 for the escape
     // byte, a pair not laid out yet (see pending()) and one not held.
     [[nodiscard]] std::uint8_t body_length(std::uint8_t code) const { return body_length_[code]; }
+    // The same for an expansion of at most HEAD bytes, 0 for a longer one.
+    [[nodiscard]] std::uint8_t head_length(std::uint8_t code) const { return head_length_[code]; }
     // SLOT bytes are readable; the first length(code) are the expansion.
     [[nodiscard]] const std::uint8_t* bytes(std::uint8_t code) const {
         return length_[code] <= HEAD ? heads_[code].data() : longs_[code].data();
@@ -96,8 +107,39 @@ class FlatExpansions {
   private:
     enum class Layout : std::uint8_t { PENDING, ACTIVE, DONE };
 
-    void stand_for_itself(std::uint8_t code);
-    void set_length(std::uint8_t code, std::uint8_t length);
+    void stand_for_themselves();
+    void set_length(std::uint8_t code, std::uint8_t length) {
+        length_[code] = length;
+        body_length_[code] = code == escape_ ? 0 : length;
+        head_length_[code] = length <= HEAD ? body_length_[code] : 0;
+    }
+    // Every half names a pair defined before this one in the block, or a
+    // byte that is no pair yet: either way its slot is final. Most pairs
+    // are short, and joined in registers: the pair defined next often
+    // names this one, and a load that spans two stores would wait for both
+    // to land.
+    [[gnu::always_inline]] void lay_out_in_order(const PairEntry& entry, std::uint8_t code) {
+        const std::uint8_t left = entry.left.value;
+        const std::uint8_t right = entry.right.value;
+        const std::size_t a = length_[left];
+        const std::size_t b = length_[right];
+        if (a == 0 || b == 0 || a + b > HEAD) {
+            lay_out_long(code, left, right);
+            return;
+        }
+        __extension__ using Head = unsigned __int128;
+        static_assert(sizeof(Head) == HEAD);
+        Head low = 0;
+        Head high = 0;
+        __builtin_memcpy(&low, heads_[left].data(), HEAD);
+        __builtin_memcpy(&high, heads_[right].data(), HEAD);
+        const unsigned shift = 8 * static_cast<unsigned>(a);  // below 128: b is at least 1
+        const Head joined = (low & ((Head{1} << shift) - 1)) | high << shift;
+        __builtin_memcpy(heads_[code].data(), &joined, HEAD);
+        set_length(code, static_cast<std::uint8_t>(a + b));
+        depth_[code] = static_cast<std::uint8_t>(1 + (depth_[left] > depth_[right] ? depth_[left] : depth_[right]));
+    }
+    void lay_out_long(std::uint8_t code, std::uint8_t left, std::uint8_t right);
     void resolve(std::uint8_t code);
     void lay_out(std::uint8_t code, const std::uint8_t* const from[2], const std::size_t count[2],
                  const std::uint8_t depth[2]);
@@ -112,6 +154,7 @@ class FlatExpansions {
     alignas(64) std::array<std::array<std::uint8_t, SLOT>, 256> outputs_{};
     std::array<std::uint8_t, 256> length_{};
     std::array<std::uint8_t, 256> body_length_{};
+    std::array<std::uint8_t, 256> head_length_{};
     std::array<std::uint8_t, 256> output_length_{};
     std::array<std::uint8_t, 256> depth_{};
     std::array<Layout, 256> layout_{};

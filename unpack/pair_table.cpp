@@ -8,10 +8,4 @@ void PairTable::reset() {
     }
 }
 
-void PairTable::define(std::uint8_t code, std::uint8_t left, std::uint8_t right) {
-    const HalfKind left_kind = is_pair(left) ? HalfKind::REFERENCE : HalfKind::LITERAL;
-    const HalfKind right_kind = is_pair(right) ? HalfKind::REFERENCE : HalfKind::LITERAL;
-    entries_[code] = PairEntry{Half{left, left_kind}, Half{right, right_kind}};
-}
-
 }  // namespace unpack
