@@ -30,10 +30,12 @@ namespace unpack {
 
 class FastPath {
   public:
-    // Told when a block's header resets the table, each code as the block
-    // defines it, then the whole table once its body begins.
+    // Told when a block's header resets the table, each definition before
+    // the table takes it, then the whole table once its body begins.
     void header_begins(std::uint8_t escape) { flat_.begin_header(escape); }
-    void defined(const PairTable& table, std::uint8_t code) { flat_.defined(table, code); }
+    void defined(const PairTable& table, std::uint8_t code, std::uint8_t left, std::uint8_t right) {
+        flat_.defined(table, code, left, right);
+    }
     void body_begins(const PairTable& table, std::uint8_t) { flat_.begin_body(table); }
 
     // Body bytes it decodes itself, from the start of `raw`; the byte it
@@ -73,7 +75,7 @@ class FastPath {
 class FastPath {
   public:
     void header_begins(std::uint8_t) {}
-    void defined(const PairTable&, std::uint8_t) {}
+    void defined(const PairTable&, std::uint8_t, std::uint8_t, std::uint8_t) {}
     void body_begins(const PairTable& table, std::uint8_t escape) { arena_.begin_block(table, escape); }
     std::size_t take(ConstBuffer raw, const PairTable& table, std::uint8_t, RunLayer& run, OutputWindow& out,
                      RunSignal& signal) {

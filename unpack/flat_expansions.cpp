@@ -33,10 +33,6 @@ void FlatExpansions::begin_header(std::uint8_t escape) {
     escape_ = escape;
     stand_for_themselves();
     in_order_ = true;
-    if (++header_ == 0) {
-        defined_in_.fill(0);
-        header_ = 1;
-    }
 }
 
 // Longer than a head, or not held because a half is not. Read before the
@@ -55,7 +51,6 @@ void FlatExpansions::begin_body(const PairTable& table) {
     if (in_order_) return;
     for (std::size_t k = 0; k < pair_count_; ++k) {
         const std::uint8_t code = pairs_[k];
-        if (!table.is_pair(code)) continue;  // named by a header cut short
         layout_[code] = Layout::PENDING;
         set_length(code, 0);
     }

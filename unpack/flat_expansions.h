@@ -34,16 +34,16 @@ class FlatExpansions {
     // A block with definitions begins: its table was just reset, so the
     // last block's pairs stand for themselves again.
     void begin_header(std::uint8_t escape);
-    // Each definition as the block's header gives it, `table` holding it.
-    void defined(const PairTable& table, std::uint8_t code) {
-        if (defined_in_[code] == header_) {
+    // Each definition as the block's header gives it, before `table`
+    // takes it: a code that is a pair there already is defined again.
+    void defined(const PairTable& table, std::uint8_t code, std::uint8_t left, std::uint8_t right) {
+        if (table.is_pair(code)) {
             in_order_ = false;
             return;
         }
-        defined_in_[code] = header_;
         pairs_[pair_count_++] = code;
         fused_[code] = false;
-        if (in_order_) lay_out_in_order(table.entry(code), code);
+        if (in_order_) lay_out_in_order(code, left, right);
     }
     // The block's body begins with `table` final; the table stays where
     // it is until the body ends.
@@ -118,9 +118,7 @@ class FlatExpansions {
     // are short, and joined in registers: the pair defined next often
     // names this one, and a load that spans two stores would wait for both
     // to land.
-    [[gnu::always_inline]] void lay_out_in_order(const PairEntry& entry, std::uint8_t code) {
-        const std::uint8_t left = entry.left.value;
-        const std::uint8_t right = entry.right.value;
+    [[gnu::always_inline]] void lay_out_in_order(std::uint8_t code, std::uint8_t left, std::uint8_t right) {
         const std::size_t a = length_[left];
         const std::size_t b = length_[right];
         if (a == 0 || b == 0 || a + b > HEAD) {
@@ -167,12 +165,9 @@ class FlatExpansions {
     bool in_order_ = true;
     // The codes defined since the last header began, each once (a header
     // cut short by the end of a stream may leave some): they are put back
-    // to their own byte when the next begins. `defined_in_` holds the
-    // header a code was last listed in.
+    // to their own byte when the next begins.
     std::array<std::uint8_t, 256> pairs_{};
     std::size_t pair_count_ = 0;
-    std::array<std::uint32_t, 256> defined_in_{};
-    std::uint32_t header_ = 1;
 };
 
 }  // namespace unpack

@@ -46,7 +46,8 @@ class BlockHeader {
     // PASS_THROUGH after the escape byte's place in a block without any.
     // The table is reset at the block's escape byte, which `listener` is
     // told with header_begins(escape), and each definition goes into it,
-    // and then to listener.defined(table, code).
+    // told first with listener.defined(table, code, left, right): the
+    // table still shows whether the block defined that code before.
     template <typename Listener>
     PairState take(PairState state, std::uint8_t byte, PairTable& table, Listener& listener) {
         switch (state) {
@@ -67,8 +68,8 @@ class BlockHeader {
                 left_ = byte;
                 return PairState::RIGHT;
             default:
+                listener.defined(table, code_, left_, byte);
                 table.define(code_, left_, byte);
-                listener.defined(table, code_);
                 ++definitions_;
                 --definitions_left_;
                 return definitions_left_ == 0 ? PairState::BODY : PairState::CODE;
@@ -94,8 +95,8 @@ class BlockHeader {
         table.reset();
         listener.header_begins(escape_);
         for (std::size_t at = 2; at < size; at += 3) {
+            listener.defined(table, bytes[at], bytes[at + 1], bytes[at + 2]);
             table.define(bytes[at], bytes[at + 1], bytes[at + 2]);
-            listener.defined(table, bytes[at]);
         }
         definitions_ += count;
         next = PairState::BODY;

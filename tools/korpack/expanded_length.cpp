@@ -180,7 +180,7 @@ namespace {
 // The count needs the table alone.
 struct NoListener {
     void header_begins(std::uint8_t) {}
-    void defined(const unpack::PairTable&, std::uint8_t) {}
+    void defined(const unpack::PairTable&, std::uint8_t, std::uint8_t, std::uint8_t) {}
 };
 
 }  // namespace
