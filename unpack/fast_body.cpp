@@ -64,12 +64,23 @@ struct Room {
     std::uint8_t* end = nullptr;
 };
 
+// Most heads are at most 8 bytes long: one move of 8 for those.
+[[gnu::always_inline]] inline void copy_head(std::uint8_t* to, const std::uint8_t* head,
+                                             std::uint32_t length) {
+    if (length <= 8) [[likely]] {
+        __builtin_memcpy(to, head, 8);
+    } else {
+        __builtin_memcpy(to, head, HEAD);
+    }
+}
+
 // Inside a literal run: expansions that fit in it, and escaped bytes, go
 // straight to the window while room for a whole slot is left. Returns
 // where it stopped. A loop of its own, so that it has the registers to
 // itself.
-[[gnu::noinline]] std::size_t copy_literals(const FlatExpansions& flat, std::uint8_t escape, const std::uint8_t* p,
-                                            std::size_t i, std::size_t count, RunRegisters& run, Room& room) {
+[[gnu::noinline]] std::size_t copy_literals(const FlatExpansions& flat, std::uint8_t escape,
+                                            const std::uint8_t* p, std::size_t i, std::size_t count,
+                                            RunRegisters& run, Room& room) {
     std::uint32_t left = run.n;
     std::uint8_t* to = room.to;
     std::uint8_t* const end = room.end;
@@ -88,13 +99,13 @@ struct Room {
             // 0 (longer, not held, the escape), or past the run.
             if (a - 1 >= left) [[unlikely]]
                 break;
-            __builtin_memcpy(to, flat.head(x), HEAD);
+            copy_head(to, flat.head(x), a);
             to += a;
             left -= a;
             ++i;
             if (b - 1 >= left) [[unlikely]]
                 break;
-            __builtin_memcpy(to, flat.head(y), HEAD);
+            copy_head(to, flat.head(y), b);
             to += b;
             left -= b;
             ++i;

@@ -89,14 +89,16 @@ class FlatExpansions {
 
     // Copies the held expansion of a body byte, `length` bytes, writing up
     // to SLOT bytes at `to`: one move of HEAD for most.
-    [[gnu::always_inline]] void copy_expansion(std::uint8_t* to, std::uint8_t code, std::size_t length) const {
+    [[gnu::always_inline]] void copy_expansion(std::uint8_t* to, std::uint8_t code,
+                                               std::size_t length) const {
         __builtin_memcpy(to, heads_[code].data(), HEAD);
         if (length > HEAD) [[unlikely]]
             __builtin_memcpy(to, longs_[code].data(), SLOT);
     }
     // Copies a held expansion (or output, or part of one) of `length`
     // bytes, writing up to SLOT bytes at `to`.
-    [[gnu::always_inline]] static void copy_slot(std::uint8_t* to, const std::uint8_t* slot, std::size_t length) {
+    [[gnu::always_inline]] static void copy_slot(std::uint8_t* to, const std::uint8_t* slot,
+                                                 std::size_t length) {
         if (length <= HEAD) {
             __builtin_memcpy(to, slot, HEAD);
         } else {
@@ -135,7 +137,8 @@ class FlatExpansions {
         const Head joined = (low & ((Head{1} << shift) - 1)) | high << shift;
         __builtin_memcpy(heads_[code].data(), &joined, HEAD);
         set_length(code, static_cast<std::uint8_t>(a + b));
-        depth_[code] = static_cast<std::uint8_t>(1 + (depth_[left] > depth_[right] ? depth_[left] : depth_[right]));
+        depth_[code] =
+            static_cast<std::uint8_t>(1 + (depth_[left] > depth_[right] ? depth_[left] : depth_[right]));
     }
     void lay_out_long(std::uint8_t code, std::uint8_t left, std::uint8_t right);
     void resolve(std::uint8_t code);

@@ -41,7 +41,8 @@ void Writeback::run() {
         started_ = to;
         lock.unlock();
         // Its outcome is the sync's to report.
-        ::sync_file_range(fd_, static_cast<off_t>(from), static_cast<off_t>(to - from), SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(fd_, static_cast<off_t>(from), static_cast<off_t>(to - from),
+                          SYNC_FILE_RANGE_WRITE);
         lock.lock();
     }
 #endif
