@@ -133,19 +133,27 @@ struct Room {
     return i;
 }
 
-// Between commands: bytes whose expansion is whole short commands put out
-// their output while a whole slot of room is left.
+// Between commands: bytes whose expansion is short commands put out their
+// output while a whole slot of room is left, until one leaves the run
+// layer inside a run.
 [[gnu::always_inline]] inline std::size_t copy_outputs(const FlatExpansions& flat, const std::uint8_t* p,
-                                                       std::size_t i, std::size_t count, Room& room) {
+                                                       std::size_t i, std::size_t count, RunRegisters& run,
+                                                       Room& room) {
     std::uint8_t* to = room.to;
     std::uint8_t* const end = room.end;
     while (i < count && static_cast<std::size_t>(end - to) >= SLOT) {
         const std::uint8_t x = p[i];
-        const std::uint8_t length = flat.output_length(x);
-        if (length == 0) break;
-        FlatExpansions::copy_slot(to, flat.output(x), length);
-        to += length;
+        const std::uint32_t fused = flat.fused_length(x);
+        if (fused == 0) break;
+        FlatExpansions::copy_slot(to, flat.output(x), fused - 1);
+        to += fused - 1;
         ++i;
+        const RunRegisters& after = flat.after(x);
+        if (after.state != RunState::COMMAND) {
+            run.state = after.state;
+            run.n = after.n;
+            break;
+        }
     }
     room.to = to;
     return i;
@@ -216,7 +224,8 @@ FastBodyResult decode_body_fast(FlatExpansions& flat, std::uint8_t escape, std::
         if (run.state == RunState::LITERAL) {
             i = copy_literals(flat, escape, p, i, count, run, room);
         } else if (run.state == RunState::COMMAND) {
-            i = copy_outputs(flat, p, i, count, room);
+            i = copy_outputs(flat, p, i, count, run, room);
+            if (run.state != RunState::COMMAND) continue;
         }
         if (i == count) break;
         // One item the run layer's way.
@@ -237,7 +246,7 @@ FastBodyResult decode_body_fast(FlatExpansions& flat, std::uint8_t escape, std::
             }
             if (run.state == RunState::COMMAND && flat.commands_pending(x)) {
                 flat.fuse_commands(x);
-                if (flat.output_length(x) != 0) continue;
+                if (flat.fused_length(x) != 0) continue;
             }
             bytes = flat.bytes(x);
             ++i;

@@ -17,7 +17,7 @@ void FlatExpansions::stand_for_themselves() {
     length_.fill(1);
     body_length_.fill(1);
     head_length_.fill(1);
-    output_length_.fill(0);
+    fused_length_.fill(0);
     depth_.fill(0);
     layout_.fill(Layout::DONE);
     fused_.fill(true);
@@ -117,10 +117,11 @@ void FlatExpansions::lay_out(std::uint8_t code, const std::uint8_t* const from[2
     depth_[code] = static_cast<std::uint8_t>(1 + (depth[0] > depth[1] ? depth[0] : depth[1]));
 }
 
-// Literal runs and repeats, short or long, each whole inside the
-// expansion, outputting at least a byte and at most a slot in all. A
-// block break or the end code is left to the run layer, and so is a
-// command that outputs nothing (the walk counts those).
+// Read from a command's start: literal runs and repeats, short or long,
+// outputting at most a slot in all, the last perhaps cut short by the
+// expansion's end, which leaves the run layer inside it. A block break or
+// the end code is left to the run layer, and so is a command that outputs
+// nothing (the walk counts those).
 void FlatExpansions::fuse_commands(std::uint8_t code) {
     lay_out_now(code);
     fused_[code] = true;
@@ -129,39 +130,45 @@ void FlatExpansions::fuse_commands(std::uint8_t code) {
     const std::uint8_t* in = bytes(code);
     std::array<std::uint8_t, SLOT> out{};
     std::size_t made = 0;
-    std::size_t at = 0;
-    while (at < length) {
-        const std::uint8_t y = in[at];
-        std::size_t n = 0;
-        std::size_t head = 0;  // the command byte and its length byte
-        bool repeat = false;
-        if (y >= 0x01 && y <= 0x3F) {
-            n = y;
-            head = 1;
-        } else if (y >= 0x40 && y <= 0x7F) {
-            if (at + 2 > length) return;
-            n = static_cast<std::size_t>(y - 0x40) << 8 | in[at + 1];
-            head = 2;
-        } else if (y >= 0x81 && y <= 0xBF) {
-            n = y - 0x80u;
-            head = 1;
-            repeat = true;
-        } else if (y >= 0xC0) {
-            if (at + 2 > length) return;
-            n = static_cast<std::size_t>(y - 0xC0) << 8 | in[at + 1];
-            head = 2;
-            repeat = true;
-        } else {
-            return;
+    RunState state = RunState::COMMAND;
+    std::uint16_t n = 0;
+    for (std::size_t at = 0; at < length;) {
+        const std::uint8_t y = in[at++];
+        switch (state) {
+            case RunState::COMMAND: {
+                const RunCommand command = run_command(y);
+                if (command.signal != RunSignal::NONE) return;
+                state = command.state;
+                n = command.n;
+                break;
+            }
+            case RunState::LITERAL_LENGTH:
+                n = static_cast<std::uint16_t>(n + y);
+                if (n == 0) return;
+                state = RunState::LITERAL;
+                break;
+            case RunState::LITERAL:
+                if (made == SLOT) return;
+                out[made++] = y;
+                if (--n == 0) state = RunState::COMMAND;
+                break;
+            case RunState::REPEAT_LENGTH:
+                n = static_cast<std::uint16_t>(n + y);
+                state = RunState::REPEAT_VALUE;
+                break;
+            case RunState::REPEAT_VALUE:
+                if (n == 0 || made + n > SLOT) return;
+                for (std::size_t k = 0; k < n; ++k) out[made + k] = y;
+                made += n;
+                state = RunState::COMMAND;
+                break;
+            case RunState::IGNORE:
+                return;
         }
-        const std::size_t body = repeat ? 1 : n;
-        if (n == 0 || made + n > SLOT || at + head + body > length) return;
-        for (std::size_t k = 0; k < n; ++k) out[made + k] = repeat ? in[at + head] : in[at + head + k];
-        made += n;
-        at += head + body;
     }
     outputs_[code] = out;
-    output_length_[code] = static_cast<std::uint8_t>(made);
+    fused_length_[code] = static_cast<std::uint8_t>(made + 1);
+    after_[code] = RunRegisters{state, n, 0};
 }
 
 }  // namespace unpack

@@ -8,10 +8,11 @@
 // Expansions too long for a slot, or that loop, are not held and are left
 // to the walk.
 //
-// A pair whose expansion, read from a command's start, is whole short
-// commands (literal runs and repeats, nothing else) also gets what those
-// commands output, laid out the same way: between commands such a byte
-// goes to the window with one copy, the run layer fused into it.
+// A pair whose expansion, read from a command's start, is short commands
+// (literal runs and repeats, nothing else, the last perhaps cut short)
+// also gets what those commands output, laid out the same way, and the run
+// layer's state after them: between commands such a byte goes to the
+// window with one copy, the run layer fused into it.
 #pragma once
 
 #include <array>
@@ -19,6 +20,7 @@
 #include <cstdint>
 
 #include "unpack/pair_table.h"
+#include "unpack/run_layer.h"
 
 namespace unpack {
 
@@ -62,12 +64,14 @@ class FlatExpansions {
     [[nodiscard]] const std::uint8_t* head(std::uint8_t code) const { return heads_[code].data(); }
     // A byte standing for itself, SLOT bytes readable.
     [[nodiscard]] const std::uint8_t* own(std::uint8_t value) const { return &own_[value]; }
-    // For a body byte met between commands: the bytes its expansion
-    // outputs when it is whole short commands, 0 when it is not or has not
-    // been looked at yet (see commands_pending()).
-    [[nodiscard]] std::uint8_t output_length(std::uint8_t code) const { return output_length_[code]; }
-    // SLOT bytes are readable; the first output_length(code) are the output.
+    // For a body byte met between commands whose expansion is short
+    // commands (see fuse_commands()): one more than the bytes they output;
+    // 0 when it is not, or has not been looked at yet (commands_pending()).
+    [[nodiscard]] std::uint8_t fused_length(std::uint8_t code) const { return fused_length_[code]; }
+    // SLOT bytes are readable; the first fused_length(code) - 1 are the output.
     [[nodiscard]] const std::uint8_t* output(std::uint8_t code) const { return outputs_[code].data(); }
+    // The run layer's state and count after them (its idle commands stay).
+    [[nodiscard]] const RunRegisters& after(std::uint8_t code) const { return after_[code]; }
 
     [[nodiscard]] bool pending(std::uint8_t code) const { return layout_[code] == Layout::PENDING; }
     [[nodiscard]] bool commands_pending(std::uint8_t code) const { return !fused_[code]; }
@@ -156,7 +160,8 @@ class FlatExpansions {
     std::array<std::uint8_t, 256> length_{};
     std::array<std::uint8_t, 256> body_length_{};
     std::array<std::uint8_t, 256> head_length_{};
-    std::array<std::uint8_t, 256> output_length_{};
+    std::array<std::uint8_t, 256> fused_length_{};
+    std::array<RunRegisters, 256> after_{};
     std::array<std::uint8_t, 256> depth_{};
     std::array<Layout, 256> layout_{};
     std::array<bool, 256> fused_{};
