@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 
+#include <system_error>
+
 namespace kt_output {
 
 void Writeback::written(std::uint64_t end) {
@@ -11,8 +13,14 @@ void Writeback::written(std::uint64_t end) {
         written_ = end;
         if (written_ - started_ < STEP) return;
     }
-    // A small file never has a thread.
-    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    // A small file never has a thread; without one the sync does it all.
+    if (!thread_.joinable() && !no_thread_) {
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            no_thread_ = true;
+        }
+    }
     wake_.notify_one();
 #else
     (void)end;

@@ -36,6 +36,7 @@ class Writeback {
     std::uint64_t written_ = 0;  // the file's end as the writer has it
     std::uint64_t started_ = 0;  // its writeback is started up to here
     bool stopping_ = false;
+    bool no_thread_ = false;  // the system would not start one
     std::thread thread_;
 };
 
