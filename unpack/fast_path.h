@@ -52,12 +52,13 @@ class FastPath {
     // goes to the run layer whole, so it is used only where the walk's
     // checks, its chain now at `chain` and its idle commands at `idle`,
     // would not have fired inside it: its chain of pairs stays below the
-    // limit, and its at most SLOT bytes cannot be enough commands that
-    // output nothing to pass theirs.
+    // limit (each pair adds a byte at least, so a chain is shorter than
+    // the expansion), and its at most SLOT bytes cannot be enough commands
+    // that output nothing to pass theirs.
     [[nodiscard]] ConstBuffer held(std::uint8_t code, std::uint16_t chain, std::uint32_t idle) {
         flat_.lay_out_now(code);
         const std::uint8_t length = flat_.length(code);
-        if (length == 0 || chain + flat_.depth(code) > MAX_CHAIN ||
+        if (length == 0 || std::size_t{chain} + length - 1 > MAX_CHAIN ||
             idle + FlatExpansions::SLOT > MAX_IDLE_COMMANDS) {
             return {};
         }

@@ -18,7 +18,6 @@ void FlatExpansions::stand_for_themselves() {
     body_length_.fill(1);
     head_length_.fill(1);
     fused_length_.fill(0);
-    depth_.fill(0);
     layout_.fill(Layout::DONE);
     fused_.fill(true);
     body_length_[escape_] = 0;
@@ -40,9 +39,8 @@ void FlatExpansions::begin_header(std::uint8_t escape) {
 void FlatExpansions::lay_out_long(std::uint8_t code, std::uint8_t left, std::uint8_t right) {
     const std::uint8_t* const from[2] = {bytes(left), bytes(right)};
     const std::size_t count[2] = {length_[left], length_[right]};
-    const std::uint8_t depth[2] = {depth_[left], depth_[right]};
     set_length(code, 0);
-    if (count[0] != 0 && count[1] != 0) lay_out(code, from, count, depth);
+    if (count[0] != 0 && count[1] != 0) lay_out(code, from, count);
 }
 
 // A block that defined a code twice waits for its body to meet its pairs.
@@ -65,7 +63,6 @@ void FlatExpansions::resolve(std::uint8_t code) {
     const Half halves[2] = {entry.left, entry.right};
     const std::uint8_t* from[2] = {};
     std::size_t count[2] = {};
-    std::uint8_t depth[2] = {};
     bool held = true;
     for (int k = 0; k < 2 && held; ++k) {
         const std::uint8_t v = halves[k].value;
@@ -81,15 +78,13 @@ void FlatExpansions::resolve(std::uint8_t code) {
         held = layout_[v] == Layout::DONE && length_[v] != 0;
         from[k] = bytes(v);
         count[k] = length_[v];
-        depth[k] = depth_[v];
     }
-    if (held) lay_out(code, from, count, depth);
+    if (held) lay_out(code, from, count);
     layout_[code] = Layout::DONE;
 }
 
 // Held when the whole expansion fits a slot.
-void FlatExpansions::lay_out(std::uint8_t code, const std::uint8_t* const from[2], const std::size_t count[2],
-                             const std::uint8_t depth[2]) {
+void FlatExpansions::lay_out(std::uint8_t code, const std::uint8_t* const from[2], const std::size_t count[2]) {
     if (count[0] + count[1] > SLOT) return;
     // Moves of fixed size, the right half over the left's tail; most pairs
     // are short.
@@ -113,8 +108,6 @@ void FlatExpansions::lay_out(std::uint8_t code, const std::uint8_t* const from[2
         __builtin_memcpy(heads_[code].data(), to, HEAD);
     }
     set_length(code, static_cast<std::uint8_t>(count[0] + count[1]));
-    // Each pair adds a byte at least, so a held chain is short.
-    depth_[code] = static_cast<std::uint8_t>(1 + (depth[0] > depth[1] ? depth[0] : depth[1]));
 }
 
 // Read from a command's start: literal runs and repeats, short or long,

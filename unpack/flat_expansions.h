@@ -85,12 +85,6 @@ class FlatExpansions {
     // For the walk, which may meet the escape byte's own pair: the length
     // of the code's expansion, 0 when it is not held (or still pending).
     [[nodiscard]] std::uint8_t length(std::uint8_t code) const { return length_[code]; }
-    // Pairs on the longest chain below and including the code (0 for a
-    // byte that is no pair): the walk, which counts chains to catch loops,
-    // may use a held expansion only where the chain would not reach its
-    // limit inside it.
-    [[nodiscard]] std::uint8_t depth(std::uint8_t code) const { return depth_[code]; }
-
     // Copies the held expansion of a body byte, `length` bytes, writing up
     // to SLOT bytes at `to`: one move of HEAD for most.
     [[gnu::always_inline]] void copy_expansion(std::uint8_t* to, std::uint8_t code,
@@ -141,13 +135,10 @@ class FlatExpansions {
         const Head joined = (low & ((Head{1} << shift) - 1)) | high << shift;
         __builtin_memcpy(heads_[code].data(), &joined, HEAD);
         set_length(code, static_cast<std::uint8_t>(a + b));
-        depth_[code] =
-            static_cast<std::uint8_t>(1 + (depth_[left] > depth_[right] ? depth_[left] : depth_[right]));
     }
     void lay_out_long(std::uint8_t code, std::uint8_t left, std::uint8_t right);
     void resolve(std::uint8_t code);
-    void lay_out(std::uint8_t code, const std::uint8_t* const from[2], const std::size_t count[2],
-                 const std::uint8_t depth[2]);
+    void lay_out(std::uint8_t code, const std::uint8_t* const from[2], const std::size_t count[2]);
 
     // The first HEAD bytes of every expansion, all of a short one, close
     // together; longer ones whole in a slot of their own. Each twice its
@@ -162,7 +153,6 @@ class FlatExpansions {
     std::array<std::uint8_t, 256> head_length_{};
     std::array<std::uint8_t, 256> fused_length_{};
     std::array<RunRegisters, 256> after_{};
-    std::array<std::uint8_t, 256> depth_{};
     std::array<Layout, 256> layout_{};
     std::array<bool, 256> fused_{};
     // Each byte value, for literal halves, readable for a whole slot.
