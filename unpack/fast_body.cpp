@@ -5,81 +5,207 @@ namespace unpack {
 namespace {
 
 constexpr std::size_t SLOT = FlatExpansions::SLOT;
+constexpr std::size_t HEAD = FlatExpansions::HEAD;
+
+// The free part of the window, written through a pointer. What does not
+// fit goes to the window itself, which writes out what it holds first, so
+// the writes are those of the plain walk.
+struct Room {
+    explicit Room(OutputWindow& window) : out(window) { refresh(); }
+
+    [[nodiscard]] std::size_t left() const { return static_cast<std::size_t>(end - to); }
+
+    // `count` bytes (at most SLOT) of a slot, SLOT bytes readable.
+    [[gnu::always_inline]] void put(const std::uint8_t* bytes, std::size_t count) {
+        if (left() >= SLOT) [[likely]] {
+            FlatExpansions::copy_slot(to, bytes, count);
+            to += count;
+        } else {
+            spill(bytes, count);
+        }
+    }
+    [[gnu::always_inline]] void fill(std::uint8_t value, std::size_t count) {
+        if (count <= HEAD && left() >= HEAD) {
+            __builtin_memset(to, value, HEAD);
+        } else if (count <= left()) {
+            __builtin_memset(to, value, count);
+        } else {
+            spill(value, count);
+            return;
+        }
+        to += count;
+    }
+
+    // Hands what was written to the window.
+    void commit() {
+        out.advance(static_cast<std::size_t>(to - start));
+        start = to;
+    }
+
+    [[gnu::noinline]] void spill(const std::uint8_t* bytes, std::size_t count) {
+        commit();
+        out.put(ConstBuffer(std::span(bytes, count)));
+        refresh();
+    }
+    [[gnu::noinline]] void spill(std::uint8_t value, std::size_t count) {
+        commit();
+        out.fill(value, count);
+        refresh();
+    }
+    void refresh() {
+        const std::span<std::uint8_t> room = out.room().host_bytes();
+        start = to = room.data();
+        end = to + room.size();
+    }
+
+    OutputWindow& out;
+    std::uint8_t* start = nullptr;  // what is not committed yet begins here
+    std::uint8_t* to = nullptr;
+    std::uint8_t* end = nullptr;
+};
+
+// Most heads are at most 8 bytes long: one move of 8 for those.
+[[gnu::always_inline]] inline void copy_head(std::uint8_t* to, const std::uint8_t* head,
+                                             std::uint32_t length) {
+    if (length <= 8) [[likely]] {
+        __builtin_memcpy(to, head, 8);
+    } else {
+        __builtin_memcpy(to, head, HEAD);
+    }
+}
 
 // Inside a literal run: expansions that fit in it, and escaped bytes, go
-// straight to the window while a whole slot of room is left; a pair met
-// for the first time is laid out on the way. Returns the raw bytes taken.
-std::size_t copy_literals(FlatExpansions& flat, std::uint8_t escape, const std::uint8_t* raw, std::size_t count,
-                          RunLayer& run, OutputWindow& out) {
-    std::uint32_t left = run.literal_left();
-    const std::span<std::uint8_t> room = out.room().host_bytes();
-    std::uint8_t* const start = room.data();
-    std::uint8_t* to = start;
-    std::uint8_t* const end = start + room.size();
-    std::size_t i = 0;
+// straight to the window while room for a whole slot is left. Returns
+// where it stopped. A loop of its own, so that it has the registers to
+// itself.
+[[gnu::noinline]] std::size_t copy_literals(const FlatExpansions& flat, std::uint8_t escape,
+                                            const std::uint8_t* p, std::size_t i, std::size_t count,
+                                            RunRegisters& run, Room& room) {
+    std::uint32_t left = run.n;
+    std::uint8_t* to = room.to;
+    std::uint8_t* const end = room.end;
     while (left != 0) {
         // Each byte puts out at most a slot: this many need no look at the room.
         const std::size_t room_left = static_cast<std::size_t>(end - to);
         if (room_left < SLOT) break;
         const std::size_t stop = i + room_left / SLOT < count ? i + room_left / SLOT : count;
-        while (i < stop) {
-            const std::uint8_t x = raw[i];
-            const std::uint32_t length = flat.body_length(x);
-            // 0 (not laid out, not held, or the escape), or past the run.
-            if (length - 1 >= left) [[unlikely]] {
-                if (length != 0 || !flat.pending(x)) break;
-                flat.lay_out_now(x);
-                continue;
-            }
+        // Most expansions are a head long: one test and one move each, two
+        // in a round.
+        while (i + 1 < stop) {
+            const std::uint8_t x = p[i];
+            const std::uint8_t y = p[i + 1];
+            const std::uint32_t a = flat.head_length(x);
+            const std::uint32_t b = flat.head_length(y);
+            // 0 (longer, not held, the escape), or past the run.
+            if (a - 1 >= left) [[unlikely]]
+                break;
+            copy_head(to, flat.head(x), a);
+            to += a;
+            left -= a;
+            ++i;
+            if (b - 1 >= left) [[unlikely]]
+                break;
+            copy_head(to, flat.head(y), b);
+            to += b;
+            left -= b;
+            ++i;
+        }
+        if (i == count || left == 0) break;
+        if (i == stop) continue;
+        const std::uint8_t x = p[i];
+        const std::uint32_t length = flat.body_length(x);
+        if (length - 1 < left) {
             flat.copy_expansion(to, x, length);
             to += length;
             left -= length;
             ++i;
-        }
-        if (i == count || left == 0) break;
-        if (i < stop) {
+        } else {
             // An escaped byte is one literal byte.
-            if (raw[i] != escape || i + 1 == count) break;
-            *to++ = raw[i + 1];
+            if (x != escape || i + 1 == count) break;
+            *to++ = p[i + 1];
             --left;
             i += 2;
         }
     }
-    out.advance(static_cast<std::size_t>(to - start));
-    run.set_literal_left(static_cast<std::uint16_t>(left));
+    room.to = to;
+    run.n = static_cast<std::uint16_t>(left);
+    if (left == 0) run.state = RunState::COMMAND;
     return i;
 }
 
-// Between commands: bytes whose expansion is whole short commands put out
-// their output while a whole slot of room is left.
-std::size_t copy_outputs(const FlatExpansions& flat, const std::uint8_t* raw, std::size_t count,
-                         OutputWindow& out) {
-    const std::span<std::uint8_t> room = out.room().host_bytes();
-    std::uint8_t* to = room.data();
-    std::uint8_t* const end = to + room.size();
-    std::size_t i = 0;
-    while (i < count && end - to >= static_cast<std::ptrdiff_t>(SLOT)) {
-        const std::uint8_t x = raw[i];
-        const std::uint8_t length = flat.output_length(x);
-        if (length == 0) break;
-        FlatExpansions::copy_slot(to, flat.output(x), length);
-        to += length;
+// Between commands: bytes whose expansion is short commands put out their
+// output while a whole slot of room is left, until one leaves the run
+// layer inside a run.
+[[gnu::always_inline]] inline std::size_t copy_outputs(const FlatExpansions& flat, const std::uint8_t* p,
+                                                       std::size_t i, std::size_t count, RunRegisters& run,
+                                                       Room& room) {
+    std::uint8_t* to = room.to;
+    std::uint8_t* const end = room.end;
+    while (i < count && static_cast<std::size_t>(end - to) >= SLOT) {
+        const std::uint8_t x = p[i];
+        const std::uint32_t fused = flat.fused_length(x);
+        if (fused == 0) break;
+        FlatExpansions::copy_slot(to, flat.output(x), fused - 1);
+        to += fused - 1;
         ++i;
+        const RunRegisters& after = flat.after(x);
+        if (after.state != RunState::COMMAND) {
+            run.state = after.state;
+            run.n = after.n;
+            break;
+        }
     }
-    out.advance(static_cast<std::size_t>(to - room.data()));
+    room.to = to;
     return i;
 }
 
-// The bytes of one item through the run layer. After a block break the
-// rest of the item is still decoded with this table; after the end code
-// it is ignored.
-RunSignal take_item(ConstBuffer bytes, RunLayer& run, OutputWindow& out) {
+// The run layer's commands over one item, an expansion or an escaped
+// byte (SLOT bytes readable), in a loop of their own. After a block break
+// the rest of the item is still decoded with this table; after the end
+// code it is ignored.
+[[gnu::always_inline]] inline RunSignal run_commands(const std::uint8_t* bytes, std::size_t length,
+                                                     RunRegisters& run, Room& room) {
     RunSignal signal = RunSignal::NONE;
-    std::size_t at = run.take(bytes, out, signal);
-    while (signal == RunSignal::NEW_BLOCK && at < bytes.size()) {
-        RunSignal later = RunSignal::NONE;
-        at += run.take(bytes.subspan(at), out, later);
-        if (later == RunSignal::STOP) signal = RunSignal::STOP;
+    std::size_t k = 0;
+    while (k < length) {
+        switch (run.state) {
+            case RunState::COMMAND: {
+                const RunCommand command = run_command(bytes[k++]);
+                run.state = command.state;
+                run.n = command.n;
+                if (command.signal == RunSignal::STOP) return RunSignal::STOP;
+                if (command.signal == RunSignal::NEW_BLOCK) {
+                    ++run.idle_commands;
+                    signal = RunSignal::NEW_BLOCK;
+                }
+                break;
+            }
+            case RunState::LITERAL_LENGTH:
+                run.n = static_cast<std::uint16_t>(run.n + bytes[k++]);
+                // A long literal of length 0 has no bytes.
+                if (run.n == 0) ++run.idle_commands;
+                run.state = run.n == 0 ? RunState::COMMAND : RunState::LITERAL;
+                break;
+            case RunState::LITERAL: {
+                const std::size_t part = run.n < length - k ? run.n : length - k;
+                room.put(bytes + k, part);
+                k += part;
+                run.n = static_cast<std::uint16_t>(run.n - part);
+                if (run.n == 0) run.state = RunState::COMMAND;
+                break;
+            }
+            case RunState::REPEAT_LENGTH:
+                run.n = static_cast<std::uint16_t>(run.n + bytes[k++]);
+                run.state = RunState::REPEAT_VALUE;
+                break;
+            case RunState::REPEAT_VALUE:
+                if (run.n == 0) ++run.idle_commands;
+                room.fill(bytes[k++], run.n);
+                run.state = RunState::COMMAND;
+                break;
+            case RunState::IGNORE:
+                return signal;
+        }
     }
     return signal;
 }
@@ -87,43 +213,50 @@ RunSignal take_item(ConstBuffer bytes, RunLayer& run, OutputWindow& out) {
 }  // namespace
 
 FastBodyResult decode_body_fast(FlatExpansions& flat, std::uint8_t escape, std::span<const std::uint8_t> raw,
-                                RunLayer& run, OutputWindow& out) {
+                                RunLayer& run_layer, OutputWindow& out) {
     const std::uint8_t* const p = raw.data();
     const std::size_t count = raw.size();
+    RunRegisters run = run_layer.registers();
+    Room room(out);
+    RunSignal signal = RunSignal::NONE;
     std::size_t i = 0;
     while (i < count) {
-        const RunState state = run.state();
-        if (state == RunState::LITERAL) {
-            i += copy_literals(flat, escape, p + i, count - i, run, out);
-            if (run.state() != RunState::LITERAL) continue;
-        } else if (state == RunState::COMMAND) {
-            i += copy_outputs(flat, p + i, count - i, out);
+        if (run.state == RunState::LITERAL) {
+            i = copy_literals(flat, escape, p, i, count, run, room);
+        } else if (run.state == RunState::COMMAND) {
+            i = copy_outputs(flat, p, i, count, run, room);
+            if (run.state != RunState::COMMAND) continue;
         }
         if (i == count) break;
         // One item the run layer's way.
         const std::uint8_t x = p[i];
+        const std::uint8_t* bytes;
+        std::size_t length;
         if (x == escape) {
             if (i + 1 == count) break;  // its byte is in the next chunk
-            const RunSignal signal = take_item(std::span(p + i + 1, 1), run, out);
+            bytes = flat.own(p[i + 1]);
+            length = 1;
             i += 2;
-            if (signal != RunSignal::NONE) return {i, signal};
-            continue;
+        } else {
+            length = flat.body_length(x);
+            if (length == 0) {
+                if (!flat.pending(x)) break;  // not held: the walk's
+                flat.lay_out_now(x);
+                continue;
+            }
+            if (run.state == RunState::COMMAND && flat.commands_pending(x)) {
+                flat.fuse_commands(x);
+                if (flat.fused_length(x) != 0) continue;
+            }
+            bytes = flat.bytes(x);
+            ++i;
         }
-        if (flat.pending(x)) {
-            flat.lay_out_now(x);
-            continue;
-        }
-        if (state == RunState::COMMAND && flat.commands_pending(x)) {
-            flat.fuse_commands(x);
-            if (flat.output_length(x) != 0) continue;
-        }
-        const std::uint8_t length = flat.body_length(x);
-        if (length == 0) break;  // not held: the walk's
-        const RunSignal signal = take_item(std::span(flat.bytes(x), length), run, out);
-        ++i;
-        if (signal != RunSignal::NONE) return {i, signal};
+        signal = run_commands(bytes, length, run, room);
+        if (signal != RunSignal::NONE) break;
     }
-    return {i, RunSignal::NONE};
+    room.commit();
+    run_layer.set_registers(run);
+    return {i, signal};
 }
 
 }  // namespace unpack

@@ -1,9 +1,10 @@
 // Host fast path of a block's body. Inside a literal run each raw byte's
 // flat expansion goes to the window with one copy of fixed size, escapes
 // included; between commands a byte whose expansion is whole short
-// commands puts out what they output, the same way. Any other byte goes
-// through the run layer as one item: its expansion, or the byte an
-// escape guards.
+// commands puts out what they output, the same way. Any other byte is one
+// item, its expansion or the byte an escape guards, for the run layer's
+// commands, run in a loop of the fast path's own over the run layer's
+// state and written straight to the window.
 #pragma once
 
 #include <cstddef>

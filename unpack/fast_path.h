@@ -30,10 +30,13 @@ namespace unpack {
 
 class FastPath {
   public:
-    // Told each code as the block defines it, then the whole table once
-    // its body begins.
-    void defined(std::uint8_t code) { flat_.defined(code); }
-    void body_begins(const PairTable& table, std::uint8_t escape) { flat_.begin_body(table, escape); }
+    // Told when a block's header resets the table, each definition before
+    // the table takes it, then the whole table once its body begins.
+    void header_begins(std::uint8_t escape) { flat_.begin_header(escape); }
+    void defined(const PairTable& table, std::uint8_t code, std::uint8_t left, std::uint8_t right) {
+        flat_.defined(table, code, left, right);
+    }
+    void body_begins(const PairTable& table, std::uint8_t) { flat_.begin_body(table); }
 
     // Body bytes it decodes itself, from the start of `raw`; the byte it
     // stops at goes the plain way. A command that moves the pair layer
@@ -49,12 +52,13 @@ class FastPath {
     // goes to the run layer whole, so it is used only where the walk's
     // checks, its chain now at `chain` and its idle commands at `idle`,
     // would not have fired inside it: its chain of pairs stays below the
-    // limit, and its at most SLOT bytes cannot be enough commands that
-    // output nothing to pass theirs.
+    // limit (each pair adds a byte at least, so a chain is shorter than
+    // the expansion), and its at most SLOT bytes cannot be enough commands
+    // that output nothing to pass theirs.
     [[nodiscard]] ConstBuffer held(std::uint8_t code, std::uint16_t chain, std::uint32_t idle) {
         flat_.lay_out_now(code);
         const std::uint8_t length = flat_.length(code);
-        if (length == 0 || chain + flat_.depth(code) > MAX_CHAIN ||
+        if (length == 0 || std::size_t{chain} + length - 1 > MAX_CHAIN ||
             idle + FlatExpansions::SLOT > MAX_IDLE_COMMANDS) {
             return {};
         }
@@ -71,7 +75,8 @@ class FastPath {
 // meets it, so it needs no word of the definitions.
 class FastPath {
   public:
-    void defined(std::uint8_t) {}
+    void header_begins(std::uint8_t) {}
+    void defined(const PairTable&, std::uint8_t, std::uint8_t, std::uint8_t) {}
     void body_begins(const PairTable& table, std::uint8_t escape) { arena_.begin_block(table, escape); }
     std::size_t take(ConstBuffer raw, const PairTable& table, std::uint8_t, RunLayer& run, OutputWindow& out,
                      RunSignal& signal) {

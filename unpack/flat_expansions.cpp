@@ -5,57 +5,53 @@ namespace unpack {
 FlatExpansions::FlatExpansions() {
     for (unsigned code = 0; code < 256; ++code) {
         own_[code] = static_cast<std::uint8_t>(code);
-        shorts_[code][0] = static_cast<std::uint8_t>(code);
+        heads_[code][0] = static_cast<std::uint8_t>(code);
     }
     stand_for_themselves();
 }
 
-// Every byte stands for itself, and is never whole commands; its slot
-// holds it once the pair laid out there is put back.
+// Every byte stands for itself, and is never whole commands, but for the
+// escape byte in a body; a slot holds its byte once the pair laid out
+// there is put back.
 void FlatExpansions::stand_for_themselves() {
     length_.fill(1);
     body_length_.fill(1);
-    output_length_.fill(0);
-    depth_.fill(0);
+    head_length_.fill(1);
+    fused_length_.fill(0);
     layout_.fill(Layout::DONE);
     fused_.fill(true);
+    body_length_[escape_] = 0;
+    head_length_[escape_] = 0;
 }
 
-void FlatExpansions::set_length(std::uint8_t code, std::uint8_t length) {
-    length_[code] = length;
-    body_length_[code] = code == escape_ ? 0 : length;
-}
-
-// The block's own pairs wait until the body meets them.
-void FlatExpansions::begin_body(const PairTable& table, std::uint8_t escape) {
-    // Whole tables filled at once cost less than the last body's pairs
+void FlatExpansions::begin_header(std::uint8_t escape) {
+    // Whole tables filled at once cost less than the last block's pairs
     // put back one by one.
-    for (std::size_t k = 0; k < pair_count_; ++k) shorts_[pairs_[k]][0] = pairs_[k];
-    stand_for_themselves();
-    table_ = &table;
+    for (std::size_t k = 0; k < pair_count_; ++k) heads_[pairs_[k]][0] = pairs_[k];
     pair_count_ = 0;
-    for (std::size_t k = 0; k < defined_count_; ++k) {
-        const std::uint8_t code = defined_[k];
-        if (!table.is_pair(code)) continue;
-        pairs_[pair_count_++] = code;
-        layout_[code] = Layout::PENDING;
-        fused_[code] = false;
-        length_[code] = 0;
-        body_length_[code] = 0;
-        output_length_[code] = 0;
-    }
-    defined_count_ = 0;
-    if (++epoch_ == 0) {
-        seen_.fill(0);
-        epoch_ = 1;
-    }
     escape_ = escape;
-    body_length_[escape] = 0;
-    output_length_[escape] = 0;
+    stand_for_themselves();
+    in_order_ = true;
 }
 
-void FlatExpansions::lay_out_now(std::uint8_t code) {
-    if (layout_[code] == Layout::PENDING) resolve(code);
+// Longer than a head, or not held because a half is not. Read before the
+// code's own slot changes: a half may name it.
+void FlatExpansions::lay_out_long(std::uint8_t code, std::uint8_t left, std::uint8_t right) {
+    const std::uint8_t* const from[2] = {bytes(left), bytes(right)};
+    const std::size_t count[2] = {length_[left], length_[right]};
+    set_length(code, 0);
+    if (count[0] != 0 && count[1] != 0) lay_out(code, from, count);
+}
+
+// A block that defined a code twice waits for its body to meet its pairs.
+void FlatExpansions::begin_body(const PairTable& table) {
+    table_ = &table;
+    if (in_order_) return;
+    for (std::size_t k = 0; k < pair_count_; ++k) {
+        const std::uint8_t code = pairs_[k];
+        layout_[code] = Layout::PENDING;
+        set_length(code, 0);
+    }
 }
 
 // Depth first: a pair is laid out once the pairs its halves name are. The
@@ -67,7 +63,6 @@ void FlatExpansions::resolve(std::uint8_t code) {
     const Half halves[2] = {entry.left, entry.right};
     const std::uint8_t* from[2] = {};
     std::size_t count[2] = {};
-    std::uint8_t depth[2] = {};
     bool held = true;
     for (int k = 0; k < 2 && held; ++k) {
         const std::uint8_t v = halves[k].value;
@@ -83,36 +78,43 @@ void FlatExpansions::resolve(std::uint8_t code) {
         held = layout_[v] == Layout::DONE && length_[v] != 0;
         from[k] = bytes(v);
         count[k] = length_[v];
-        depth[k] = depth_[v];
     }
-    if (held) lay_out(code, from, count, depth);
+    if (held) lay_out(code, from, count);
     layout_[code] = Layout::DONE;
 }
 
 // Held when the whole expansion fits a slot.
-void FlatExpansions::lay_out(std::uint8_t code, const std::uint8_t* const from[2], const std::size_t count[2],
-                             const std::uint8_t depth[2]) {
+void FlatExpansions::lay_out(std::uint8_t code, const std::uint8_t* const from[2], const std::size_t count[2]) {
     if (count[0] + count[1] > SLOT) return;
     // Moves of fixed size, the right half over the left's tail; most pairs
     // are short.
-    if (count[0] + count[1] <= SHORT_SLOT) {
-        std::uint8_t* to = shorts_[code].data();
-        __builtin_memcpy(to, from[0], SHORT_SLOT);
-        __builtin_memcpy(to + count[0], from[1], SHORT_SLOT);
+    if (count[0] + count[1] <= HEAD) {
+        // Joined in registers: a slot just laid out is read again at once
+        // by the pair that names it, and a load that spans two stores
+        // would wait for both to land.
+        __extension__ using Head = unsigned __int128;
+        static_assert(sizeof(Head) == HEAD);
+        Head left = 0;
+        Head right = 0;
+        __builtin_memcpy(&left, from[0], HEAD);
+        __builtin_memcpy(&right, from[1], HEAD);
+        const unsigned shift = 8 * static_cast<unsigned>(count[0]);  // below 128: the right half has a byte
+        const Head joined = (left & ((Head{1} << shift) - 1)) | right << shift;
+        __builtin_memcpy(heads_[code].data(), &joined, HEAD);
     } else {
         std::uint8_t* to = longs_[code].data();
         __builtin_memcpy(to, from[0], SLOT);
         __builtin_memcpy(to + count[0], from[1], SLOT);
+        __builtin_memcpy(heads_[code].data(), to, HEAD);
     }
     set_length(code, static_cast<std::uint8_t>(count[0] + count[1]));
-    // Each pair adds a byte at least, so a held chain is short.
-    depth_[code] = static_cast<std::uint8_t>(1 + (depth[0] > depth[1] ? depth[0] : depth[1]));
 }
 
-// Literal runs and repeats, short or long, each whole inside the
-// expansion, outputting at least a byte and at most a slot in all. A
-// block break or the end code is left to the run layer, and so is a
-// command that outputs nothing (the walk counts those).
+// Read from a command's start: literal runs and repeats, short or long,
+// outputting at most a slot in all, the last perhaps cut short by the
+// expansion's end, which leaves the run layer inside it. A block break or
+// the end code is left to the run layer, and so is a command that outputs
+// nothing (the walk counts those).
 void FlatExpansions::fuse_commands(std::uint8_t code) {
     lay_out_now(code);
     fused_[code] = true;
@@ -121,39 +123,45 @@ void FlatExpansions::fuse_commands(std::uint8_t code) {
     const std::uint8_t* in = bytes(code);
     std::array<std::uint8_t, SLOT> out{};
     std::size_t made = 0;
-    std::size_t at = 0;
-    while (at < length) {
-        const std::uint8_t y = in[at];
-        std::size_t n = 0;
-        std::size_t head = 0;  // the command byte and its length byte
-        bool repeat = false;
-        if (y >= 0x01 && y <= 0x3F) {
-            n = y;
-            head = 1;
-        } else if (y >= 0x40 && y <= 0x7F) {
-            if (at + 2 > length) return;
-            n = static_cast<std::size_t>(y - 0x40) << 8 | in[at + 1];
-            head = 2;
-        } else if (y >= 0x81 && y <= 0xBF) {
-            n = y - 0x80u;
-            head = 1;
-            repeat = true;
-        } else if (y >= 0xC0) {
-            if (at + 2 > length) return;
-            n = static_cast<std::size_t>(y - 0xC0) << 8 | in[at + 1];
-            head = 2;
-            repeat = true;
-        } else {
-            return;
+    RunState state = RunState::COMMAND;
+    std::uint16_t n = 0;
+    for (std::size_t at = 0; at < length;) {
+        const std::uint8_t y = in[at++];
+        switch (state) {
+            case RunState::COMMAND: {
+                const RunCommand command = run_command(y);
+                if (command.signal != RunSignal::NONE) return;
+                state = command.state;
+                n = command.n;
+                break;
+            }
+            case RunState::LITERAL_LENGTH:
+                n = static_cast<std::uint16_t>(n + y);
+                if (n == 0) return;
+                state = RunState::LITERAL;
+                break;
+            case RunState::LITERAL:
+                if (made == SLOT) return;
+                out[made++] = y;
+                if (--n == 0) state = RunState::COMMAND;
+                break;
+            case RunState::REPEAT_LENGTH:
+                n = static_cast<std::uint16_t>(n + y);
+                state = RunState::REPEAT_VALUE;
+                break;
+            case RunState::REPEAT_VALUE:
+                if (n == 0 || made + n > SLOT) return;
+                for (std::size_t k = 0; k < n; ++k) out[made + k] = y;
+                made += n;
+                state = RunState::COMMAND;
+                break;
+            case RunState::IGNORE:
+                return;
         }
-        const std::size_t body = repeat ? 1 : n;
-        if (n == 0 || made + n > SLOT || at + head + body > length) return;
-        for (std::size_t k = 0; k < n; ++k) out[made + k] = repeat ? in[at + head] : in[at + head + k];
-        made += n;
-        at += head + body;
     }
     outputs_[code] = out;
-    output_length_[code] = static_cast<std::uint8_t>(made);
+    fused_length_[code] = static_cast<std::uint8_t>(made + 1);
+    after_[code] = RunRegisters{state, n, 0};
 }
 
 }  // namespace unpack

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "unpack/buffer_span.h"
 #include "unpack/pair_table.h"
 #include "unpack/run_layer.h"
 
@@ -43,10 +44,12 @@ class BlockHeader {
     // Takes one raw byte in a header state (COUNT up to RIGHT) and returns
     // the state of the next: BODY after the block's last definition,
     // PASS_THROUGH after the escape byte's place in a block without any.
-    // Each definition goes into `table` (reset at the block's escape byte),
-    // and its code to `defined`.
-    template <typename Defined>
-    PairState take(PairState state, std::uint8_t byte, PairTable& table, Defined&& defined) {
+    // The table is reset at the block's escape byte, which `listener` is
+    // told with header_begins(escape), and each definition goes into it,
+    // told first with listener.defined(table, code, left, right): the
+    // table still shows whether the block defined that code before.
+    template <typename Listener>
+    PairState take(PairState state, std::uint8_t byte, PairTable& table, Listener& listener) {
         switch (state) {
             case PairState::COUNT:
                 definitions_left_ = byte;
@@ -56,6 +59,7 @@ class BlockHeader {
                 if (definitions_left_ == 0) return PairState::PASS_THROUGH;
                 escape_ = byte;
                 table.reset();
+                listener.header_begins(byte);
                 return PairState::CODE;
             case PairState::CODE:
                 code_ = byte;
@@ -64,12 +68,39 @@ class BlockHeader {
                 left_ = byte;
                 return PairState::RIGHT;
             default:
+                listener.defined(table, code_, left_, byte);
                 table.define(code_, left_, byte);
-                defined(code_);
                 ++definitions_;
                 --definitions_left_;
                 return definitions_left_ == 0 ? PairState::BODY : PairState::CODE;
         }
+    }
+
+    // The same for a whole header in one loop, when `bytes` hold all of it
+    // from its count on: the bytes taken, with `next` set to the state
+    // after them; 0, and nothing changed, when they do not hold it all.
+    template <typename Listener>
+    std::size_t take_whole(ConstBuffer bytes, PairTable& table, Listener& listener, PairState& next) {
+        if (bytes.size() < 2) return 0;
+        const std::uint8_t count = bytes[0];
+        const std::size_t size = 2 + 3 * std::size_t{count};
+        if (bytes.size() < size) return 0;
+        ++blocks_;
+        definitions_left_ = 0;
+        if (count == 0) {
+            next = PairState::PASS_THROUGH;
+            return size;
+        }
+        escape_ = bytes[1];
+        table.reset();
+        listener.header_begins(escape_);
+        for (std::size_t at = 2; at < size; at += 3) {
+            listener.defined(table, bytes[at], bytes[at + 1], bytes[at + 2]);
+            table.define(bytes[at], bytes[at + 1], bytes[at + 2]);
+        }
+        definitions_ += count;
+        next = PairState::BODY;
+        return size;
     }
 
     // The current block's escape byte.

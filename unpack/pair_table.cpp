@@ -3,15 +3,11 @@
 namespace unpack {
 
 void PairTable::reset() {
+    // Whole entries, so that the loop is one of plain stores.
     for (unsigned code = 0; code < entries_.size(); ++code) {
-        entries_[code].left = Half{static_cast<std::uint8_t>(code), HalfKind::NOT_A_PAIR};
+        entries_[code] = PairEntry{Half{static_cast<std::uint8_t>(code), HalfKind::NOT_A_PAIR},
+                                   Half{0, HalfKind::NOT_A_PAIR}};
     }
-}
-
-void PairTable::define(std::uint8_t code, std::uint8_t left, std::uint8_t right) {
-    const HalfKind left_kind = is_pair(left) ? HalfKind::REFERENCE : HalfKind::LITERAL;
-    const HalfKind right_kind = is_pair(right) ? HalfKind::REFERENCE : HalfKind::LITERAL;
-    entries_[code] = PairEntry{Half{left, left_kind}, Half{right, right_kind}};
 }
 
 }  // namespace unpack

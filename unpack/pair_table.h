@@ -35,7 +35,11 @@ class PairTable {
 
     // Each half becomes a reference when its byte names a pair, judged on
     // the table as it was before this definition.
-    void define(std::uint8_t code, std::uint8_t left, std::uint8_t right);
+    void define(std::uint8_t code, std::uint8_t left, std::uint8_t right) {
+        const HalfKind left_kind = is_pair(left) ? HalfKind::REFERENCE : HalfKind::LITERAL;
+        const HalfKind right_kind = is_pair(right) ? HalfKind::REFERENCE : HalfKind::LITERAL;
+        entries_[code] = PairEntry{Half{left, left_kind}, Half{right, right_kind}};
+    }
 
   private:
     std::array<PairEntry, 256> entries_{};

@@ -39,6 +39,14 @@ struct RunCommand {
     return {RunState::REPEAT_LENGTH, static_cast<std::uint16_t>((y - 0xC0) << 8), RunSignal::NONE};
 }
 
+// The run layer's whole state, for a fast path that runs the commands in
+// a loop of its own and hands the state back when it stops.
+struct RunRegisters {
+    RunState state;
+    std::uint16_t n;
+    std::uint32_t idle_commands;
+};
+
 class RunLayer {
   public:
     // Decodes bytes until they are used up or a command signals the pair
@@ -59,6 +67,13 @@ class RunLayer {
     void set_literal_left(std::uint16_t left) {
         n_ = left;
         if (left == 0) state_ = RunState::COMMAND;
+    }
+
+    [[nodiscard]] RunRegisters registers() const { return {state_, n_, idle_commands_}; }
+    void set_registers(const RunRegisters& registers) {
+        state_ = registers.state;
+        n_ = registers.n;
+        idle_commands_ = registers.idle_commands;
     }
 
     // Commands so far that output nothing (a block break, a run of length

@@ -8,12 +8,18 @@ FeedResult Unpacker::feed(ConstBuffer chunk, OutputWindow& out) {
     while (i < size) {
         switch (state_) {
             case PairState::COUNT:
+                // Most headers lie whole inside a chunk.
+                if (const std::size_t taken = header_.take_whole(chunk.subspan(i), table_, fast_, state_)) {
+                    i += taken;
+                    if (state_ == PairState::BODY) fast_.body_begins(table_, header_.escape());
+                    break;
+                }
+                [[fallthrough]];
             case PairState::ESCAPE:
             case PairState::CODE:
             case PairState::LEFT:
             case PairState::RIGHT:
-                state_ = header_.take(state_, chunk[i++], table_,
-                                      [this](std::uint8_t code) { fast_.defined(code); });
+                state_ = header_.take(state_, chunk[i++], table_, fast_);
                 if (state_ == PairState::BODY) fast_.body_begins(table_, header_.escape());
                 break;
             case PairState::BODY: {

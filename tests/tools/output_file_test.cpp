@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -76,6 +77,31 @@ TEST(OutputFile, TheNameChangesOnlyOnACommitThatSucceeds) {
     ::umask(mask);
     EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);  // as any new file, not a private temporary's
     EXPECT_EQ(dir.count(), 2u);
+}
+
+// Large enough that its writeback is started on the way, more than once:
+// dropped half-way it leaves nothing, committed it is whole.
+TEST(OutputFile, ALargeFileIsWholeOnCommitAndLeavesNothingWhenDropped) {
+    const Scratch dir;
+    std::string text;
+    for (int k = 0; text.size() < 3500000; ++k) text += std::to_string(k) + ' ';
+    const auto write_all = [&](OutputFile& file, std::size_t bytes) {
+        // Pieces of every size, below the buffer and past it.
+        for (std::size_t at = 0, piece = 1; at < bytes; at += piece, piece = piece * 3 % 300007 + 1)
+            write(file, text.substr(at, std::min(piece, bytes - at)));
+    };
+    {
+        OutputFile dropped(dir / "out");
+        ASSERT_EQ(dropped.create(), 0);
+        write_all(dropped, text.size() / 2);
+    }
+    EXPECT_EQ(dir.count(), 0u);
+    OutputFile file(dir / "out");
+    ASSERT_EQ(file.create(), 0);
+    write_all(file, text.size());
+    EXPECT_EQ(file.commit(), 0);
+    EXPECT_EQ(read(dir / "out"), text);
+    EXPECT_EQ(dir.count(), 1u);
 }
 
 TEST(OutputFolder, TakesTheNameOnlyWhereNothingOrAnEmptyFolderIs) {

@@ -426,6 +426,51 @@ TEST(UnpackDifferential, LoopsDeepChainsAndLongExpansions) {
     expect_same(long_chain, "a chain longer than the arena");
 }
 
+// Pairs laid out as they are defined, and a block that defines a code
+// again, so that its pairs wait for the body: halves naming the code being
+// defined or the pair just before it, expansions either side of the sizes
+// held whole (16 and 64 bytes) and of the one not held, the escape's own
+// pair named by another; each met inside literal runs of several lengths,
+// across their ends, and as commands.
+TEST(UnpackDifferential, PairsLaidOutAsDefinedOrWhenMet) {
+    // 0x01 = 'A' 'B' and each code after it one byte longer: 0x10 is 17
+    // bytes, 0x3F 64, 0x40 65 (not held); 0x41 names 0x40.
+    std::vector<std::array<std::uint8_t, 3>> chain = {{0x01, 0x41, 0x42}};
+    for (int c = 0x02; c <= 0x41; ++c)
+        chain.push_back({static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c - 1), 0x43});
+    struct Case {
+        const char* what;
+        std::uint8_t escape;
+        std::vector<std::array<std::uint8_t, 3>> more;  // after the chain
+    };
+    const Case cases[] = {
+        {"a chain in order", 0xFF, {}},
+        // 0xFE stands for itself in its own first half.
+        {"a half naming the code defined", 0xFF, {{0xFE, 0xFE, 0x3F}, {0xFD, 0xFE, 0x0F}}},
+        // A body byte 0x0F escapes; 0x10 names the escape's pair.
+        {"the escape's own pair", 0x0F, {}},
+        // Every pair expands with 0x01's newest form.
+        {"a code defined again", 0xFF, {{0x01, 0x61, 0x62}}},
+    };
+    const std::uint8_t codes[] = {0x01, 0x0E, 0x0F, 0x10, 0x11, 0x3E, 0x3F, 0x40, 0x41, 0xFE, 0xFD};
+    for (const Case& c : cases) {
+        Bytes s = {static_cast<std::uint8_t>(chain.size() + c.more.size()), c.escape};
+        for (const auto& d : chain) s.insert(s.end(), d.begin(), d.end());
+        for (const auto& d : c.more) s.insert(s.end(), d.begin(), d.end());
+        // Escaped run commands (a short literal, a long one, a repeat),
+        // then codes inside the run, across its end and after it.
+        for (const std::uint8_t run : {0x05, 0x3F, 0x40, 0x85}) {
+            for (const std::uint8_t code : codes) {
+                s.insert(s.end(), {c.escape, run});
+                if (run == 0x40) s.insert(s.end(), {c.escape, 0x90});
+                s.insert(s.end(), {code, code, c.escape, c.escape, code, 0x01, code});
+            }
+        }
+        s.insert(s.end(), {c.escape, 0x00, 0x00, c.escape, 0x00, 0x00});
+        expect_same(s, c.what);
+    }
+}
+
 // Block breaks and long runs of length 0 output nothing: past the limit a
 // body byte's expansion counts as a loop, whether its pairs are held
 // whole or walked, and just below it the stream goes on.

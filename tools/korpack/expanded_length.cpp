@@ -175,7 +175,18 @@ void ExpandedLength::enter_state(PairState next) {
     run_.stop = run_.new_block = false;
 }
 
+namespace {
+
+// The count needs the table alone.
+struct NoListener {
+    void header_begins(std::uint8_t) {}
+    void defined(const unpack::PairTable&, std::uint8_t, std::uint8_t, std::uint8_t) {}
+};
+
+}  // namespace
+
 FeedResult ExpandedLength::feed(std::span<const std::uint8_t> chunk) {
+    NoListener no_listener;
     for (std::size_t i = 0; i < chunk.size();) {
         const std::uint8_t x = chunk[i];
         switch (state_) {
@@ -184,7 +195,7 @@ FeedResult ExpandedLength::feed(std::span<const std::uint8_t> chunk) {
             case PairState::CODE:
             case PairState::LEFT:
             case PairState::RIGHT:
-                state_ = header_.take(state_, x, table_, [](std::uint8_t) {});
+                state_ = header_.take(state_, x, table_, no_listener);
                 if (state_ == PairState::BODY) start_body();
                 break;
             case PairState::BODY:

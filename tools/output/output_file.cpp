@@ -10,6 +10,7 @@
 
 #include "tools/output/stop_cleanup.h"
 #include "tools/output/temporary_name.h"
+#include "tools/output/writeback.h"
 
 namespace kt_output {
 
@@ -84,6 +85,7 @@ int OutputFile::create() {
         discard();
         return error_;
     }
+    writeback_ = std::make_unique<Writeback>(fd_);
     error_ = 0;
     buffer_.reserve(BUFFER_BYTES);
     return 0;
@@ -114,6 +116,8 @@ bool OutputFile::write_out(std::span<const std::uint8_t> bytes) {
         }
         done += static_cast<std::size_t>(n);
     }
+    written_ += bytes.size();
+    if (writeback_) writeback_->written(written_);
     return true;
 }
 
@@ -131,6 +135,7 @@ int OutputFile::finish() {
         const timespec times[2] = {{static_cast<time_t>(*time_), 0}, {static_cast<time_t>(*time_), 0}};
         if (::futimens(fd_, times) != 0) error_ = errno;
     }
+    if (writeback_) writeback_->stop();
     // Synced before the rename: after a crash the name holds the old file
     // or the whole new one.
     if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
@@ -160,8 +165,10 @@ int OutputFile::commit() {
 }
 
 void OutputFile::discard() {
+    writeback_.reset();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    written_ = 0;
     finished_ = false;
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();

@@ -11,11 +11,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 namespace kt_output {
+
+class Writeback;
 
 class OutputFile {
   public:
@@ -59,6 +62,8 @@ class OutputFile {
     int error_ = 0;
     bool finished_ = false;
     int cleanup_slot_ = -1;
+    std::uint64_t written_ = 0;             // bytes written to fd_
+    std::unique_ptr<Writeback> writeback_;  // a temporary's
     std::optional<std::int64_t> time_;
     std::vector<std::uint8_t> buffer_;
 };
