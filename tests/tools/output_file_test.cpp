@@ -100,7 +100,7 @@ TEST(OutputFile, ALargeFileIsWholeOnCommitAndLeavesNothingWhenDropped) {
     ASSERT_EQ(file.create(), 0);
     write_all(file, text.size());
     EXPECT_EQ(file.commit(), 0);
-    EXPECT_EQ(read(dir / "out"), text);
+    EXPECT_EQ(read_file(dir / "out"), text);
     EXPECT_EQ(dir.count(), 1u);
 }
 
