@@ -53,8 +53,10 @@ class LargeBuffers {
     [[nodiscard]] Buffer read_buffer() { return Buffer(read_); }
 
   private:
-    std::array<std::uint8_t, OUTPUT_AREA_SIZE> output_{};
-    std::array<std::uint8_t, READ_BUFFER_SIZE> read_{};
+    // Page-aligned: the host kernel copies file data to and from a buffer
+    // that is misaligned several times more slowly.
+    alignas(4096) std::array<std::uint8_t, OUTPUT_AREA_SIZE> output_{};
+    alignas(4096) std::array<std::uint8_t, READ_BUFFER_SIZE> read_{};
 };
 #endif
 
