@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 #include "unpack/output_window.h"
 #include "unpack/packed_stream.h"
@@ -62,10 +61,14 @@ int main(int argc, char** argv) {
     std::array<std::uint8_t, unpack::HEADER_FIELD_SIZE> field{};
     unpack::StreamPosition where;
     if (!unpack::locate_packed_stream(input, field, where)) return 1;
-    std::vector<std::uint8_t> window_bytes(65536);
-    std::vector<std::uint8_t> chunk(32768);
-    unpack::OutputWindow window(window_bytes, sink);
+    // Page-aligned, as the installer's buffers are.
+    struct Buffers {
+        alignas(4096) std::array<std::uint8_t, 65536> window;
+        alignas(4096) std::array<std::uint8_t, 32768> chunk;
+    };
+    const auto buffers = std::make_unique<Buffers>();
+    unpack::OutputWindow window(buffers->window, sink);
     const auto unpacker = std::make_unique<unpack::Unpacker>();
-    const unpack::StreamEnd end = unpack::unpack_stream(input, chunk, *unpacker, window);
+    const unpack::StreamEnd end = unpack::unpack_stream(input, buffers->chunk, *unpacker, window);
     return end == unpack::StreamEnd::END_CODE && !input.failed && !sink.failed ? 0 : 1;
 }
