@@ -18,12 +18,10 @@ namespace fs = std::filesystem;
 int main(int argc, char** argv) {
     const auto line = bench_data::parse_command_line(argc, argv, 256, 15);
     if (!line) return 2;
-    const std::string cksum = peer_run::find_program("cksum");
-    const std::string cat = peer_run::find_program("cat");
-    if (cksum.empty() || cat.empty()) {
-        std::fprintf(stderr, "diskcheck_bench: needs cksum and cat on the path\n");
-        return 1;
-    }
+    const auto peers = peer_run::find_peers("diskcheck_bench", {"cksum", "cat"});
+    if (!peers) return 1;
+    const std::string& cksum = (*peers)[0];
+    const std::string& cat = (*peers)[1];
     const peer_run::ScratchDir scratch("diskcheck-bench");
     const fs::path& dir = scratch.path();
     fs::copy_file(KT_DISKCHECK_PROGRAM, dir / "DISKCHEK.EXE");

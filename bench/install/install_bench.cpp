@@ -48,11 +48,9 @@ bool split_dat(const fs::path& dat, const fs::path& disk) {
 int main(int argc, char** argv) {
     const auto line = bench_data::parse_command_line(argc, argv, 64, 9);
     if (!line) return 2;
-    const std::string lz4 = peer_run::find_program("lz4");
-    if (lz4.empty()) {
-        std::fprintf(stderr, "install_bench: no lz4 on the path\n");
-        return 1;
-    }
+    const auto peers = peer_run::find_peers("install_bench", {"lz4"});
+    if (!peers) return 1;
+    const std::string& lz4 = (*peers)[0];
     const peer_run::ScratchDir scratch("install-bench");
     const fs::path& dir = scratch.path();
     const fs::path disk = dir / "disk";

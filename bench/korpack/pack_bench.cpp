@@ -32,13 +32,11 @@ int main(int argc, char** argv) {
     if (!line) return 2;
     const std::uint64_t mib = line->mib;
     const std::uint64_t memory_mib = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1024;
-    const std::string gzip = peer_run::find_program("gzip");
-    const std::string lz4 = peer_run::find_program("lz4");
-    const std::string zstd = peer_run::find_program("zstd");
-    if (gzip.empty() || lz4.empty() || zstd.empty()) {
-        std::fprintf(stderr, "pack_bench: needs gzip, lz4 and zstd on the path\n");
-        return 1;
-    }
+    const auto peers = peer_run::find_peers("pack_bench", {"gzip", "lz4", "zstd"});
+    if (!peers) return 1;
+    const std::string& gzip = (*peers)[0];
+    const std::string& lz4 = (*peers)[1];
+    const std::string& zstd = (*peers)[2];
     const peer_run::ScratchDir scratch("pack-bench");
     const fs::path& dir = scratch.path();
     const double size = static_cast<double>(line->bytes());

@@ -63,6 +63,18 @@ std::string find_program(const std::string& name) {
     return "";
 }
 
+std::optional<std::vector<std::string>> find_peers(const std::string& bench, const std::vector<std::string>& names) {
+    std::vector<std::string> paths;
+    std::string missing;
+    for (const std::string& name : names) {
+        paths.push_back(find_program(name));
+        if (paths.back().empty()) missing += (missing.empty() ? "" : ", ") + name;
+    }
+    if (missing.empty()) return paths;
+    std::fprintf(stderr, "%s: needs %s on the path\n", bench.c_str(), missing.c_str());
+    return std::nullopt;
+}
+
 Figures figures(std::vector<double> values) {
     Figures f;
     if (values.empty()) return f;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ Run run(const Command& command);
 
 // The first program on the search path of that name; empty when none.
 std::string find_program(const std::string& name);
+
+// Each peer's path, in order; nothing, after "BENCH: needs NAME on the
+// path" naming those missing, when one is not found.
+std::optional<std::vector<std::string>> find_peers(const std::string& bench, const std::vector<std::string>& names);
 
 struct Figures {
     double min = 0;

@@ -26,12 +26,10 @@ double share(const fs::path& file, double size) { return 100.0 * static_cast<dou
 int main(int argc, char** argv) {
     const auto line = bench_data::parse_command_line(argc, argv, 64, 15);
     if (!line) return 2;
-    const std::string lz4 = peer_run::find_program("lz4");
-    const std::string zstd = peer_run::find_program("zstd");
-    if (lz4.empty() || zstd.empty()) {
-        std::fprintf(stderr, "unpack_vs_peers: needs lz4 and zstd on the path\n");
-        return 1;
-    }
+    const auto peers = peer_run::find_peers("unpack_vs_peers", {"lz4", "zstd"});
+    if (!peers) return 1;
+    const std::string& lz4 = (*peers)[0];
+    const std::string& zstd = (*peers)[1];
     const peer_run::ScratchDir scratch("unpack-bench");
     const fs::path& dir = scratch.path();
     const double bytes = static_cast<double>(line->bytes());
