@@ -82,6 +82,46 @@ std::size_t BufferedStream::read(std::span<std::uint8_t> bytes) {
     return done;
 }
 
+#if KT_HOST_FAST_PATH
+namespace {
+
+// The machine counts its offsets from where it starts reading, which is
+// behind what the stream had read ahead.
+class AfterReadAhead final : public dos::Machine::BlockSink {
+  public:
+    AfterReadAhead(dos::Machine::BlockSink& sink, std::uint64_t ahead) : sink_(sink), ahead_(ahead) {}
+    void take(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+        sink_.take(ahead_ + offset, bytes);
+    }
+
+  private:
+    dos::Machine::BlockSink& sink_;
+    std::uint64_t ahead_;
+};
+
+}  // namespace
+
+bool BufferedStream::read_to_end(dos::Machine::BlockSink& sink) {
+    if (!open_ || error_ || !flush()) {
+        error_ = true;
+        return false;
+    }
+    // Handed on before the machine reads over it.
+    const std::span<const std::uint8_t> ahead = buffer_.subspan(next_, end_ - next_);
+    if (!ahead.empty()) {
+        sink.take(0, ahead);
+    }
+    next_ = end_ = 0;
+    AfterReadAhead behind(sink, ahead.size());
+    if (machine_.read_to_end(handle_, buffer_, behind).carry) {
+        error_ = true;
+        return false;
+    }
+    eof_ = true;
+    return true;
+}
+#endif
+
 void BufferedStream::drop_read_ahead() {
     if (next_ == end_) {
         next_ = end_ = 0;

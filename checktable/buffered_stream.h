@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "dos/build_target.h"
 #include "dos/machine.h"
 
 namespace checktable {
@@ -51,6 +52,12 @@ class BufferedStream {
         next_ = end_;
         return bytes;
     }
+#if KT_HOST_FAST_PATH
+    // The rest of the file, what is read ahead first, handed to sink in no
+    // particular order (Machine::read_to_end); false on a read error. Sets
+    // the end-of-file indicator, as the read that finds nothing does.
+    bool read_to_end(dos::Machine::BlockSink& sink);
+#endif
     // As many bytes as the file still holds, up to bytes.size().
     std::size_t read(std::span<std::uint8_t> bytes);
     // Buffered; a failure shows in error() now or at the next flush.

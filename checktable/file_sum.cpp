@@ -5,8 +5,11 @@
 
 #include "dos/build_target.h"
 
-#if KT_HOST_FAST_PATH && defined(__SSE2__)
+#if KT_HOST_FAST_PATH
+#include <atomic>
+#if defined(__SSE2__)
 #include <immintrin.h>
+#endif
 #endif
 
 namespace checktable {
@@ -64,6 +67,32 @@ Total byte_total(std::span<const std::uint8_t> bytes) {
     return total;
 }
 
+// The blocks of a file as the machine hands them over, in any order and
+// from two threads at once. The last byte, counted twice, is the one that
+// ends the block reaching furthest.
+class SumSink final : public dos::Machine::BlockSink {
+  public:
+    void take(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+        if (bytes.empty()) return;
+        total_.fetch_add(byte_total(bytes), std::memory_order_relaxed);
+        // The block's end above its last byte: the largest mark is the
+        // file's last byte.
+        const std::uint64_t mark = ((offset + bytes.size()) << 8) | bytes.back();
+        std::uint64_t seen = last_.load(std::memory_order_relaxed);
+        while (seen < mark && !last_.compare_exchange_weak(seen, mark, std::memory_order_relaxed)) {
+        }
+    }
+    // Read once the machine is done, when every take has finished.
+    [[nodiscard]] std::uint16_t sum() const {
+        return static_cast<std::uint16_t>(total_.load(std::memory_order_relaxed) +
+                                          (last_.load(std::memory_order_relaxed) & 0xFF));
+    }
+
+  private:
+    std::atomic<Total> total_{0};
+    std::atomic<std::uint64_t> last_{0};
+};
+
 #else
 
 // A 32-bit total is the 16-bit code's natural width; only its low 16
@@ -107,6 +136,14 @@ SumResult file_sum_bytewise(BufferedStream& stream) {
     return {false, sum};
 }
 
+#if KT_HOST_FAST_PATH
+SumResult file_sum(BufferedStream& stream) {
+    if (stream.eof()) return {false, 0};
+    SumSink sink;
+    const bool read = stream.read_to_end(sink);
+    return {!read, sink.sum()};
+}
+#else
 SumResult file_sum(BufferedStream& stream) {
     Total total = 0;
     std::uint8_t last = 0;
@@ -124,5 +161,7 @@ SumResult file_sum(BufferedStream& stream) {
     }
     return {false, static_cast<std::uint16_t>(total)};
 }
+
+#endif
 
 }  // namespace checktable

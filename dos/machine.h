@@ -134,6 +134,27 @@ class Machine {
         std::size_t count;
     };
     virtual BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes);
+
+    // Where read_to_end hands a file's blocks: offset counts from the
+    // position the read began at. A machine may call take from two threads
+    // at once, for blocks that do not overlap, and in any order.
+    class BlockSink {
+      public:
+        virtual void take(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
+
+      protected:
+        BlockSink() = default;
+        ~BlockSink() = default;
+    };
+
+    // No DOS service: the host builds' read of a file from its position to
+    // its end, for a caller that needs every byte once but in no order (a
+    // sum). buffer is the caller's block; a machine may read a large host
+    // file in two halves at once, the second through a block of its own.
+    // count is the bytes read, or the DOS error code with carry, also when
+    // a block after the first fails or the file shrinks under the read.
+    // The handle is left at the end of what was read.
+    virtual BlockRead read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer, BlockSink& sink);
 #endif
 
     // INT 21h, 5Ah: create a file that no file of a directory holds. path
@@ -201,6 +222,24 @@ Machine::BlockRead read_in_pieces(std::span<std::uint8_t> buffer, Read&& read) {
 
 inline Machine::BlockRead Machine::read_block(std::uint16_t handle, std::span<std::uint8_t> buffer) {
     return read_in_pieces(buffer, [&](std::span<std::uint8_t> piece) { return read(handle, piece); });
+}
+
+// A read to the end as block reads one after the other, each block handed
+// on as it comes: read(block) gives what read_block gives.
+template <typename Read>
+Machine::BlockRead read_blocks_to_end(std::span<std::uint8_t> buffer, Machine::BlockSink& sink, Read&& read) {
+    std::uint64_t done = 0;
+    for (;;) {
+        const Machine::BlockRead r = read(buffer);
+        if (r.carry) return r;
+        if (r.count == 0) return {false, static_cast<std::size_t>(done)};
+        sink.take(done, buffer.first(r.count));
+        done += r.count;
+    }
+}
+
+inline Machine::BlockRead Machine::read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer, BlockSink& sink) {
+    return read_blocks_to_end(buffer, sink, [&](std::span<std::uint8_t> block) { return read_block(handle, block); });
 }
 
 // A block write as writes of at most 65,535 bytes: write(piece) gives what

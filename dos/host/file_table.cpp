@@ -82,6 +82,14 @@ Machine::BlockRead FileTable::read_block(std::uint16_t handle, std::span<std::ui
     return s->file->read_block(buffer);
 }
 
+Machine::BlockRead FileTable::read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer,
+                                          Machine::BlockSink& sink) {
+    Slot* s = slot(handle);
+    if (s == nullptr) return {true, ERROR_INVALID_HANDLE};
+    if (s->access == OPEN_WRITE) return {true, ERROR_ACCESS_DENIED};
+    return s->file->read_to_end(buffer, sink);
+}
+
 Result FileTable::write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
     Slot* s = slot(handle);
     if (s == nullptr) return {true, ERROR_INVALID_HANDLE};

@@ -37,6 +37,7 @@ class FileTable {
     Result close(std::uint16_t handle);
     Result read(std::uint16_t handle, std::span<std::uint8_t> buffer);
     Machine::BlockRead read_block(std::uint16_t handle, std::span<std::uint8_t> buffer);
+    Machine::BlockRead read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer, Machine::BlockSink& sink);
     // A short count on a full disk; a count of 0 sets the length to the
     // position.
     Result write(std::uint16_t handle, std::span<const std::uint8_t> bytes);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "dos/host/halves_read.h"
 #include "dos/host/write_protect.h"
 
 namespace dos::host {
@@ -41,6 +42,10 @@ Machine::BlockRead HostFile::read_block(std::span<std::uint8_t> buffer) {
         done += static_cast<std::size_t>(n);
     }
     return {false, done};
+}
+
+Machine::BlockRead HostFile::read_to_end(std::span<std::uint8_t> buffer, Machine::BlockSink& sink) {
+    return read_to_end_in_halves(fd_, buffer, sink);
 }
 
 Result HostFile::write(std::span<const std::uint8_t> bytes) {

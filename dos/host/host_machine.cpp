@@ -343,6 +343,11 @@ Machine::BlockRead HostMachine::read_block(std::uint16_t handle, std::span<std::
     return state_->files.read_block(handle, buffer);
 }
 
+Machine::BlockRead HostMachine::read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer, BlockSink& sink) {
+    if (handle < STANDARD_HANDLES || state_->files.device(handle)) return Machine::read_to_end(handle, buffer, sink);
+    return state_->files.read_to_end(handle, buffer, sink);
+}
+
 Result HostMachine::write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
     if (handle < STANDARD_HANDLES) {
         if (state_->standard_closed[handle]) return fail(ERROR_INVALID_HANDLE);

@@ -55,6 +55,7 @@ class HostMachine final : public Machine {
     Result close(std::uint16_t handle) override;
     Result read(std::uint16_t handle, std::span<std::uint8_t> buffer) override;
     BlockRead read_block(std::uint16_t handle, std::span<std::uint8_t> buffer) override;
+    BlockRead read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer, BlockSink& sink) override;
     Result write(std::uint16_t handle, std::span<const std::uint8_t> bytes) override;
     BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) override;
     SeekResult seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) override;

@@ -21,6 +21,11 @@ class OpenFile {
     virtual Machine::BlockRead read_block(std::span<std::uint8_t> buffer) {
         return read_in_pieces(buffer, [&](std::span<std::uint8_t> piece) { return read(piece); });
     }
+    // From the position to the end (Machine::read_to_end): as block reads
+    // one after the other unless the file does better.
+    virtual Machine::BlockRead read_to_end(std::span<std::uint8_t> buffer, Machine::BlockSink& sink) {
+        return read_blocks_to_end(buffer, sink, [&](std::span<std::uint8_t> block) { return read_block(block); });
+    }
     // A short count on a full disk; no bytes set the length to the position.
     virtual Result write(std::span<const std::uint8_t> bytes) = 0;
     // Any size at a time (Machine::write_block): as writes of 65,535 bytes

@@ -4,11 +4,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "checktable/buffered_stream.h"
+#include "checktable/file_buffer.h"
+#include "dos/host/halves_read.h"
+#include "dos/host/host_machine.h"
 #include "dos/sim/sim_machine.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace checktable {
 namespace {
@@ -129,6 +136,33 @@ TEST(FileSum, ARunningSumStartsFromZeroForEveryFile) {
     dos::SimMachine sim;
     EXPECT_EQ(sum_of(sim, {0x41, 0x42}, 8).sum, 0x41 + 0x42 + 0x42);
     EXPECT_EQ(sum_of(sim, {}, 8).sum, 0);
+}
+
+TEST(FileSum, ALargeHostFileSumsTheSameReadInHalves) {
+    // Large enough for two readers, with a short last block and a last
+    // byte that shows whether it was counted twice; summed from the start
+    // and from behind what a few single bytes read ahead.
+    const std::size_t size = static_cast<std::size_t>(dos::host::HALVES_FROM) + 3 * FILE_BUFFER_SIZE + 17;
+    std::vector<std::uint8_t> bytes = counting_bytes(size);
+    bytes.back() = 0xC5;
+    const kt_test::ScratchFolder temp;
+    std::filesystem::create_directories(temp / "c");
+    kt_test::write_file(temp / "c" / "BIG.DAT", bytes);
+    dos::HostMachine host(dos::DriveMap{{'C', temp / "c"}}, temp / "c", temp / "prog");
+    for (const std::size_t taken_first : {std::size_t{0}, std::size_t{5}}) {
+        const auto buffer = std::make_unique<FileBuffer>();
+        BufferedStream stream(host, buffer->bytes);
+        ASSERT_TRUE(stream.open("C:\\BIG.DAT", dos::OPEN_READ));
+        std::uint8_t byte = 0;
+        for (std::size_t i = 0; i < taken_first; ++i) ASSERT_TRUE(stream.get(byte));
+        std::uint32_t expected = bytes.back();
+        for (std::size_t i = taken_first; i < size; ++i) expected += bytes[i];
+        const SumResult result = file_sum(stream);
+        EXPECT_FALSE(result.read_error) << taken_first;
+        EXPECT_EQ(result.sum, static_cast<std::uint16_t>(expected)) << taken_first;
+        EXPECT_TRUE(stream.eof());
+        EXPECT_TRUE(stream.close());
+    }
 }
 
 TEST(FileSum, AReadErrorEndsTheSum) {

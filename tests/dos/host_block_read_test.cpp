@@ -1,12 +1,18 @@
 // The host's block reads: a file's bytes in one call however many, the
 // read of 3Fh's rules otherwise (a write-only handle, a closed one, the NUL
-// device).
+// device), and a read to the end that may take a large file in two halves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "dos/host/halves_read.h"
 #include "dos/host/host_machine.h"
 #include "tests/dos/host_test_support.h"
 
@@ -60,6 +66,95 @@ TEST(HostBlockRead, FailsWhereTheDosReadFails) {
     const Machine::BlockRead none = m.read_block(nul.value, buffer);
     EXPECT_FALSE(none.carry);
     EXPECT_EQ(none.count, 0u);
+    EXPECT_TRUE(m.close(made.value).ok());
+}
+
+// Puts every block back where it came from and notes which thread gave it.
+class Reassembly final : public Machine::BlockSink {
+  public:
+    explicit Reassembly(std::size_t size) : bytes(size), written(size) {}
+    void take(std::uint64_t offset, std::span<const std::uint8_t> block) override {
+        const std::lock_guard<std::mutex> hold(lock);
+        threads.insert(std::this_thread::get_id());
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            if (offset + i >= bytes.size()) {
+                ++outside;
+                continue;
+            }
+            bytes[offset + i] = block[i];
+            ++written[offset + i];
+        }
+    }
+    std::vector<std::uint8_t> bytes;
+    std::vector<int> written;
+    std::set<std::thread::id> threads;
+    std::size_t outside = 0;
+    std::mutex lock;
+};
+
+TEST(HostReadToEnd, EveryByteOnceFromThePositionOnWhateverTheSize) {
+    const std::size_t block = 1 << 18;
+    const std::size_t halves = static_cast<std::size_t>(host::HALVES_FROM);
+    struct Case {
+        std::size_t size;
+        std::size_t position;
+    };
+    // One pass; just short of the halves and at them; halves that meet
+    // behind a block and leave a short one at the end; a start off a block.
+    for (const Case c : {Case{0, 0}, Case{1000, 10}, Case{halves - 1, 0}, Case{halves, 0},
+                         Case{halves + 3 * block + 17, 0}, Case{halves + 5 * block, 4097}}) {
+        ScratchFolder temp;
+        std::filesystem::create_directories(temp / "c");
+        std::vector<std::uint8_t> file(c.size);
+        for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i * 29 + i / 4096);
+        testing::write_file(temp / "c" / "BIG.DAT", file);
+        HostMachine m(DriveMap{{'C', temp / "c"}}, temp / "c", temp / "prog");
+        const Result opened = m.open("C:\\BIG.DAT", OPEN_READ);
+        ASSERT_TRUE(opened.ok());
+        ASSERT_TRUE(m.seek(opened.value, SEEK_FROM_START, static_cast<std::int32_t>(c.position)).ok());
+        std::vector<std::uint8_t> buffer(block);
+        Reassembly sink(c.size - c.position);
+        const Machine::BlockRead r = m.read_to_end(opened.value, buffer, sink);
+        const std::string what = "size " + std::to_string(c.size) + " from " + std::to_string(c.position);
+        ASSERT_FALSE(r.carry) << what;
+        EXPECT_EQ(r.count, c.size - c.position) << what;
+        EXPECT_EQ(sink.outside, 0u) << what;
+        EXPECT_TRUE(std::all_of(sink.written.begin(), sink.written.end(), [](int n) { return n == 1; })) << what;
+        EXPECT_TRUE(std::equal(sink.bytes.begin(), sink.bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(c.position)))
+            << what;
+        // Two readers for a large file, one for a small one.
+        EXPECT_EQ(sink.threads.size(), c.size - c.position >= halves ? 2u : c.size > c.position ? 1u : 0u) << what;
+        // The handle stands at the end: a read there finds nothing.
+        const SeekResult where = m.seek(opened.value, SEEK_FROM_CURRENT, 0);
+        EXPECT_EQ(where.position, c.size) << what;
+        EXPECT_EQ(m.read_block(opened.value, buffer).count, 0u) << what;
+        EXPECT_TRUE(m.close(opened.value).ok());
+    }
+}
+
+TEST(HostReadToEnd, FailsWhereTheDosReadFails) {
+    ScratchFolder temp;
+    std::filesystem::create_directories(temp / "c");
+    HostMachine m(DriveMap{{'C', temp / "c"}}, temp / "c", temp / "prog");
+    std::vector<std::uint8_t> buffer(1 << 17);
+    Reassembly sink(0);
+    const Result made = m.create("C:\\NEW.DAT", 0);
+    ASSERT_TRUE(made.ok());
+    const Result write_only = m.open("C:\\NEW.DAT", OPEN_WRITE);
+    ASSERT_TRUE(write_only.ok());
+    const Machine::BlockRead denied = m.read_to_end(write_only.value, buffer, sink);
+    EXPECT_TRUE(denied.carry);
+    EXPECT_EQ(denied.count, ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(m.close(write_only.value).ok());
+    const Machine::BlockRead closed = m.read_to_end(write_only.value, buffer, sink);
+    EXPECT_TRUE(closed.carry);
+    EXPECT_EQ(closed.count, ERROR_INVALID_HANDLE);
+    const Result nul = m.open("C:\\NUL", OPEN_READ);
+    ASSERT_TRUE(nul.ok());
+    const Machine::BlockRead none = m.read_to_end(nul.value, buffer, sink);
+    EXPECT_FALSE(none.carry);
+    EXPECT_EQ(none.count, 0u);
+    EXPECT_TRUE(sink.threads.empty());
     EXPECT_TRUE(m.close(made.value).ok());
 }
 
