@@ -68,7 +68,7 @@ Total byte_total(std::span<const std::uint8_t> bytes) {
 }
 
 // The blocks of a file as the machine hands them over, in any order and
-// from two threads at once. The last byte, counted twice, is the one that
+// from several threads at once. The last byte, counted twice, is the one that
 // ends the block reaching furthest.
 class SumSink final : public dos::Machine::BlockSink {
   public:

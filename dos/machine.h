@@ -136,8 +136,8 @@ class Machine {
     virtual BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes);
 
     // Where read_to_end hands a file's blocks: offset counts from the
-    // position the read began at. A machine may call take from two threads
-    // at once, for blocks that do not overlap, and in any order.
+    // position the read began at. A machine may call take from several
+    // threads at once, for blocks that do not overlap, and in any order.
     class BlockSink {
       public:
         virtual void take(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
@@ -150,7 +150,7 @@ class Machine {
     // No DOS service: the host builds' read of a file from its position to
     // its end, for a caller that needs every byte once but in no order (a
     // sum). buffer is the caller's block; a machine may read a large host
-    // file in two halves at once, the second through a block of its own.
+    // file in parts at once, the others through blocks of their own.
     // count is the bytes read, or the DOS error code with carry, also when
     // a block after the first fails or the file shrinks under the read.
     // The handle is left at the end of what was read.

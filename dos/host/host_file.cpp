@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "dos/host/halves_read.h"
+#include "dos/host/split_read.h"
 #include "dos/host/write_protect.h"
 
 namespace dos::host {
@@ -45,7 +45,7 @@ Machine::BlockRead HostFile::read_block(std::span<std::uint8_t> buffer) {
 }
 
 Machine::BlockRead HostFile::read_to_end(std::span<std::uint8_t> buffer, Machine::BlockSink& sink) {
-    return read_to_end_in_halves(fd_, buffer, sink);
+    return read_to_end_in_parts(fd_, buffer, sink);
 }
 
 Result HostFile::write(std::span<const std::uint8_t> bytes) {

@@ -17,7 +17,7 @@ class HostFile final : public OpenFile {
 
     Result read(std::span<std::uint8_t> buffer) override;
     Machine::BlockRead read_block(std::span<std::uint8_t> buffer) override;
-    // A large file in two halves at once (halves_read.h).
+    // A large file by several readers at once (split_read.h).
     Machine::BlockRead read_to_end(std::span<std::uint8_t> buffer, Machine::BlockSink& sink) override;
     Result write(std::span<const std::uint8_t> bytes) override;
     Machine::BlockWrite write_block(std::span<const std::uint8_t> bytes) override;

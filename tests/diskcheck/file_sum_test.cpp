@@ -11,7 +11,7 @@
 
 #include "checktable/buffered_stream.h"
 #include "checktable/file_buffer.h"
-#include "dos/host/halves_read.h"
+#include "dos/host/split_read.h"
 #include "dos/host/host_machine.h"
 #include "dos/sim/sim_machine.h"
 #include "tests/support/files.h"
@@ -138,11 +138,11 @@ TEST(FileSum, ARunningSumStartsFromZeroForEveryFile) {
     EXPECT_EQ(sum_of(sim, {}, 8).sum, 0);
 }
 
-TEST(FileSum, ALargeHostFileSumsTheSameReadInHalves) {
-    // Large enough for two readers, with a short last block and a last
+TEST(FileSum, ALargeHostFileSumsTheSameReadInParts) {
+    // Large enough for four readers, with a short last block and a last
     // byte that shows whether it was counted twice; summed from the start
     // and from behind what a few single bytes read ahead.
-    const std::size_t size = static_cast<std::size_t>(dos::host::HALVES_FROM) + 3 * FILE_BUFFER_SIZE + 17;
+    const std::size_t size = 4 * static_cast<std::size_t>(dos::host::PART_FROM) + 3 * FILE_BUFFER_SIZE + 17;
     std::vector<std::uint8_t> bytes = counting_bytes(size);
     bytes.back() = 0xC5;
     const kt_test::ScratchFolder temp;

@@ -1,6 +1,6 @@
 // The host's block reads: a file's bytes in one call however many, the
 // read of 3Fh's rules otherwise (a write-only handle, a closed one, the NUL
-// device), and a read to the end that may take a large file in two halves.
+// device), and a read to the end that may take a large file in parts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "dos/host/halves_read.h"
+#include "dos/host/split_read.h"
 #include "dos/host/host_machine.h"
 #include "tests/dos/host_test_support.h"
 
@@ -94,15 +94,16 @@ class Reassembly final : public Machine::BlockSink {
 
 TEST(HostReadToEnd, EveryByteOnceFromThePositionOnWhateverTheSize) {
     const std::size_t block = 1 << 18;
-    const std::size_t halves = static_cast<std::size_t>(host::HALVES_FROM);
+    const std::size_t two = 2 * static_cast<std::size_t>(host::PART_FROM);
     struct Case {
         std::size_t size;
         std::size_t position;
     };
-    // One pass; just short of the halves and at them; halves that meet
-    // behind a block and leave a short one at the end; a start off a block.
-    for (const Case c : {Case{0, 0}, Case{1000, 10}, Case{halves - 1, 0}, Case{halves, 0},
-                         Case{halves + 3 * block + 17, 0}, Case{halves + 5 * block, 4097}}) {
+    // One pass; just short of two parts and at two; as many parts as the
+    // processors allow, meeting behind a block, with a short one at the
+    // end; a start off a block.
+    for (const Case c : {Case{0, 0}, Case{1000, 10}, Case{two - 1, 0}, Case{two, 0},
+                         Case{2 * two + 3 * block + 17, 0}, Case{two + 5 * block, 4097}}) {
         ScratchFolder temp;
         std::filesystem::create_directories(temp / "c");
         std::vector<std::uint8_t> file(c.size);
@@ -122,8 +123,8 @@ TEST(HostReadToEnd, EveryByteOnceFromThePositionOnWhateverTheSize) {
         EXPECT_TRUE(std::all_of(sink.written.begin(), sink.written.end(), [](int n) { return n == 1; })) << what;
         EXPECT_TRUE(std::equal(sink.bytes.begin(), sink.bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(c.position)))
             << what;
-        // Two readers for a large file, one for a small one.
-        EXPECT_EQ(sink.threads.size(), c.size - c.position >= halves ? 2u : c.size > c.position ? 1u : 0u) << what;
+        // A reader a part, each on a thread of its own.
+        EXPECT_EQ(sink.threads.size(), c.size > c.position ? host::readers_for(c.size - c.position) : 0u) << what;
         // The handle stands at the end: a read there finds nothing.
         const SeekResult where = m.seek(opened.value, SEEK_FROM_CURRENT, 0);
         EXPECT_EQ(where.position, c.size) << what;
