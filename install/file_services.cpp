@@ -48,7 +48,7 @@ std::uint16_t open_file(Context& ctx, Ref name) {
 
 std::uint16_t read_file(Context& ctx, std::uint16_t handle, Buffer buffer) {
     const dos::Result r = ctx.machine.read(handle, buffer.for_dos());
-    if (!r.ok()) close_and_fail(ctx, handle, ctx.layout.msg_read_error);
+    if (!r.ok()) fail_read(ctx, handle);
     return r.value;
 }
 
@@ -62,12 +62,16 @@ void write_file(Context& ctx, std::uint16_t handle, ConstBuffer bytes) {
     const bool failed = !r.ok() || r.value != bytes.size();
 #endif
     // A short write means the disk is full: going on would leave a cut file.
-    if (failed) close_and_fail(ctx, handle, ctx.layout.msg_write_error);
+    if (failed) fail_write(ctx, handle);
 }
 
 void close_file(Context& ctx, std::uint16_t handle) {
     const dos::Result r = ctx.machine.close(handle);
     if (!r.ok()) fail_on_handle(ctx, handle, ctx.layout.msg_cant_close);
 }
+
+void fail_read(Context& ctx, std::uint16_t handle) { close_and_fail(ctx, handle, ctx.layout.msg_read_error); }
+
+void fail_write(Context& ctx, std::uint16_t handle) { close_and_fail(ctx, handle, ctx.layout.msg_write_error); }
 
 }  // namespace install

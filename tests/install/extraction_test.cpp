@@ -125,6 +125,7 @@ TEST_F(ExtractionTest, FindsTheStreamThroughTheLocatorWord) {
 }
 
 TEST_F(ExtractionTest, OneMarkBeforeEveryReadAndWritesPerChunk) {
+    stage.chunk_writes = ChunkWrites::IN_PIECES;  // INSTALL.EXE's writes
     // 40,000 raw bytes: a full chunk and a short one, then the read that
     // finds nothing after the stream's last byte, its end code.
     Bytes data(39990);
@@ -151,6 +152,7 @@ TEST_F(ExtractionTest, OutputBeyondTheWindowIsWrittenAsItFills) {
 }
 
 TEST_F(ExtractionTest, AChunkThatYieldsNothingWritesZeroBytes) {
+    stage.chunk_writes = ChunkWrites::IN_PIECES;  // INSTALL.EXE's writes
     // The whole first chunk is a header and repeats of length 0.
     Bytes stream = {0x00, 0x00};
     while (stream.size() < 32768) stream.insert(stream.end(), {0xC0, 0x00, 0x41});
