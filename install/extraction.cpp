@@ -150,10 +150,12 @@ void extract_packed_file(Context& ctx, std::uint16_t packed, std::uint16_t outpu
 #if KT_HOST_FAST_PATH
     if (ctx.chunk_writes == ChunkWrites::GATHERED) {
         GatheredOutput gathered(ctx, output);
-        unpack::OutputWindow window(ctx.buffers.output_area(), gathered, unpack::OutputWindow::Writes::WHOLE_WINDOWS);
+        unpack::OutputWindow window(ctx.buffers.output_area(), gathered,
+                                    unpack::OutputWindow::Writes::WHOLE_WINDOWS);
         gathered.attach(window);
         PackedFile input(ctx, packed, &gathered);
-        const unpack::StreamEnd end = unpack::unpack_stream(input, ctx.buffers.read_buffer(), ctx.unpacker, window);
+        const unpack::StreamEnd end =
+            unpack::unpack_stream(input, ctx.buffers.read_buffer(), ctx.unpacker, window);
         gathered.write_pending();
         if (end != unpack::StreamEnd::END_CODE) bad_packed_data(ctx, packed);
         return;

@@ -72,6 +72,8 @@ void close_file(Context& ctx, std::uint16_t handle) {
 
 void fail_read(Context& ctx, std::uint16_t handle) { close_and_fail(ctx, handle, ctx.layout.msg_read_error); }
 
-void fail_write(Context& ctx, std::uint16_t handle) { close_and_fail(ctx, handle, ctx.layout.msg_write_error); }
+void fail_write(Context& ctx, std::uint16_t handle) {
+    close_and_fail(ctx, handle, ctx.layout.msg_write_error);
+}
 
 }  // namespace install

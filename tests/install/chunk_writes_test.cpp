@@ -229,9 +229,11 @@ void expect_chunk_writes(const WriteGroups& chunks, const std::string& what) {
 // The host's writes: the whole output area each time, the rest at the end.
 void expect_whole_areas(const WriteGroups& groups, std::uint64_t total, const std::string& what) {
     std::vector<std::size_t> writes;
-    for (const std::vector<std::size_t>& group : groups) writes.insert(writes.end(), group.begin(), group.end());
+    for (const std::vector<std::size_t>& group : groups)
+        writes.insert(writes.end(), group.begin(), group.end());
     ASSERT_EQ(writes.size(), (total + OUTPUT_AREA_SIZE - 1) / OUTPUT_AREA_SIZE) << what;
-    for (std::size_t w = 0; w + 1 < writes.size(); ++w) EXPECT_EQ(writes[w], OUTPUT_AREA_SIZE) << what << ": write " << w;
+    for (std::size_t w = 0; w + 1 < writes.size(); ++w)
+        EXPECT_EQ(writes[w], OUTPUT_AREA_SIZE) << what << ": write " << w;
 }
 
 // The groups of the stage alone: the marks of the unpacking are the last
@@ -284,8 +286,8 @@ TEST(ChunkWrites, ANormalRunShowsTheSameMarksAndBytes) {
             EXPECT_GE(gathered.written_at_marks[m], pieces.written_at_marks[m]) << what << ": mark " << m;
     }
     const Stream s = mixed_stream();
-    EXPECT_EQ(last_groups(unpack_on_sim(s.dat(), ChunkWrites::IN_PIECES, std::nullopt).writes, chunk_count(s))[EMPTY_CHUNK],
-              std::vector<std::size_t>{0});
+    const Outcome pieces = unpack_on_sim(s.dat(), ChunkWrites::IN_PIECES, std::nullopt);
+    EXPECT_EQ(last_groups(pieces.writes, chunk_count(s))[EMPTY_CHUNK], std::vector<std::size_t>{0});
     expect_whole_areas(unpack_on_sim(s.dat(), ChunkWrites::GATHERED, std::nullopt).writes, s.output().size(),
                        "gathered");
 }
@@ -310,13 +312,15 @@ TEST(ChunkWrites, ADiskThatFillsShowsTheSameMarksErrorAndBytes) {
     for (const Stream& s : {mixed_stream(), sparse_stream()}) {
         const Outcome whole = unpack_on_sim(s.dat(), ChunkWrites::IN_PIECES, std::nullopt);
         for (const std::uint64_t room : fill_points(last_groups(whole.writes, chunk_count(s)))) {
-            const std::string what = std::to_string(s.size()) + " raw bytes, room for " + std::to_string(room);
+            const std::string what =
+                std::to_string(s.size()) + " raw bytes, room for " + std::to_string(room);
             const Outcome pieces = unpack_on_sim(s.dat(), ChunkWrites::IN_PIECES, room);
             const Outcome gathered = unpack_on_sim(s.dat(), ChunkWrites::GATHERED, room);
             expect_same(pieces, gathered, what);
             if (room < s.output().size()) {
                 EXPECT_EQ(pieces.exit_code, 2) << what;
-                EXPECT_TRUE(pieces.screen.ends_with("\xFE\r\n\nERROR: Write error in file KORVAL.LFF\r\n\a")) << what;
+                EXPECT_TRUE(pieces.screen.ends_with("\xFE\r\n\nERROR: Write error in file KORVAL.LFF\r\n\a"))
+                    << what;
                 EXPECT_EQ(pieces.lff.size(), room) << what;
             }
         }
@@ -329,7 +333,8 @@ TEST(ChunkWrites, AFailingReadShowsTheSameMarksErrorAndBytes) {
     const Stream s = mixed_stream();
     // The two header reads of the locator come first.
     for (int read = 3; read <= 2 + static_cast<int>(chunk_count(s)); ++read) {
-        for (const std::optional<std::uint64_t> room : {std::optional<std::uint64_t>{}, std::optional<std::uint64_t>{100000}}) {
+        for (const std::optional<std::uint64_t> room :
+             {std::optional<std::uint64_t>{}, std::optional<std::uint64_t>{100000}}) {
             const std::string what = "read " + std::to_string(read) + (room ? " on a disk that fills" : "");
             const Outcome pieces = unpack_on_sim(s.dat(), ChunkWrites::IN_PIECES, room, read);
             const Outcome gathered = unpack_on_sim(s.dat(), ChunkWrites::GATHERED, room, read);
@@ -434,7 +439,8 @@ Outcome unpack_in_folder(const Bytes& dat, ChunkWrites writes, std::optional<std
     Outcome out;
     const std::size_t code_end = report.find('\n');
     const std::size_t groups_end = report.find('\n', code_end + 1);
-    if (!end.exited || end.code != 0 || groups_end == std::string::npos) return {"child failed", -1, {}, {}, {}};
+    if (!end.exited || end.code != 0 || groups_end == std::string::npos)
+        return {"child failed", -1, {}, {}, {}};
     const int code = std::stoi(report.substr(0, code_end));
     if (code >= 0) out.exit_code = code;
     out.writes.clear();
