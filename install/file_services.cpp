@@ -48,7 +48,7 @@ std::uint16_t open_file(Context& ctx, Ref name) {
 
 std::uint16_t read_file(Context& ctx, std::uint16_t handle, Buffer buffer) {
     const dos::Result r = ctx.machine.read(handle, buffer.for_dos());
-    if (!r.ok()) fail_read(ctx, handle);
+    if (!r.ok()) close_and_fail(ctx, handle, ctx.layout.msg_read_error);
     return r.value;
 }
 
@@ -62,7 +62,7 @@ void write_file(Context& ctx, std::uint16_t handle, ConstBuffer bytes) {
     const bool failed = !r.ok() || r.value != bytes.size();
 #endif
     // A short write means the disk is full: going on would leave a cut file.
-    if (failed) fail_write(ctx, handle);
+    if (failed) close_and_fail(ctx, handle, ctx.layout.msg_write_error);
 }
 
 void close_file(Context& ctx, std::uint16_t handle) {
@@ -70,10 +70,12 @@ void close_file(Context& ctx, std::uint16_t handle) {
     if (!r.ok()) fail_on_handle(ctx, handle, ctx.layout.msg_cant_close);
 }
 
+#if KT_HOST_FAST_PATH
 void fail_read(Context& ctx, std::uint16_t handle) { close_and_fail(ctx, handle, ctx.layout.msg_read_error); }
 
 void fail_write(Context& ctx, std::uint16_t handle) {
     close_and_fail(ctx, handle, ctx.layout.msg_write_error);
 }
+#endif
 
 }  // namespace install
