@@ -24,12 +24,14 @@
 #include "install/file_services.h"
 #include "install/main_sequence.h"
 #include "tests/dos/host_test_support.h"
+#include "tests/install/packed_files.h"
 #include "tests/support/machine_files.h"
 
 namespace install {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing::noise;
 // The sizes of the file writes made after each progress mark or copy mark
 // ("\xFE" alone on the screen); the first group holds those before any.
 using WriteGroups = std::vector<std::vector<std::size_t>>;
@@ -167,15 +169,6 @@ class Stream {
     Bytes raw_;
     Bytes output_;
 };
-
-Bytes noise(std::size_t size, std::uint32_t seed) {
-    Bytes bytes(size);
-    for (std::uint8_t& b : bytes) {
-        seed = seed * 1103515245u + 12345u;
-        b = static_cast<std::uint8_t>(seed >> 16);
-    }
-    return bytes;
-}
 
 // Chunks (counted from 0) whose output is shorter than a piece of 32,768
 // bytes (0), spans many pieces and the 64 KiB of copy_buffer (1), is

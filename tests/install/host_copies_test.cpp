@@ -24,6 +24,7 @@
 #include "install/copying.h"
 #include "install/main_sequence.h"
 #include "tests/dos/host_test_support.h"
+#include "tests/install/packed_files.h"
 #include "tests/support/machine_files.h"
 
 namespace install {
@@ -31,6 +32,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using dos::testing::ScratchFolder;
+using testing::korval_dat;
+using testing::literal_stream;
+using testing::noise;
 
 // The installer's machine: it keeps the screen and ends the program by
 // throwing; its copies go to the host's kernel path or through the loop of
@@ -59,27 +63,6 @@ class Watcher final : public dos::ForwardingMachine {
     dos::Machine& inner_;
     bool kernel_;
 };
-
-Bytes noise(std::size_t size, std::uint32_t seed) {
-    Bytes bytes(size);
-    for (std::uint8_t& b : bytes) {
-        seed = seed * 1103515245u + 12345u;
-        b = static_cast<std::uint8_t>(seed >> 16);
-    }
-    return bytes;
-}
-
-// KORVAL.DAT: the stream at 12, literal runs of `output`, then its end code.
-Bytes korval_dat(const Bytes& output) {
-    Bytes file = {0, 0, 0, 0, 0, 0, 0, 0, 12, 0, 0, 0, 0x00, 0x00};
-    for (std::size_t at = 0; at < output.size(); at += 16383) {
-        const std::size_t n = std::min<std::size_t>(output.size() - at, 16383);
-        file.insert(file.end(), {static_cast<std::uint8_t>(0x40 + (n >> 8)), static_cast<std::uint8_t>(n)});
-        file.insert(file.end(), output.begin() + at, output.begin() + at + n);
-    }
-    file.push_back(0x00);
-    return file;
-}
 
 const char* const GAME_FILES[] = {"README.TXT", "KORVAL.EXE", "KORVAL.DAT", "KORVAL.LFF"};
 
@@ -120,7 +103,7 @@ class HostInstall {
         kt_test::write_file(folder_ / "a" / "INSTALL.EXE", "MZ");
         kt_test::write_file(folder_ / "a" / "README.TXT", noise(3000, 1));
         kt_test::write_file(folder_ / "a" / "KORVAL.0", noise(65535 + 10, 2));
-        const Bytes dat = korval_dat(noise(300000, 3));
+        const Bytes dat = korval_dat(0, 12, literal_stream(noise(300000, 3)));
         const auto half = static_cast<std::ptrdiff_t>(dat.size() / 2);
         kt_test::write_file(folder_ / "a" / "KORVAL.1", Bytes(dat.begin(), dat.begin() + half));
         kt_test::write_file(folder_ / "a" / "KORVAL.2", Bytes(dat.begin() + half, dat.end()));
