@@ -17,8 +17,8 @@ namespace {
 // many chunks goes out in one write of the output area, and the mark of
 // each chunk waits until the output of the chunks before it is written.
 // When a write comes out short, the marks shown are those of the chunks
-// that began before the first byte that did not fit: the marks the writes
-// at every chunk's end would have shown before theirs failed.
+// that begin at or before the first byte that did not fit: the marks the
+// writes at every chunk's end would have shown before theirs failed.
 class GatheredOutput final : public unpack::OutputSink {
   public:
     GatheredOutput(Context& ctx, std::uint16_t handle) : ctx_(ctx), handle_(handle) {}
