@@ -155,6 +155,21 @@ class Machine {
     // a block after the first fails or the file shrinks under the read.
     // The handle is left at the end of what was read.
     virtual BlockRead read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer, BlockSink& sink);
+
+    // No DOS service: the host builds' copy of a file's data from one
+    // handle's position to another's, with the outcome of the copy loop of
+    // 3Fh and 40h through `buffer`: read buffer.size() bytes, write what
+    // came, until a read gives nothing (that empty block is written too),
+    // a call fails or a write comes out short. A machine that can move the
+    // bytes without them passing through the program may, with the same
+    // outcome and the same bytes in the destination.
+    struct BlockCopy {
+        std::size_t blocks;   // blocks with data read and written whole
+        bool read_failed;     // the read of the next block failed
+        bool write_failed;    // the write of the next block failed or came out short
+        std::uint16_t error;  // the failed call's DOS error code; 0 for a short write
+    };
+    virtual BlockCopy copy_blocks(std::uint16_t from, std::uint16_t to, std::span<std::uint8_t> buffer);
 #endif
 
     // INT 21h, 5Ah: create a file that no file of a directory holds. path
@@ -259,6 +274,41 @@ Machine::BlockWrite write_in_pieces(std::span<const std::uint8_t> bytes, Write&&
 
 inline Machine::BlockWrite Machine::write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
     return write_in_pieces(bytes, [&](std::span<const std::uint8_t> piece) { return write(handle, piece); });
+}
+
+// The copy loop through buffer: read(span) gives what 3Fh gives, write(span)
+// what 40h gives. `carried` bytes of the first block were copied already,
+// another way: that block is read on from there, and counts as one block.
+template <typename Read, typename Write>
+Machine::BlockCopy copy_through(std::span<std::uint8_t> buffer, Read&& read, Write&& write,
+                                std::size_t carried = 0) {
+    Machine::BlockCopy c{0, false, false, 0};
+    for (;;) {
+        const Result r = read(buffer.first(buffer.size() - carried));
+        if (!r.ok()) {
+            // A block the failure cut short was written: it came as a short read.
+            if (carried > 0) ++c.blocks;
+            c.read_failed = true;
+            c.error = r.value;
+            return c;
+        }
+        const Result w = write(std::span<const std::uint8_t>(buffer.first(r.value)));
+        if (!w.ok() || w.value != r.value) {
+            c.write_failed = true;
+            c.error = w.ok() ? 0 : w.value;
+            return c;
+        }
+        if (r.value > 0 || carried > 0) ++c.blocks;
+        if (r.value == 0) return c;
+        carried = 0;
+    }
+}
+
+inline Machine::BlockCopy Machine::copy_blocks(std::uint16_t from, std::uint16_t to,
+                                               std::span<std::uint8_t> buffer) {
+    return copy_through(
+        buffer, [&](std::span<std::uint8_t> block) { return read(from, block); },
+        [&](std::span<const std::uint8_t> block) { return write(to, block); });
 }
 #endif
 

@@ -50,6 +50,15 @@ void copy_file(Context& ctx, Ref source_name, Ref dest_name, DestUse use) {
     const std::uint16_t dest = ctx.data.word(l.dest_handle);
 
     const Buffer block = ctx.buffers.copy_buffer().first(BLOCK_SIZE);
+#if KT_HOST_FAST_PATH
+    // The host copies the whole file in one call, in the kernel where it
+    // can, with the outcome of the loop below; the marks of the blocks it
+    // copied come before its failure, as the loop shows them.
+    const dos::Machine::BlockCopy copy = ctx.machine.copy_blocks(source, dest, block.for_dos());
+    for (std::size_t i = 0; i < copy.blocks; ++i) print_message(ctx, l.progress_mark);
+    if (copy.read_failed) fail_read(ctx, source);
+    if (copy.write_failed) fail_write(ctx, dest);
+#else
     for (;;) {
         const std::uint16_t count = read_file(ctx, source, block);
         // Also for the empty last block: at the end of what was written, a
@@ -58,6 +67,7 @@ void copy_file(Context& ctx, Ref source_name, Ref dest_name, DestUse use) {
         if (count == 0) break;
         print_message(ctx, l.progress_mark);
     }
+#endif
 
     close_file(ctx, source);
     if (use.close_dest) close_file(ctx, dest);

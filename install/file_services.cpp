@@ -70,4 +70,12 @@ void close_file(Context& ctx, std::uint16_t handle) {
     if (!r.ok()) fail_on_handle(ctx, handle, ctx.layout.msg_cant_close);
 }
 
+#if KT_HOST_FAST_PATH
+void fail_read(Context& ctx, std::uint16_t handle) { close_and_fail(ctx, handle, ctx.layout.msg_read_error); }
+
+void fail_write(Context& ctx, std::uint16_t handle) {
+    close_and_fail(ctx, handle, ctx.layout.msg_write_error);
+}
+#endif
+
 }  // namespace install

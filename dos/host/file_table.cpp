@@ -1,5 +1,7 @@
 #include "dos/host/file_table.h"
 
+#include "dos/host/host_file.h"
+
 namespace dos::host {
 
 namespace {
@@ -102,6 +104,29 @@ Machine::BlockWrite FileTable::write_block(std::uint16_t handle, std::span<const
     if (s == nullptr) return {true, ERROR_INVALID_HANDLE};
     if (s->access == OPEN_READ) return {true, ERROR_ACCESS_DENIED};
     return s->file->write_block(bytes);
+}
+
+Machine::BlockCopy FileTable::copy_blocks(std::uint16_t from, std::uint16_t to,
+                                          std::span<std::uint8_t> buffer) {
+    buffer = buffer.first(std::min(buffer.size(), MOST_PER_CALL));
+    const auto read_block = [&](std::span<std::uint8_t> block) { return read(from, block); };
+    const auto write_block = [&](std::span<const std::uint8_t> block) { return write(to, block); };
+    const Slot* source = slot(from);
+    const Slot* dest = slot(to);
+    if (source == nullptr || dest == nullptr || source->access == OPEN_WRITE || dest->access == OPEN_READ ||
+        buffer.empty()) {
+        return copy_through(buffer, read_block, write_block);
+    }
+    const std::optional<int> in = source->file->host_descriptor(false);
+    const std::optional<int> out = dest->file->host_descriptor(true);
+    if (!in || !out) return copy_through(buffer, read_block, write_block);
+    // The kernel stops at the end of the source or at the first failure,
+    // wherever that falls in a block; the loop through the buffer goes on
+    // from there, and so meets the end or the failure as it would have.
+    const std::uint64_t copied = copy_in_kernel(*in, *out);
+    Machine::BlockCopy rest = copy_through(buffer, read_block, write_block, copied % buffer.size());
+    rest.blocks += copied / buffer.size();
+    return rest;
 }
 
 SeekResult FileTable::seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) {

@@ -42,6 +42,10 @@ class FileTable {
     // position.
     Result write(std::uint16_t handle, std::span<const std::uint8_t> bytes);
     Machine::BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes);
+    // Machine::copy_blocks between two open files: in the kernel between
+    // two host files, through buffer otherwise and for whatever the kernel
+    // left over.
+    Machine::BlockCopy copy_blocks(std::uint16_t from, std::uint16_t to, std::span<std::uint8_t> buffer);
     SeekResult seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset);
 
   private:

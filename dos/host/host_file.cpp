@@ -119,6 +119,20 @@ std::uint16_t error_of_errno(int e) {
     }
 }
 
+std::uint64_t copy_in_kernel(int from, int to) {
+    // Steps of a gibibyte: the kernel takes at most about two at once.
+    constexpr std::size_t STEP = std::size_t{1} << 30;
+    std::uint64_t copied = 0;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, STEP, 0);
+        if (n > 0) {
+            copied += static_cast<std::uint64_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            return copied;
+        }
+    }
+}
+
 namespace {
 
 bool host_is_dir(const std::filesystem::path& path) {

@@ -24,6 +24,10 @@ class HostFile final : public OpenFile {
     SeekResult seek(std::uint8_t origin, std::int32_t offset) override;
     Result close() override;
     [[nodiscard]] std::optional<FileIdentity> identity() const override { return identity_; }
+    [[nodiscard]] std::optional<int> host_descriptor(bool writing) const override {
+        if (writing && write_protected_) return std::nullopt;
+        return fd_;
+    }
 
   private:
     int fd_;
@@ -44,6 +48,12 @@ class FileTable;
 
 // The DOS error for a failed host call.
 std::uint16_t error_of_errno(int e);
+
+// Copies from one descriptor's position to another's in the kernel, the
+// bytes never entering the program, until the source ends or a call fails
+// (or the kernel cannot copy between the two): the bytes copied. What the
+// failure was is for the caller to find out by reading and writing on.
+std::uint64_t copy_in_kernel(int from, int to);
 
 // 3Dh on a host file that exists: the read-only attribute holds for every
 // access but reading. A write-protected disk opens in every mode; only its

@@ -373,6 +373,17 @@ Machine::BlockWrite HostMachine::write_block(std::uint16_t handle, std::span<con
     return state_->files.write_block(handle, bytes);
 }
 
+// Between two files in the kernel where it can; devices and closed handles
+// as the loop of 3Fh and 40h.
+Machine::BlockCopy HostMachine::copy_blocks(std::uint16_t from, std::uint16_t to,
+                                            std::span<std::uint8_t> buffer) {
+    const auto is_file = [this](std::uint16_t handle) {
+        return handle >= STANDARD_HANDLES && !state_->files.device(handle);
+    };
+    if (!is_file(from) || !is_file(to)) return Machine::copy_blocks(from, to, buffer);
+    return state_->files.copy_blocks(from, to, buffer);
+}
+
 SeekResult HostMachine::seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) {
     if (handle < STANDARD_HANDLES) {
         if (state_->standard_closed[handle]) return {true, ERROR_INVALID_HANDLE};

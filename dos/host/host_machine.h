@@ -58,6 +58,7 @@ class HostMachine final : public Machine {
     BlockRead read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer, BlockSink& sink) override;
     Result write(std::uint16_t handle, std::span<const std::uint8_t> bytes) override;
     BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) override;
+    BlockCopy copy_blocks(std::uint16_t from, std::uint16_t to, std::span<std::uint8_t> buffer) override;
     SeekResult seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) override;
     Result create_unique(std::span<char> path, std::uint8_t attributes) override;
     Result delete_file(const char* path) override;

@@ -38,6 +38,11 @@ class OpenFile {
     virtual Result close() = 0;
     // The host file behind it, for files a host folder holds.
     [[nodiscard]] virtual std::optional<FileIdentity> identity() const { return std::nullopt; }
+    // The host descriptor through which the kernel may copy data into the
+    // file (writing) or out of it; none where the layer moves the bytes.
+    [[nodiscard]] virtual std::optional<int> host_descriptor([[maybe_unused]] bool writing) const {
+        return std::nullopt;
+    }
 
   protected:
     OpenFile() = default;

@@ -1,8 +1,8 @@
 // The unpacking stage's two ways of writing a chunk's output, INSTALL.EXE's
-// pieces of 32,768 bytes and the host build's one write, side by side: the
-// screen, the exit code and KORVAL.LFF must be the same on a normal run and
-// on a disk that fills at any point, on the simulated PC and on a host
-// folder and a FAT image.
+// pieces of 32,768 bytes at every chunk's end and the host build's writes
+// of the whole output area, side by side: the screen, the exit code and
+// KORVAL.LFF must be the same on a normal run and on a disk that fills at
+// any point, on the simulated PC and on a host folder and a FAT image.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -24,12 +24,14 @@
 #include "install/file_services.h"
 #include "install/main_sequence.h"
 #include "tests/dos/host_test_support.h"
+#include "tests/install/packed_files.h"
 #include "tests/support/machine_files.h"
 
 namespace install {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing::noise;
 // The sizes of the file writes made after each progress mark or copy mark
 // ("\xFE" alone on the screen); the first group holds those before any.
 using WriteGroups = std::vector<std::vector<std::size_t>>;
@@ -45,21 +47,29 @@ class Recorder final : public dos::ForwardingMachine {
     explicit Recorder(dos::Machine& inner) : ForwardingMachine(inner), inner_(inner) {}
     std::string screen;
     WriteGroups writes{{}};
+    // The file bytes written before each mark.
+    std::vector<std::uint64_t> written_at_marks;
 
     dos::Result write(std::uint16_t handle, std::span<const std::uint8_t> bytes) override {
         if (handle != dos::HANDLE_STDOUT) return ForwardingMachine::write(handle, bytes);
         screen.append(bytes.begin(), bytes.end());
-        if (bytes.size() == 1 && bytes[0] == 0xFE) writes.emplace_back();
+        if (bytes.size() == 1 && bytes[0] == 0xFE) {
+            writes.emplace_back();
+            written_at_marks.push_back(written_);
+        }
         return {false, static_cast<std::uint16_t>(bytes.size())};
     }
     BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) override {
         writes.back().push_back(bytes.size());
-        return inner_.write_block(handle, bytes);
+        const BlockWrite w = inner_.write_block(handle, bytes);
+        if (!w.carry) written_ += w.count;
+        return w;
     }
     [[noreturn]] void terminate(std::uint8_t return_code) override { throw dos::ProgramEnd{return_code, false}; }
 
   private:
     dos::Machine& inner_;
+    std::uint64_t written_ = 0;
 };
 
 // What a run leaves behind.
@@ -68,6 +78,7 @@ struct Outcome {
     std::optional<int> exit_code;  // none when the stage returned
     WriteGroups writes;
     Bytes lff;
+    std::vector<std::uint64_t> written_at_marks;
 };
 
 // The installer's state for one run, as main() lays it out.
@@ -87,6 +98,7 @@ class Installer {
         }
         out.screen = recorder_.screen;
         out.writes = recorder_.writes;
+        out.written_at_marks = recorder_.written_at_marks;
         return out;
     }
 
@@ -158,21 +170,11 @@ class Stream {
     Bytes output_;
 };
 
-Bytes noise(std::size_t size, std::uint32_t seed) {
-    Bytes bytes(size);
-    for (std::uint8_t& b : bytes) {
-        seed = seed * 1103515245u + 12345u;
-        b = static_cast<std::uint8_t>(seed >> 16);
-    }
-    return bytes;
-}
-
 // Chunks (counted from 0) whose output is shorter than a piece of 32,768
 // bytes (0), spans many pieces and the 64 KiB of copy_buffer (1), is
 // nothing at all (2), outgrows the host's output area twice over (3), and
 // is about what a chunk of text gives (4).
 constexpr std::size_t EMPTY_CHUNK = 2;
-constexpr std::size_t HUGE_CHUNK = 3;
 
 Stream mixed_stream() {
     Stream s;
@@ -186,10 +188,20 @@ Stream mixed_stream() {
     return s;
 }
 
-// Each chunk's output goes out at its end in writes of `piece` bytes and
-// one of the rest, or in one write of 0 bytes when there is none. `chunks`
-// holds the groups of the stage's own marks only.
-void expect_chunk_writes(const WriteGroups& chunks, std::size_t piece, const std::string& what) {
+// A little output, then many chunks with none (more than the host holds
+// marks for), then a little more.
+Stream sparse_stream() {
+    Stream s;
+    s.literal(noise(1000, 4));
+    s.nothing_until(100 * CHUNK);
+    s.literal(noise(5000, 5));
+    return s;
+}
+
+// Each chunk's output goes out at its end in writes of WRITE_SIZE bytes
+// and one of the rest, or in one write of 0 bytes when there is none.
+// `chunks` holds the groups of the stage's own marks only.
+void expect_chunk_writes(const WriteGroups& chunks, const std::string& what) {
     for (std::size_t c = 0; c < chunks.size(); ++c) {
         const std::vector<std::size_t>& writes = chunks[c];
         // Only the read after the end code finds nothing to write.
@@ -198,13 +210,23 @@ void expect_chunk_writes(const WriteGroups& chunks, std::size_t piece, const std
             continue;
         }
         for (std::size_t w = 0; w + 1 < writes.size(); ++w) {
-            EXPECT_EQ(writes[w], piece) << what << ": chunk " << c;
+            EXPECT_EQ(writes[w], unpack::WRITE_SIZE) << what << ": chunk " << c;
         }
-        EXPECT_LE(writes.back(), piece) << what << ": chunk " << c;
+        EXPECT_LE(writes.back(), unpack::WRITE_SIZE) << what << ": chunk " << c;
         if (writes.size() > 1) {
             EXPECT_GT(writes.back(), 0u) << what << ": chunk " << c;
         }
     }
+}
+
+// The host's writes: the whole output area each time, the rest at the end.
+void expect_whole_areas(const WriteGroups& groups, std::uint64_t total, const std::string& what) {
+    std::vector<std::size_t> writes;
+    for (const std::vector<std::size_t>& group : groups)
+        writes.insert(writes.end(), group.begin(), group.end());
+    ASSERT_EQ(writes.size(), (total + OUTPUT_AREA_SIZE - 1) / OUTPUT_AREA_SIZE) << what;
+    for (std::size_t w = 0; w + 1 < writes.size(); ++w)
+        EXPECT_EQ(writes[w], OUTPUT_AREA_SIZE) << what << ": write " << w;
 }
 
 // The groups of the stage alone: the marks of the unpacking are the last
@@ -217,83 +239,103 @@ WriteGroups last_groups(const WriteGroups& all, std::size_t chunks) {
 // end code, then the read that finds nothing behind it.
 std::size_t chunk_count(const Stream& s) { return (s.size() + 1 + CHUNK - 1) / CHUNK + 1; }
 
-void expect_same(const Outcome& pieces, const Outcome& at_once, const std::string& what) {
-    EXPECT_EQ(at_once.screen, pieces.screen) << what;
-    EXPECT_EQ(at_once.exit_code, pieces.exit_code) << what;
-    EXPECT_EQ(at_once.lff.size(), pieces.lff.size()) << what;
-    EXPECT_TRUE(at_once.lff == pieces.lff) << what;
+void expect_same(const Outcome& pieces, const Outcome& gathered, const std::string& what) {
+    EXPECT_EQ(gathered.screen, pieces.screen) << what;
+    EXPECT_EQ(gathered.exit_code, pieces.exit_code) << what;
+    EXPECT_EQ(gathered.lff.size(), pieces.lff.size()) << what;
+    EXPECT_TRUE(gathered.lff == pieces.lff) << what;
 }
 
 // --- the simulated PC -------------------------------------------------------
 
-Outcome unpack_on_sim(const Bytes& dat, ChunkWrites writes, std::optional<std::uint64_t> room) {
+Outcome unpack_on_sim(const Bytes& dat, ChunkWrites writes, std::optional<std::uint64_t> room,
+                      int failing_read = 0) {
     dos::SimMachine sim;
     sim.add_drive('C');
     sim.set_current('C');
     sim.add_file("C:\\KORVAL.DAT", dat);
     if (room) sim.fill_disk_after('C', *room);
+    if (failing_read > 0) sim.fail_nth(dos::Op::Read, failing_read);
     Outcome out = Installer(sim, writes).unpack();
     out.lff = sim.file("C:\\KORVAL.LFF").value_or(Bytes{});
     return out;
 }
 
-TEST(ChunkWrites, ANormalRunWritesEachChunkOnceAndTheSameBytes) {
+TEST(ChunkWrites, ANormalRunShowsTheSameMarksAndBytes) {
+    for (const Stream& s : {mixed_stream(), sparse_stream()}) {
+        const std::string what = std::to_string(s.size()) + " raw bytes";
+        const Outcome pieces = unpack_on_sim(s.dat(), ChunkWrites::IN_PIECES, std::nullopt);
+        const Outcome gathered = unpack_on_sim(s.dat(), ChunkWrites::GATHERED, std::nullopt);
+        ASSERT_EQ(pieces.exit_code, std::nullopt) << pieces.screen;
+        EXPECT_TRUE(pieces.lff == s.output()) << what;
+        expect_same(pieces, gathered, what);
+        const std::size_t chunks = chunk_count(s);
+        EXPECT_EQ(pieces.screen, std::string(chunks, '\xFE')) << what;
+        expect_chunk_writes(last_groups(pieces.writes, chunks), what);
+        // No mark shows before the output of every chunk before it is
+        // written, which is where the pieces stand at each mark.
+        ASSERT_EQ(gathered.written_at_marks.size(), pieces.written_at_marks.size()) << what;
+        for (std::size_t m = 0; m < chunks; ++m)
+            EXPECT_GE(gathered.written_at_marks[m], pieces.written_at_marks[m]) << what << ": mark " << m;
+    }
     const Stream s = mixed_stream();
     const Outcome pieces = unpack_on_sim(s.dat(), ChunkWrites::IN_PIECES, std::nullopt);
-    const Outcome at_once = unpack_on_sim(s.dat(), ChunkWrites::AT_ONCE, std::nullopt);
-    ASSERT_EQ(pieces.exit_code, std::nullopt) << pieces.screen;
-    EXPECT_TRUE(pieces.lff == s.output());
-    expect_same(pieces, at_once, "normal run");
-
-    const std::size_t chunks = chunk_count(s);
-    EXPECT_EQ(pieces.screen, std::string(chunks, '\xFE'));
-    const WriteGroups in_pieces = last_groups(pieces.writes, chunks);
-    const WriteGroups in_one = last_groups(at_once.writes, chunks);
-    expect_chunk_writes(in_pieces, unpack::WRITE_SIZE, "pieces");
-    expect_chunk_writes(in_one, OUTPUT_AREA_SIZE, "at once");
-    // The same bytes at the end of every chunk; one write for each chunk
-    // but the one that outgrows the output area, which takes one per fill.
-    ASSERT_EQ(in_pieces.size(), in_one.size());
-    std::size_t fills = 0;
-    for (std::size_t c = 0; c < in_one.size(); ++c) {
-        std::size_t a = 0, b = 0;
-        for (std::size_t n : in_pieces[c]) a += n;
-        for (std::size_t n : in_one[c]) b += n;
-        EXPECT_EQ(a, b) << "chunk " << c;
-        if (in_one[c].size() > 1) fills += in_one[c].size() - 1;
-    }
-    EXPECT_EQ(fills, 2u);
-    EXPECT_EQ(in_one[HUGE_CHUNK].size(), 3u);
-    EXPECT_EQ(in_one[EMPTY_CHUNK], std::vector<std::size_t>{0});
-    EXPECT_EQ(in_pieces[EMPTY_CHUNK], std::vector<std::size_t>{0});
+    EXPECT_EQ(last_groups(pieces.writes, chunk_count(s))[EMPTY_CHUNK], std::vector<std::size_t>{0});
+    expect_whole_areas(unpack_on_sim(s.dat(), ChunkWrites::GATHERED, std::nullopt).writes, s.output().size(),
+                       "gathered");
 }
 
 // Where the disk may fill: around each piece, each chunk's end and each
-// fill of the output area, and at the very end.
+// whole output area, and at the very end.
 std::vector<std::uint64_t> fill_points(const WriteGroups& chunks) {
     std::vector<std::uint64_t> points = {0, 1, 32767, 32768, 32769, 65535, 65536, 65537, 100000};
     std::uint64_t at = 0;
     for (const std::vector<std::size_t>& writes : chunks) {
         const std::uint64_t start = at;
         for (std::size_t n : writes) at += n;
-        for (const std::uint64_t p : {start + OUTPUT_AREA_SIZE, at - 1, at, at + 1})
-            if (p > start && p <= at + 1) points.push_back(p);
+        for (const std::uint64_t p : {start + 1, at - 1, at, at + 1})
+            if (p > start) points.push_back(p);
     }
+    for (std::uint64_t area = OUTPUT_AREA_SIZE; area < at; area += OUTPUT_AREA_SIZE)
+        points.insert(points.end(), {area - 1, area, area + 1});
     return points;
 }
 
 TEST(ChunkWrites, ADiskThatFillsShowsTheSameMarksErrorAndBytes) {
+    for (const Stream& s : {mixed_stream(), sparse_stream()}) {
+        const Outcome whole = unpack_on_sim(s.dat(), ChunkWrites::IN_PIECES, std::nullopt);
+        for (const std::uint64_t room : fill_points(last_groups(whole.writes, chunk_count(s)))) {
+            const std::string what =
+                std::to_string(s.size()) + " raw bytes, room for " + std::to_string(room);
+            const Outcome pieces = unpack_on_sim(s.dat(), ChunkWrites::IN_PIECES, room);
+            const Outcome gathered = unpack_on_sim(s.dat(), ChunkWrites::GATHERED, room);
+            expect_same(pieces, gathered, what);
+            if (room < s.output().size()) {
+                EXPECT_EQ(pieces.exit_code, 2) << what;
+                EXPECT_TRUE(pieces.screen.ends_with("\xFE\r\n\nERROR: Write error in file KORVAL.LFF\r\n\a"))
+                    << what;
+                EXPECT_EQ(pieces.lff.size(), room) << what;
+            }
+        }
+    }
+}
+// A read of KORVAL.DAT that fails, at every read of the stage: the output
+// of the chunks before it goes out and their marks show, then the error;
+// on a disk that fills in between, the write error comes first.
+TEST(ChunkWrites, AFailingReadShowsTheSameMarksErrorAndBytes) {
     const Stream s = mixed_stream();
-    const Outcome whole = unpack_on_sim(s.dat(), ChunkWrites::AT_ONCE, std::nullopt);
-    for (const std::uint64_t room : fill_points(last_groups(whole.writes, chunk_count(s)))) {
-        const std::string what = "room for " + std::to_string(room) + " bytes";
-        const Outcome pieces = unpack_on_sim(s.dat(), ChunkWrites::IN_PIECES, room);
-        const Outcome at_once = unpack_on_sim(s.dat(), ChunkWrites::AT_ONCE, room);
-        expect_same(pieces, at_once, what);
-        if (room < s.output().size()) {
+    // The two header reads of the locator come first.
+    for (int read = 3; read <= 2 + static_cast<int>(chunk_count(s)); ++read) {
+        for (const std::optional<std::uint64_t> room :
+             {std::optional<std::uint64_t>{}, std::optional<std::uint64_t>{100000}}) {
+            const std::string what = "read " + std::to_string(read) + (room ? " on a disk that fills" : "");
+            const Outcome pieces = unpack_on_sim(s.dat(), ChunkWrites::IN_PIECES, room, read);
+            const Outcome gathered = unpack_on_sim(s.dat(), ChunkWrites::GATHERED, room, read);
+            expect_same(pieces, gathered, what);
             EXPECT_EQ(pieces.exit_code, 2) << what;
-            EXPECT_TRUE(pieces.screen.ends_with("\xFE\r\n\nERROR: Write error in file KORVAL.LFF\r\n\a")) << what;
-            EXPECT_EQ(pieces.lff.size(), room) << what;
+            EXPECT_TRUE(pieces.screen.ends_with("ERROR: Read error in file KORVAL.DAT\r\n\a") ||
+                        pieces.screen.ends_with("ERROR: Write error in file KORVAL.LFF\r\n\a"))
+                << what;
         }
     }
 }
@@ -332,7 +374,7 @@ class WholeInstall {
 TEST(ChunkWrites, TheWholeInstallEndsTheSameWhereverTheDiskFills) {
     const Stream s = mixed_stream();
     const WholeInstall install(s.dat());
-    const Outcome normal = install.run(ChunkWrites::AT_ONCE, std::nullopt);
+    const Outcome normal = install.run(ChunkWrites::GATHERED, std::nullopt);
     ASSERT_EQ(normal.exit_code, 0) << normal.screen;
     EXPECT_TRUE(normal.lff == s.output());
     EXPECT_TRUE(normal.screen.find("Making KORVAL.LFF " + std::string(chunk_count(s), '\xFE')) != std::string::npos);
@@ -342,7 +384,7 @@ TEST(ChunkWrites, TheWholeInstallEndsTheSameWhereverTheDiskFills) {
                                    copies + s.output().size() - 1, copies + s.output().size()};
     for (const std::uint64_t room : rooms) {
         const std::string what = "room for " + std::to_string(room) + " bytes";
-        expect_same(install.run(ChunkWrites::IN_PIECES, room), install.run(ChunkWrites::AT_ONCE, room), what);
+        expect_same(install.run(ChunkWrites::IN_PIECES, room), install.run(ChunkWrites::GATHERED, room), what);
     }
 }
 
@@ -356,7 +398,7 @@ Outcome unpack_in_folder(const Bytes& dat, ChunkWrites writes, std::optional<std
     const ScratchFolder folder("kt-chunk-writes");
     kt_test::write_file(folder / "KORVAL.DAT", dat);
     int pipe_ends[2];
-    if (::pipe(pipe_ends) != 0) return {"no pipe", -1, {}, {}};
+    if (::pipe(pipe_ends) != 0) return {"no pipe", -1, {}, {}, {}};
     const pid_t child = dos::testing::start_child([&] {
         ::close(pipe_ends[0]);
         if (room) {
@@ -390,7 +432,8 @@ Outcome unpack_in_folder(const Bytes& dat, ChunkWrites writes, std::optional<std
     Outcome out;
     const std::size_t code_end = report.find('\n');
     const std::size_t groups_end = report.find('\n', code_end + 1);
-    if (!end.exited || end.code != 0 || groups_end == std::string::npos) return {"child failed", -1, {}, {}};
+    if (!end.exited || end.code != 0 || groups_end == std::string::npos)
+        return {"child failed", -1, {}, {}, {}};
     const int code = std::stoi(report.substr(0, code_end));
     if (code >= 0) out.exit_code = code;
     out.writes.clear();
@@ -414,20 +457,20 @@ Outcome unpack_in_folder(const Bytes& dat, ChunkWrites writes, std::optional<std
 
 TEST(ChunkWrites, AHostFolderThatFillsEndsTheSameWay) {
     const Stream s = mixed_stream();
-    const Outcome normal = unpack_in_folder(s.dat(), ChunkWrites::AT_ONCE, std::nullopt);
+    const Outcome normal = unpack_in_folder(s.dat(), ChunkWrites::GATHERED, std::nullopt);
     ASSERT_EQ(normal.exit_code, std::nullopt) << normal.screen;
     EXPECT_TRUE(normal.lff == s.output());
-    expect_chunk_writes(last_groups(normal.writes, chunk_count(s)), OUTPUT_AREA_SIZE, "at once");
+    expect_whole_areas(normal.writes, s.output().size(), "gathered");
     expect_same(unpack_in_folder(s.dat(), ChunkWrites::IN_PIECES, std::nullopt), normal, "normal run");
     for (const std::uint64_t room : {std::uint64_t{1}, std::uint64_t{32768}, std::uint64_t{50000},
                                      std::uint64_t{40000 + 300000 + 20000}, std::uint64_t{1500000}}) {
         const std::string what = "files of up to " + std::to_string(room) + " bytes";
         const Outcome pieces = unpack_in_folder(s.dat(), ChunkWrites::IN_PIECES, room);
-        const Outcome at_once = unpack_in_folder(s.dat(), ChunkWrites::AT_ONCE, room);
-        expect_same(pieces, at_once, what);
-        EXPECT_EQ(at_once.exit_code, 2) << what;
-        EXPECT_TRUE(at_once.screen.ends_with("ERROR: Write error in file KORVAL.LFF\r\n\a")) << what;
-        EXPECT_EQ(at_once.lff.size(), room) << what;
+        const Outcome gathered = unpack_in_folder(s.dat(), ChunkWrites::GATHERED, room);
+        expect_same(pieces, gathered, what);
+        EXPECT_EQ(gathered.exit_code, 2) << what;
+        EXPECT_TRUE(gathered.screen.ends_with("ERROR: Write error in file KORVAL.LFF\r\n\a")) << what;
+        EXPECT_EQ(gathered.lff.size(), room) << what;
     }
 }
 
@@ -470,12 +513,12 @@ TEST(ChunkWrites, AFatImageThatFillsEndsTheSameWay) {
         const std::string what = std::to_string(free_bytes) + " bytes free";
         const std::vector<std::uint8_t> image = image_with(s.dat(), free_bytes);
         const Outcome pieces = unpack_on_image(image, ChunkWrites::IN_PIECES);
-        const Outcome at_once = unpack_on_image(image, ChunkWrites::AT_ONCE);
-        expect_same(pieces, at_once, what);
-        EXPECT_EQ(at_once.exit_code, 2) << what;
-        EXPECT_TRUE(at_once.screen.ends_with("ERROR: Write error in file KORVAL.LFF\r\n\a")) << what;
-        EXPECT_GT(at_once.lff.size(), 0u) << what;
-        EXPECT_TRUE(std::equal(at_once.lff.begin(), at_once.lff.end(), s.output().begin())) << what;
+        const Outcome gathered = unpack_on_image(image, ChunkWrites::GATHERED);
+        expect_same(pieces, gathered, what);
+        EXPECT_EQ(gathered.exit_code, 2) << what;
+        EXPECT_TRUE(gathered.screen.ends_with("ERROR: Write error in file KORVAL.LFF\r\n\a")) << what;
+        EXPECT_GT(gathered.lff.size(), 0u) << what;
+        EXPECT_TRUE(std::equal(gathered.lff.begin(), gathered.lff.end(), s.output().begin())) << what;
     }
 }
 

@@ -192,7 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
                 cant_create("C:\\KORVAL\\KORVAL.EXE"), "old", true, 1},
         // The short write closes the destination; the source stays open.
         Failure{"DiskFillsInTheSecondBlock", [](dos::SimMachine& m) { m.fill_disk_after('C', 70000); },
-                write_error("C:\\KORVAL\\KORVAL.EXE"), pattern(70000, 4), true, 1}),
+                write_error("C:\\KORVAL\\KORVAL.EXE"), pattern(70000, 4), true, 1},
+        // The failed read closes the source; the first block stays written.
+        Failure{"ReadFailsInTheSecondBlock", [](dos::SimMachine& m) { m.fail_nth(dos::Op::Read, 2); },
+                read_error("A:\\KORVAL.0  "), pattern(65535, 4), true, 1}),
     [](const ::testing::TestParamInfo<Failure>& info) { return info.param.name; });
 
 TEST_F(CopyTest, DiskTwoPromptWaitsForEnterOnly) {

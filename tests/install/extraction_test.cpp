@@ -10,6 +10,7 @@
 #include "install/file_services.h"
 #include "tests/install/dialogue.h"
 #include "tests/install/install_fixture.h"
+#include "tests/install/packed_files.h"
 
 namespace install {
 namespace {
@@ -17,6 +18,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using testing::exit_code_of;
 using testing::InstallTest;
+using testing::korval_dat;
+using testing::literal_stream;
 
 // The machine the stage runs on, keeping the size of every write to a
 // file (the console's writes are in the SimMachine's own log).
@@ -31,24 +34,6 @@ class WriteLog final : public dos::ForwardingMachine {
     }
 };
 
-void put_le(Bytes& file, std::size_t at, std::uint32_t value, int size) {
-    if (file.size() < at + size) file.resize(at + size);
-    for (int i = 0; i < size; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-// KORVAL.DAT with locator word w, the stream offset field where w points
-// and the stream at p (p may lie past the stream's own bytes).
-Bytes korval_dat(std::uint16_t w, std::uint32_t p, const Bytes& stream, std::size_t file_size = 0) {
-    Bytes file;
-    put_le(file, 0, w, 2);
-    put_le(file, 2, 0xBEEF, 2);
-    put_le(file, static_cast<std::uint16_t>(w * 16 + 8), p, 4);
-    if (file.size() < p) file.resize(p);
-    file.insert(file.begin() + p, stream.begin(), stream.end());
-    if (file_size != 0) file.resize(file_size);
-    return file;
-}
-
 Bytes long_repeats(std::size_t total, std::uint8_t value) {
     Bytes s = {0x00, 0x00};
     while (total > 0) {
@@ -56,18 +41,6 @@ Bytes long_repeats(std::size_t total, std::uint8_t value) {
         s.insert(s.end(), {static_cast<std::uint8_t>(0xC0 + (n >> 8)), static_cast<std::uint8_t>(n), value});
         total -= n;
     }
-    return s;
-}
-
-// A stream of raw literal data in an N=0 block, then the end code.
-Bytes literal_stream(const Bytes& data) {
-    Bytes s = {0x00, 0x00};
-    for (std::size_t at = 0; at < data.size(); at += 16383) {
-        const std::size_t n = std::min<std::size_t>(data.size() - at, 16383);
-        s.insert(s.end(), {static_cast<std::uint8_t>(0x40 + (n >> 8)), static_cast<std::uint8_t>(n)});
-        s.insert(s.end(), data.begin() + at, data.begin() + at + n);
-    }
-    s.push_back(0x00);
     return s;
 }
 
@@ -125,6 +98,7 @@ TEST_F(ExtractionTest, FindsTheStreamThroughTheLocatorWord) {
 }
 
 TEST_F(ExtractionTest, OneMarkBeforeEveryReadAndWritesPerChunk) {
+    stage.chunk_writes = ChunkWrites::IN_PIECES;  // INSTALL.EXE's writes
     // 40,000 raw bytes: a full chunk and a short one, then the read that
     // finds nothing after the stream's last byte, its end code.
     Bytes data(39990);
@@ -151,6 +125,7 @@ TEST_F(ExtractionTest, OutputBeyondTheWindowIsWrittenAsItFills) {
 }
 
 TEST_F(ExtractionTest, AChunkThatYieldsNothingWritesZeroBytes) {
+    stage.chunk_writes = ChunkWrites::IN_PIECES;  // INSTALL.EXE's writes
     // The whole first chunk is a header and repeats of length 0.
     Bytes stream = {0x00, 0x00};
     while (stream.size() < 32768) stream.insert(stream.end(), {0xC0, 0x00, 0x41});
