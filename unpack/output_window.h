@@ -54,6 +54,11 @@ class OutputWindow {
     [[nodiscard]] Buffer room() const { return buffer_.subspan(used_); }
     void advance(std::size_t count) { used_ += count; }
 
+    // For a sink that keeps the bytes it is handed (a writer on a thread
+    // of its own), from inside write() of a window that writes whole
+    // windows: the buffer the window goes on in, of the same size.
+    void go_on_in(Buffer fresh) { buffer_ = fresh; }
+
   private:
     void write_out();
 

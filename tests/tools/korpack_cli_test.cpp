@@ -190,6 +190,20 @@ TEST_F(KorpackCli, AFailedRunLeavesTheOutputAsItWas) {
     stopped.file_size_limit = 8192;
     kt_test::ProcessRun full_disk = stopped;
     full_disk.ignored_signals = {SIGXFSZ};
+    // Repeats without pairs that unpack to several windows, the disk full
+    // after the second.
+    Bytes long_dat = header;
+    long_dat.insert(long_dat.end(), {0x00, 0x00});
+    Bytes long_data;
+    for (int k = 0; k < 80; ++k) {
+        const auto value = static_cast<std::uint8_t>('a' + k % 26);
+        long_dat.insert(long_dat.end(), {0xFF, 0xFF, value});
+        long_data.insert(long_data.end(), 16383, value);
+    }
+    long_dat.insert(long_dat.end(), {0x00, 0x00});
+    put("LONG.DAT", long_dat);
+    kt_test::ProcessRun full_later = full_disk;
+    full_later.file_size_limit = 600000;
     struct Case {
         std::string args;
         kt_test::ProcessRun limits;
@@ -203,6 +217,7 @@ TEST_F(KorpackCli, AFailedRunLeavesTheOutputAsItWas) {
         {"unpack DATA keep.out", {}, "cannot open DATA: Is a directory"},
         {"pack DATA keep.out", {}, "cannot open DATA: Is a directory"},
         {"unpack GOOD.DAT keep.out", full_disk, "cannot write keep.out: File too large"},
+        {"unpack LONG.DAT keep.out", full_later, "cannot write keep.out: File too large"},
         {"pack game.bin keep.out", full_disk, "cannot write keep.out: File too large"},
         {"unpack GOOD.DAT keep.out", stopped, ""},
         {"pack game.bin keep.out", stopped, ""},
@@ -227,6 +242,8 @@ TEST_F(KorpackCli, AFailedRunLeavesTheOutputAsItWas) {
     ASSERT_EQ(korpack("unpack GOOD.DAT keep.out"), 0) << last.err;
     EXPECT_EQ(get("keep.out"), data);
     EXPECT_EQ(fs::status(dir / "keep.out").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(korpack("unpack LONG.DAT keep.out"), 0) << last.err;
+    EXPECT_EQ(get("keep.out"), long_data);
 }
 
 // A run stopped while it waits for more input (a pipe that stays open):

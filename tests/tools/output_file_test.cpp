@@ -1,5 +1,6 @@
 // Outputs written beside their names and renamed into place: what is at
 // the name changes only on a commit that succeeds, and no temporary stays.
+// Whole windows written on a thread of their own arrive as they were.
 #include "tools/output/output_file.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,14 @@
 #include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/output/output_folder.h"
+#include "tools/output/window_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using kt_output::OutputFile;
 using kt_output::OutputFolder;
+using kt_output::WindowWriter;
 
 // A scratch folder that counts what it holds, hidden temporaries too.
 struct Scratch : kt_test::ScratchFolder {
@@ -102,6 +105,56 @@ TEST(OutputFile, ALargeFileIsWholeOnCommitAndLeavesNothingWhenDropped) {
     EXPECT_EQ(file.commit(), 0);
     EXPECT_EQ(read_file(dir / "out"), text);
     EXPECT_EQ(dir.count(), 1u);
+}
+
+// Windows handed over to the writer's thread reach the file whole and in
+// order, while the caller fills the next: each window it is handed is
+// spoiled at once, which a window still being written would show. A
+// writer dropped before the commit leaves nothing; /dev/null is written in
+// turn, from one window.
+TEST(WindowWriter, WritesEveryWindowInOrderWhileTheNextIsFilled) {
+    const Scratch dir;
+    constexpr std::size_t WINDOW = 4096;
+    std::string expected;
+    const auto fill_and_hand_over = [&](WindowWriter& writer, std::size_t windows) {
+        std::span<std::uint8_t> window = writer.first_window();
+        for (std::size_t k = 0; k <= windows; ++k) {
+            // The last window is handed over part full.
+            const std::size_t size = k == windows ? 100 : WINDOW;
+            for (std::size_t i = 0; i < size; ++i)
+                window[i] = static_cast<std::uint8_t>('a' + (k + i / 64) % 26);
+            expected.append(reinterpret_cast<const char*>(window.data()), size);
+            window = writer.hand_over(window.first(size));
+            ASSERT_EQ(window.size(), WINDOW);
+            std::fill(window.begin(), window.end(), '#');
+        }
+        writer.finish();
+    };
+    {
+        OutputFile dropped(dir / "out");
+        ASSERT_EQ(dropped.create(), 0);
+        WindowWriter writer(dropped, WINDOW);
+        fill_and_hand_over(writer, 20);
+    }
+    EXPECT_EQ(dir.count(), 0u);
+    expected.clear();
+    OutputFile file(dir / "out");
+    ASSERT_EQ(file.create(), 0);
+    {
+        WindowWriter writer(file, WINDOW);
+        fill_and_hand_over(writer, 300);
+        EXPECT_FALSE(fs::exists(dir / "out"));
+    }
+    EXPECT_EQ(file.commit(), 0);
+    EXPECT_EQ(read_file(dir / "out"), expected);
+
+    OutputFile null("/dev/null");
+    ASSERT_EQ(null.create(), 0);
+    WindowWriter to_null(null, WINDOW);
+    const std::span<std::uint8_t> first = to_null.first_window();
+    EXPECT_EQ(to_null.hand_over(first.first(10)).data(), first.data());
+    to_null.finish();
+    EXPECT_EQ(null.commit(), 0);
 }
 
 TEST(OutputFolder, TakesTheNameOnlyWhereNothingOrAnEmptyFolderIs) {

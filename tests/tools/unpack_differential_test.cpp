@@ -189,15 +189,46 @@ class RecordingSink final : public OutputSink {
     Trace& trace_;
 };
 
+// As korpack writes a file: whole windows, each taken away by the sink,
+// which hands the window another buffer, filled with junk, to go on in. A
+// decoder still writing through the buffer it filled would lose bytes or
+// let the junk through.
+class TakingSink final : public OutputSink {
+  public:
+    explicit TakingSink(Trace& trace) : trace_(trace) {}
+    void write(unpack::ConstBuffer bytes) override {
+        const std::span<const std::uint8_t> host = bytes.host_bytes();
+        trace_.writes.emplace_back(host.begin(), host.end());
+        filling_ ^= 1u;
+        std::fill(buffers_[filling_].begin(), buffers_[filling_].end(), 0xEE);
+        window_->go_on_in(buffers_[filling_]);
+    }
+    Buffer first() { return buffers_[0]; }
+    void attach(OutputWindow& window) { window_ = &window; }
+
+  private:
+    Trace& trace_;
+    std::array<Bytes, 2> buffers_{Bytes(WRITE_SIZE), Bytes(WRITE_SIZE)};
+    unsigned filling_ = 0;
+    OutputWindow* window_ = nullptr;
+};
+
+enum class Writes { PER_CHUNK, TAKEN_WINDOWS };
+
 // As the installer reads: each chunk in a buffer of its own size, so a
 // read past it is caught by the sanitizers, and the window flushed after
-// each chunk.
+// each chunk; or written as korpack writes a file.
 template <typename Decoder>
-Trace run(Decoder& decoder, const Bytes& stream, const std::vector<std::size_t>& reads) {
+Trace run(Decoder& decoder, const Bytes& stream, const std::vector<std::size_t>& reads,
+          Writes writes = Writes::PER_CHUNK) {
     Trace trace;
     RecordingSink sink(trace);
+    TakingSink taking(trace);
     Bytes window_bytes(65536);
-    OutputWindow window(window_bytes, sink);
+    OutputWindow window = writes == Writes::PER_CHUNK
+                              ? OutputWindow(window_bytes, sink)
+                              : OutputWindow(taking.first(), taking, OutputWindow::Writes::WHOLE_WINDOWS);
+    taking.attach(window);
     std::size_t at = 0;
     for (std::size_t n = 0; at < stream.size(); ++n) {
         const std::size_t size = std::min(reads[n % reads.size()], stream.size() - at);
@@ -209,9 +240,16 @@ Trace run(Decoder& decoder, const Bytes& stream, const std::vector<std::size_t>&
         trace.results.push_back(result);
         if (result != FeedResult::MORE) break;
     }
+    window.finish();
     trace.state = decoder.state();
     trace.stream_bytes = decoder.stream_bytes();
     return trace;
+}
+
+Bytes joined(const std::vector<Bytes>& writes) {
+    Bytes all;
+    for (const Bytes& w : writes) all.insert(all.end(), w.begin(), w.end());
+    return all;
 }
 
 void expect_same(const Bytes& stream, const std::string& what) {
@@ -235,6 +273,16 @@ void expect_same(const Bytes& stream, const std::string& what) {
         EXPECT_EQ(a.results, b.results) << where;
         EXPECT_EQ(a.state, b.state) << where;
         EXPECT_EQ(a.stream_bytes, b.stream_bytes) << where;
+        auto taken = std::make_unique<Unpacker>();
+        const Trace c = run(*taken, stream, reads, Writes::TAKEN_WINDOWS);
+        const Bytes expected = joined(b.writes);
+        const Bytes got = joined(c.writes);
+        ASSERT_EQ(got.size(), expected.size()) << where << ", windows taken";
+        const auto diff = std::mismatch(got.begin(), got.end(), expected.begin());
+        ASSERT_TRUE(diff.first == got.end())
+            << where << ", windows taken: differs at " << (diff.first - got.begin());
+        for (std::size_t w = 0; w + 1 < c.writes.size(); ++w)
+            EXPECT_EQ(c.writes[w].size(), WRITE_SIZE) << where << ", windows taken: write " << w;
     }
 }
 
@@ -287,7 +335,8 @@ Bytes command_pair_stream(std::mt19937& rng, std::size_t blocks) {
             switch (rng() % 4) {
                 case 0:  // a command and its length or value
                     if (left == 0x00 && rng() % 4 != 0) left = 0x82;
-                    if (left == 0x40 || left == 0xC0 || left == 0xC1) right = static_cast<std::uint8_t>(rng() % 8);
+                    if (left == 0x40 || left == 0xC0 || left == 0xC1)
+                        right = static_cast<std::uint8_t>(rng() % 8);
                     break;
                 case 1:  // a command and an earlier pair
                     if (d > 1) right = earlier(d - 1);
@@ -314,7 +363,8 @@ Bytes command_pair_stream(std::mt19937& rng, std::size_t blocks) {
                     if (what == 0) {
                         s.insert(s.end(), {0xF0, static_cast<std::uint8_t>(rng())});
                     } else {
-                        s.push_back(what < 4 ? literal() : static_cast<std::uint8_t>(1 + rng() % definitions));
+                        s.push_back(what < 4 ? literal()
+                                             : static_cast<std::uint8_t>(1 + rng() % definitions));
                     }
                 }
             } else if (pick < 9) {

@@ -1,7 +1,5 @@
 #include "tools/korpack/dat_unpacker.h"
 
-#include <algorithm>
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -14,30 +12,33 @@ namespace korpack {
 
 namespace {
 
-class CallbackSink final : public unpack::OutputSink {
+class HandOverSink final : public unpack::OutputSink {
   public:
-    CallbackSink(const WriteOutput& write, std::uint64_t& total) : write_(write), total_(total) {}
+    HandOverSink(const HandOver& hand_over, std::uint64_t& total) : hand_over_(hand_over), total_(total) {}
     void write(unpack::ConstBuffer bytes) override {
         total_ += bytes.size();
-        if (bytes.size() != 0) write_(bytes.host_bytes());
+        if (bytes.size() != 0) window_->go_on_in(hand_over_(bytes.host_bytes()));
     }
+    void attach(unpack::OutputWindow& window) { window_ = &window; }
 
   private:
-    const WriteOutput& write_;
+    const HandOver& hand_over_;
     std::uint64_t& total_;
+    unpack::OutputWindow* window_ = nullptr;
 };
 
 }  // namespace
 
-UnpackReport unpack_dat(std::istream& dat, const WriteOutput& write, const ReadProgress& progress) {
+UnpackReport unpack_dat(std::istream& dat, std::span<std::uint8_t> window_bytes, const HandOver& hand_over,
+                        const ReadProgress& progress) {
     UnpackReport report;
     DatStreamInput input(dat, progress);
     if (!locate_dat_stream(input, report)) return report;
 
-    CallbackSink sink(write, report.output_bytes);
-    std::vector<std::uint8_t> window_bytes(UNPACK_WINDOW_SIZE);
+    HandOverSink sink(hand_over, report.output_bytes);
     std::vector<std::uint8_t> chunk(DAT_CHUNK_SIZE);
     unpack::OutputWindow window(window_bytes, sink, unpack::OutputWindow::Writes::WHOLE_WINDOWS);
+    sink.attach(window);
     const auto unpacker = std::make_unique<unpack::Unpacker>();
     const unpack::StreamEnd end = unpack::unpack_stream(input, chunk, *unpacker, window);
     window.finish();
@@ -57,6 +58,17 @@ UnpackReport unpack_dat(std::istream& dat, const WriteOutput& write, const ReadP
     report.blocks = unpacker->blocks();
     report.definitions = unpacker->definitions();
     return report;
+}
+
+UnpackReport unpack_dat(std::istream& dat, const WriteOutput& write, const ReadProgress& progress) {
+    std::vector<std::uint8_t> window(UNPACK_WINDOW_SIZE);
+    return unpack_dat(
+        dat, window,
+        [&](std::span<const std::uint8_t> bytes) {
+            write(bytes);
+            return std::span<std::uint8_t>(window);
+        },
+        progress);
 }
 
 const char* describe(UnpackOutcome outcome) {

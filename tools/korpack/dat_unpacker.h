@@ -1,5 +1,6 @@
 // Unpacks a KORVAL.DAT on the host with the installer's own driver and
-// decoder, in the installer's chunks and window, without its dialogue.
+// decoder, in the installer's chunks, without its dialogue, into whole
+// windows.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +40,14 @@ using ReadProgress = std::function<void(std::uint64_t)>;
 inline constexpr std::size_t UNPACK_WINDOW_SIZE = std::size_t{1} << 18;
 
 UnpackReport unpack_dat(std::istream& dat, const WriteOutput& write, const ReadProgress& progress = {});
+
+// The same into windows of the caller's, for one that writes a window while
+// the next is filled: handed a window's bytes (whole windows, then the
+// rest), it returns the window to go on in, of the same size as `window`,
+// the first. Its size is a non-zero multiple of unpack::WRITE_SIZE.
+using HandOver = std::function<std::span<std::uint8_t>(std::span<const std::uint8_t>)>;
+UnpackReport unpack_dat(std::istream& dat, std::span<std::uint8_t> window, const HandOver& hand_over,
+                        const ReadProgress& progress = {});
 
 const char* describe(UnpackOutcome outcome);
 

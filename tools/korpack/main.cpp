@@ -24,6 +24,7 @@
 #include "tools/korpack/korval_dat.h"
 #include "tools/korpack/stream_packer.h"
 #include "tools/output/output_file.h"
+#include "tools/output/window_writer.h"
 #include "tools/progress/progress_meter.h"
 
 namespace {
@@ -137,12 +138,13 @@ int unpack(const std::string& dat_path, const std::string& output_path) {
     std::error_code no_size;  // a pipe: no total, no indicator
     const std::uintmax_t dat_size = std::filesystem::file_size(dat_path, no_size);
     progress::Meter meter("korpack: unpacking", no_size ? 0 : dat_size);
+    // A failed write is kept and reported by commit.
+    kt_output::WindowWriter writer(output, korpack::UNPACK_WINDOW_SIZE);
     const korpack::UnpackReport report = korpack::unpack_dat(
-        dat,
-        [&](std::span<const std::uint8_t> bytes) {
-            output.write(bytes);  // a failure is kept and reported by commit
-        },
+        dat, writer.first_window(),
+        [&](std::span<const std::uint8_t> bytes) { return writer.hand_over(bytes); },
         [&](std::uint64_t read) { meter.update(read); });
+    writer.finish();
     meter.finish();
     if (report.outcome == korpack::UnpackOutcome::READ_FAILED)
         return cannot("read", dat_path, report.read_error);

@@ -48,6 +48,9 @@ class OutputFile {
     int finish();
 
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    // Created as a temporary to be renamed over the name, rather than a
+    // device written as it is.
+    [[nodiscard]] bool replaces_file() const { return !temporary_.empty(); }
 
   private:
     bool flush();
