@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dos/host/split_read.h"
@@ -75,6 +78,7 @@ class Reassembly final : public Machine::BlockSink {
     explicit Reassembly(std::size_t size) : bytes(size), written(size) {}
     void take(std::uint64_t offset, std::span<const std::uint8_t> block) override {
         const std::lock_guard<std::mutex> hold(lock);
+        if (first_take) std::exchange(first_take, nullptr)();
         threads.insert(std::this_thread::get_id());
         for (std::size_t i = 0; i < block.size(); ++i) {
             if (offset + i >= bytes.size()) {
@@ -90,6 +94,8 @@ class Reassembly final : public Machine::BlockSink {
     std::set<std::thread::id> threads;
     std::size_t outside = 0;
     std::mutex lock;
+    // Run once, when the first block comes.
+    std::function<void()> first_take;
 };
 
 TEST(HostReadToEnd, EveryByteOnceFromThePositionOnWhateverTheSize) {
@@ -129,6 +135,52 @@ TEST(HostReadToEnd, EveryByteOnceFromThePositionOnWhateverTheSize) {
         const SeekResult where = m.seek(opened.value, SEEK_FROM_CURRENT, 0);
         EXPECT_EQ(where.position, c.size) << what;
         EXPECT_EQ(m.read_block(opened.value, buffer).count, 0u) << what;
+        EXPECT_TRUE(m.close(opened.value).ok());
+    }
+}
+
+TEST(HostReadToEnd, AFileThatChangesUnderTheReadNeverGivesMixedBytes) {
+    const std::size_t size = 4 * static_cast<std::size_t>(host::PART_FROM) + 1000;
+    const std::size_t grown = 777;
+    for (const bool grows : {true, false}) {
+        ScratchFolder temp;
+        std::filesystem::create_directories(temp / "c");
+        const std::filesystem::path file = temp / "c" / "BIG.DAT";
+        std::vector<std::uint8_t> bytes(size + grown);
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 + i / 8192);
+        testing::write_file(file, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + size));
+        HostMachine m(DriveMap{{'C', temp / "c"}}, temp / "c", temp / "prog");
+        const Result opened = m.open("C:\\BIG.DAT", OPEN_READ);
+        ASSERT_TRUE(opened.ok());
+        std::vector<std::uint8_t> buffer(1 << 18);
+        Reassembly sink(bytes.size());
+        sink.first_take = [&] {
+            if (grows) {
+                std::ofstream(file, std::ios::binary | std::ios::app)
+                    .write(reinterpret_cast<const char*>(bytes.data() + size), static_cast<std::streamsize>(grown));
+            } else {
+                std::filesystem::resize_file(file, 0);
+            }
+        };
+        const Machine::BlockRead r = m.read_to_end(opened.value, buffer, sink);
+        if (grows) {
+            // Read on to the new end.
+            ASSERT_FALSE(r.carry);
+            EXPECT_EQ(r.count, bytes.size());
+        } else if (r.carry) {
+            // Cut before the last part: the bytes read behind the cut follow nothing.
+            EXPECT_EQ(r.count, ERROR_ACCESS_DENIED);
+            EXPECT_TRUE(m.close(opened.value).ok());
+            continue;
+        }
+        // Whatever the read gives as done is the file's start, each byte once.
+        ASSERT_LE(r.count, bytes.size());
+        EXPECT_TRUE(std::equal(sink.bytes.begin(), sink.bytes.begin() + static_cast<std::ptrdiff_t>(r.count),
+                               bytes.begin()))
+            << grows;
+        EXPECT_TRUE(std::all_of(sink.written.begin(), sink.written.begin() + static_cast<std::ptrdiff_t>(r.count),
+                                [](int n) { return n == 1; }))
+            << grows;
         EXPECT_TRUE(m.close(opened.value).ok());
     }
 }
