@@ -16,6 +16,8 @@ namespace peer_run {
 
 Run run(const Command& command) {
     if (command.before) command.before();
+    rusage own{};
+    ::getrusage(RUSAGE_SELF, &own);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
@@ -46,6 +48,7 @@ Run run(const Command& command) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     result.seconds = elapsed.count();
     result.max_rss_kib = usage.ru_maxrss;
+    result.bench_rss_kib = own.ru_maxrss;
     result.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                          1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -86,11 +89,20 @@ Figures figures(std::vector<double> values) {
     return f;
 }
 
+namespace {
+
+std::string peak_text(long peak, long bench) {
+    if (peak > bench) return "peak " + std::to_string(peak) + " KiB";
+    return "peak at most the bench's own " + std::to_string(bench) + " KiB";
+}
+
+}  // namespace
+
 Comparison measure(const std::string& what, const Command& ours, const Command& peer, int rounds,
                    double bytes_per_run) {
     Comparison result;
     std::vector<double> our_seconds, peer_seconds, ratios, our_cpu, peer_cpu;
-    long our_rss = 0, peer_rss = 0;
+    long our_rss = 0, peer_rss = 0, bench_rss = 0;
     for (int round = -1; round < rounds; ++round) {
         const Run a = run(ours);
         const Run b = run(peer);
@@ -106,6 +118,7 @@ Comparison measure(const std::string& what, const Command& ours, const Command& 
         peer_cpu.push_back(b.cpu_seconds);
         our_rss = std::max(our_rss, a.max_rss_kib);
         peer_rss = std::max(peer_rss, b.max_rss_kib);
+        bench_rss = std::max({bench_rss, a.bench_rss_kib, b.bench_rss_kib});
     }
     result.ok = true;
     result.ours = figures(our_seconds);
@@ -117,10 +130,10 @@ Comparison measure(const std::string& what, const Command& ours, const Command& 
     const Figures& p = result.peer;
     const Figures& r = result.ratio;
     std::printf("%s (%d rounds, interleaved)\n", what.c_str(), rounds);
-    std::printf("  ours  %8.3f s median (min %.3f), %7.0f MB/s, CPU %.3f s, peak %ld KiB\n", o.median, o.min,
-                bytes_per_run / o.median / 1e6, result.our_cpu.median, our_rss);
-    std::printf("  peer  %8.3f s median (min %.3f), %7.0f MB/s, CPU %.3f s, peak %ld KiB\n", p.median, p.min,
-                bytes_per_run / p.median / 1e6, result.peer_cpu.median, peer_rss);
+    std::printf("  ours  %8.3f s median (min %.3f), %7.0f MB/s, CPU %.3f s, %s\n", o.median, o.min,
+                bytes_per_run / o.median / 1e6, result.our_cpu.median, peak_text(our_rss, bench_rss).c_str());
+    std::printf("  peer  %8.3f s median (min %.3f), %7.0f MB/s, CPU %.3f s, %s\n", p.median, p.min,
+                bytes_per_run / p.median / 1e6, result.peer_cpu.median, peak_text(peer_rss, bench_rss).c_str());
     std::printf("  speed ratio (peer time / our time): min %.2f, median %.2f, max %.2f\n", r.min, r.median,
                 r.max);
     std::fflush(stdout);

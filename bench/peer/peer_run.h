@@ -27,6 +27,9 @@ struct Run {
     double seconds = 0;
     double cpu_seconds = 0;  // user and system time of the program
     long max_rss_kib = 0;
+    // A child's peak counts the pages it shared with the bench when it was
+    // forked: a peak at or below the bench's own says only that it is no more.
+    long bench_rss_kib = 0;
     int status = -1;  // exit status, or -1 when it did not exit normally
 };
 
