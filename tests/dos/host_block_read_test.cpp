@@ -47,31 +47,6 @@ TEST(HostBlockRead, AFileComesWholeInOneCallThenNothing) {
     EXPECT_TRUE(m.close(opened.value).ok());
 }
 
-TEST(HostBlockRead, FailsWhereTheDosReadFails) {
-    ScratchFolder temp;
-    std::filesystem::create_directories(temp / "c");
-    HostMachine m(DriveMap{{'C', temp / "c"}}, temp / "c", temp / "prog");
-    std::vector<std::uint8_t> buffer(1 << 17);
-    const Result made = m.create("C:\\NEW.DAT", 0);
-    ASSERT_TRUE(made.ok());
-    const Result write_only = m.open("C:\\NEW.DAT", OPEN_WRITE);
-    ASSERT_TRUE(write_only.ok());
-    const Machine::BlockRead denied = m.read_block(write_only.value, buffer);
-    EXPECT_TRUE(denied.carry);
-    EXPECT_EQ(denied.count, ERROR_ACCESS_DENIED);
-    EXPECT_TRUE(m.close(write_only.value).ok());
-    const Machine::BlockRead closed = m.read_block(write_only.value, buffer);
-    EXPECT_TRUE(closed.carry);
-    EXPECT_EQ(closed.count, ERROR_INVALID_HANDLE);
-    // The NUL device reads nothing, as 3Fh on it does.
-    const Result nul = m.open("C:\\NUL", OPEN_READ);
-    ASSERT_TRUE(nul.ok());
-    const Machine::BlockRead none = m.read_block(nul.value, buffer);
-    EXPECT_FALSE(none.carry);
-    EXPECT_EQ(none.count, 0u);
-    EXPECT_TRUE(m.close(made.value).ok());
-}
-
 // Puts every block back where it came from and notes which thread gave it.
 class Reassembly final : public Machine::BlockSink {
   public:
@@ -185,30 +160,37 @@ TEST(HostReadToEnd, AFileThatChangesUnderTheReadNeverGivesMixedBytes) {
     }
 }
 
-TEST(HostReadToEnd, FailsWhereTheDosReadFails) {
-    ScratchFolder temp;
-    std::filesystem::create_directories(temp / "c");
-    HostMachine m(DriveMap{{'C', temp / "c"}}, temp / "c", temp / "prog");
-    std::vector<std::uint8_t> buffer(1 << 17);
-    Reassembly sink(0);
-    const Result made = m.create("C:\\NEW.DAT", 0);
-    ASSERT_TRUE(made.ok());
-    const Result write_only = m.open("C:\\NEW.DAT", OPEN_WRITE);
-    ASSERT_TRUE(write_only.ok());
-    const Machine::BlockRead denied = m.read_to_end(write_only.value, buffer, sink);
-    EXPECT_TRUE(denied.carry);
-    EXPECT_EQ(denied.count, ERROR_ACCESS_DENIED);
-    EXPECT_TRUE(m.close(write_only.value).ok());
-    const Machine::BlockRead closed = m.read_to_end(write_only.value, buffer, sink);
-    EXPECT_TRUE(closed.carry);
-    EXPECT_EQ(closed.count, ERROR_INVALID_HANDLE);
-    const Result nul = m.open("C:\\NUL", OPEN_READ);
-    ASSERT_TRUE(nul.ok());
-    const Machine::BlockRead none = m.read_to_end(nul.value, buffer, sink);
-    EXPECT_FALSE(none.carry);
-    EXPECT_EQ(none.count, 0u);
-    EXPECT_TRUE(sink.threads.empty());
-    EXPECT_TRUE(m.close(made.value).ok());
+// Both block reads fail where 3Fh fails: a write-only handle, a closed
+// one; the NUL device reads nothing, as 3Fh on it does.
+TEST(HostBlockRead, BothReadsFailWhereTheDosReadFails) {
+    for (const bool to_end : {false, true}) {
+        ScratchFolder temp;
+        std::filesystem::create_directories(temp / "c");
+        HostMachine m(DriveMap{{'C', temp / "c"}}, temp / "c", temp / "prog");
+        std::vector<std::uint8_t> buffer(1 << 17);
+        Reassembly sink(0);
+        const auto read = [&](std::uint16_t handle) {
+            return to_end ? m.read_to_end(handle, buffer, sink) : m.read_block(handle, buffer);
+        };
+        const Result made = m.create("C:\\NEW.DAT", 0);
+        ASSERT_TRUE(made.ok());
+        const Result write_only = m.open("C:\\NEW.DAT", OPEN_WRITE);
+        ASSERT_TRUE(write_only.ok());
+        const Machine::BlockRead denied = read(write_only.value);
+        EXPECT_TRUE(denied.carry) << to_end;
+        EXPECT_EQ(denied.count, ERROR_ACCESS_DENIED) << to_end;
+        EXPECT_TRUE(m.close(write_only.value).ok());
+        const Machine::BlockRead closed = read(write_only.value);
+        EXPECT_TRUE(closed.carry) << to_end;
+        EXPECT_EQ(closed.count, ERROR_INVALID_HANDLE) << to_end;
+        const Result nul = m.open("C:\\NUL", OPEN_READ);
+        ASSERT_TRUE(nul.ok());
+        const Machine::BlockRead none = read(nul.value);
+        EXPECT_FALSE(none.carry) << to_end;
+        EXPECT_EQ(none.count, 0u) << to_end;
+        EXPECT_TRUE(sink.threads.empty()) << to_end;
+        EXPECT_TRUE(m.close(made.value).ok());
+    }
 }
 
 }  // namespace
