@@ -34,6 +34,11 @@ class Unpacker {
     void reset();
 
     [[nodiscard]] PairState state() const { return state_; }
+    // Where a fresh decoder stands, but for its counts: the next raw byte
+    // is a block's count, and the run layer waits for a command.
+    [[nodiscard]] bool between_blocks() const {
+        return state_ == PairState::COUNT && run_.state() == RunState::COMMAND;
+    }
     [[nodiscard]] std::uint32_t blocks() const { return header_.blocks(); }
     [[nodiscard]] std::uint32_t definitions() const { return header_.definitions(); }
     // Raw bytes taken so far; once the stream has ended, its length up to

@@ -18,6 +18,7 @@
 #include "tests/support/process.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/tools/sample_data.h"
+#include "tools/korpack/dat_unpacker.h"
 
 namespace {
 
@@ -60,6 +61,17 @@ class KorpackCli : public ::testing::Test {
         return last.exited ? last.status : -1;
     }
 };
+
+// Long enough for the second decoder, which korpack starts where it has a
+// second processor, reading the file again through the one it has open.
+TEST_F(KorpackCli, ALongStreamUnpacksWhole) {
+    const Bytes data = sample_data::text(3 << 20);
+    put("game.bin", data);
+    ASSERT_EQ(korpack("pack game.bin KORVAL.DAT"), 0);
+    ASSERT_GE(fs::file_size(dir / "KORVAL.DAT"), korpack::AHEAD_PAYS);
+    ASSERT_EQ(korpack("unpack KORVAL.DAT back.bin"), 0) << last.err;
+    EXPECT_TRUE(get("back.bin") == data);
+}
 
 TEST_F(KorpackCli, PackUnpackAndInfo) {
     const Bytes data = sample_data::text(150000);

@@ -1,8 +1,12 @@
 #include "tools/korpack/dat_unpacker.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <system_error>
 #include <vector>
 
+#include "tools/korpack/ahead_decoder.h"
 #include "tools/korpack/dat_stream_input.h"
 #include "unpack/output_window.h"
 #include "unpack/packed_stream.h"
@@ -27,21 +31,18 @@ class HandOverSink final : public unpack::OutputSink {
     unpack::OutputWindow* window_ = nullptr;
 };
 
-}  // namespace
+// The least raw bytes it decodes itself before the next block ahead.
+constexpr std::uint64_t SHORTEST_LEAD = DAT_CHUNK_SIZE;
 
-UnpackReport unpack_dat(std::istream& dat, std::span<std::uint8_t> window_bytes, const HandOver& hand_over,
-                        const ReadProgress& progress) {
-    UnpackReport report;
-    DatStreamInput input(dat, progress);
-    if (!locate_dat_stream(input, report)) return report;
+// What the decoders taken over by another had counted.
+struct Counts {
+    std::uint64_t stream_bytes = 0;
+    std::uint32_t blocks = 0;
+    std::uint32_t definitions = 0;
+};
 
-    HandOverSink sink(hand_over, report.output_bytes);
-    std::vector<std::uint8_t> chunk(DAT_CHUNK_SIZE);
-    unpack::OutputWindow window(window_bytes, sink, unpack::OutputWindow::Writes::WHOLE_WINDOWS);
-    sink.attach(window);
-    const auto unpacker = std::make_unique<unpack::Unpacker>();
-    const unpack::StreamEnd end = unpack::unpack_stream(input, chunk, *unpacker, window);
-    window.finish();
+void fill_report(unpack::StreamEnd end, const DatStreamInput& input, const unpack::Unpacker& unpacker,
+                 const Counts& before, UnpackReport& report) {
     switch (end) {
         case unpack::StreamEnd::END_CODE:
             report.outcome = UnpackOutcome::DONE;
@@ -53,10 +54,123 @@ UnpackReport unpack_dat(std::istream& dat, std::span<std::uint8_t> window_bytes,
             report.outcome = UnpackOutcome::LOOPING;
             break;
     }
-    report.end_code = unpacker->state() == unpack::PairState::STOPPED;
-    report.stream_bytes = unpacker->stream_bytes();
-    report.blocks = unpacker->blocks();
-    report.definitions = unpacker->definitions();
+    report.end_code = unpacker.state() == unpack::PairState::STOPPED;
+    report.stream_bytes = before.stream_bytes + unpacker.stream_bytes();
+    report.blocks = before.blocks + unpacker.blocks();
+    report.definitions = before.definitions + unpacker.definitions();
+}
+
+// The decode in turn, stopping at two places in the stream for the
+// decoder ahead: where it was asked to look for a block, until it says
+// where it found one; and there, where it takes that decoder over when it
+// stands between two blocks itself. It then goes on from where that one
+// stopped, and asks for a block as far on again.
+unpack::StreamEnd unpack_with_ahead(DatStreamInput& input, std::uint32_t stream_offset, AheadDecoder& ahead,
+                                    std::unique_ptr<unpack::Unpacker>& unpacker, unpack::OutputWindow& window,
+                                    Counts& before, std::uint64_t lead, std::uint64_t& ahead_bytes) {
+    std::vector<std::uint8_t> chunk(DAT_CHUNK_SIZE);
+    std::uint64_t at = 0;  // the stream position of the next raw byte
+    std::uint64_t stop = lead;
+    bool found = false;  // stop is where the block ahead begins
+    ahead.begin(stop);
+    for (;;) {
+        const std::uint16_t count = input.read(chunk);
+        if (count == 0)
+            return unpacker->state() == unpack::PairState::STOPPED ? unpack::StreamEnd::END_CODE
+                                                                   : unpack::StreamEnd::CUT_SHORT;
+        std::span<const std::uint8_t> rest(chunk.data(), count);
+        while (!rest.empty()) {
+            const std::size_t part =
+                static_cast<std::size_t>(std::min<std::uint64_t>(rest.size(), stop - at));
+            if (part != 0) {
+                const unpack::FeedResult result =
+                    unpacker->feed(unpack::ConstBuffer(rest.first(part)), window);
+                if (result == unpack::FeedResult::ENDED) return unpack::StreamEnd::END_CODE;
+                if (result == unpack::FeedResult::LOOPING) return unpack::StreamEnd::LOOPING;
+                at += part;
+                rest = rest.subspan(part);
+            }
+            if (at != stop) continue;
+            if (!found) {
+                const std::optional<std::uint64_t> start = ahead.start();
+                found = start.has_value();
+                stop = found ? *start : at + lead;
+                if (!found) ahead.begin(stop);
+                continue;
+            }
+            if (unpacker->between_blocks()) {
+                if (const std::optional<AheadDecoder::Result> ahead_result = ahead.result()) {
+                    window.put(unpack::ConstBuffer(ahead_result->output));
+                    ahead_bytes += ahead_result->output.size();
+                    before.stream_bytes += unpacker->stream_bytes();
+                    before.blocks += unpacker->blocks();
+                    before.definitions += unpacker->definitions();
+                    ahead.hand_over(unpacker);
+                    lead = std::max(ahead_result->end - at, SHORTEST_LEAD);
+                    at = ahead_result->end;
+                    input.seek(static_cast<std::uint32_t>(stream_offset + at));
+                    rest = {};
+                }
+            }
+            stop = at + lead;
+            found = false;
+            ahead.begin(stop);
+        }
+    }
+}
+
+// The decode in turn, from the stream's start.
+void unpack_located(DatStreamInput& input, std::span<std::uint8_t> window_bytes, const HandOver& hand_over,
+                    UnpackReport& report) {
+    HandOverSink sink(hand_over, report.output_bytes);
+    std::vector<std::uint8_t> chunk(DAT_CHUNK_SIZE);
+    unpack::OutputWindow window(window_bytes, sink, unpack::OutputWindow::Writes::WHOLE_WINDOWS);
+    sink.attach(window);
+    const auto unpacker = std::make_unique<unpack::Unpacker>();
+    const unpack::StreamEnd end = unpack::unpack_stream(input, chunk, *unpacker, window);
+    window.finish();
+    fill_report(end, input, *unpacker, Counts{}, report);
+}
+
+}  // namespace
+
+UnpackReport unpack_dat(std::istream& dat, std::span<std::uint8_t> window_bytes, const HandOver& hand_over,
+                        const ReadProgress& progress) {
+    UnpackReport report;
+    DatStreamInput input(dat, progress);
+    if (locate_dat_stream(input, report)) unpack_located(input, window_bytes, hand_over, report);
+    return report;
+}
+
+UnpackReport unpack_dat_ahead(std::istream& dat, const OpenAgain& open_again,
+                              std::span<std::uint8_t> window_bytes, const HandOver& hand_over,
+                              const ReadProgress& progress, const AheadLimits& limits) {
+    UnpackReport report;
+    DatStreamInput input(dat, progress);
+    if (!locate_dat_stream(input, report)) return report;
+    // Without a second reader or a thread to be had, the decode in turn
+    // does it all.
+    std::unique_ptr<AheadDecoder> ahead;
+    if (std::unique_ptr<std::istream> again = open_again ? open_again() : nullptr) {
+        try {
+            ahead = std::make_unique<AheadDecoder>(std::move(again), report.stream_offset, limits);
+        } catch (const std::system_error&) {
+        }
+    }
+    if (!ahead) {
+        unpack_located(input, window_bytes, hand_over, report);
+        return report;
+    }
+    HandOverSink sink(hand_over, report.output_bytes);
+    unpack::OutputWindow window(window_bytes, sink, unpack::OutputWindow::Writes::WHOLE_WINDOWS);
+    sink.attach(window);
+    auto unpacker = std::make_unique<unpack::Unpacker>();
+    Counts before;
+    const unpack::StreamEnd end = unpack_with_ahead(input, report.stream_offset, *ahead, unpacker, window,
+                                                    before, limits.output / 2, report.ahead_bytes);
+    ahead.reset();
+    window.finish();
+    fill_report(end, input, *unpacker, before, report);
     return report;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <memory>
 #include <span>
 
 namespace korpack {
@@ -28,7 +29,8 @@ struct UnpackReport {
     std::uint32_t blocks = 0;
     std::uint32_t definitions = 0;
     bool end_code = false;
-    int read_error = 0;  // the errno of a READ_FAILED; 0 when none was known
+    int read_error = 0;             // the errno of a READ_FAILED; 0 when none was known
+    std::uint64_t ahead_bytes = 0;  // of output_bytes, those a second decoder unpacked
 };
 
 using WriteOutput = std::function<void(std::span<const std::uint8_t>)>;
@@ -48,6 +50,18 @@ UnpackReport unpack_dat(std::istream& dat, const WriteOutput& write, const ReadP
 using HandOver = std::function<std::span<std::uint8_t>(std::span<const std::uint8_t>)>;
 UnpackReport unpack_dat(std::istream& dat, std::span<std::uint8_t> window, const HandOver& hand_over,
                         const ReadProgress& progress = {});
+
+// The same, with a second decoder on a thread of its own that unpacks
+// ahead from a later block of KORVAL.DAT, which `open_again` opens once
+// more (nothing when it cannot). The output and the report are those of
+// the decode in turn, whatever the stream holds; only the time differs,
+// and ahead_bytes. It pays for a stream of AHEAD_PAYS bytes or more.
+inline constexpr std::uint64_t AHEAD_PAYS = std::uint64_t{1} << 20;
+using OpenAgain = std::function<std::unique_ptr<std::istream>()>;
+struct AheadLimits;
+UnpackReport unpack_dat_ahead(std::istream& dat, const OpenAgain& open_again, std::span<std::uint8_t> window,
+                              const HandOver& hand_over, const ReadProgress& progress,
+                              const AheadLimits& limits);
 
 const char* describe(UnpackOutcome outcome);
 

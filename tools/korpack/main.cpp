@@ -5,18 +5,23 @@
 //   korpack test KORVAL.DAT
 // Every failure is one line on standard error and status 1, and leaves
 // the output as it was: it is written beside and renamed into place.
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <ext/stdio_filebuf.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "tools/korpack/ahead_decoder.h"
 #include "tools/korpack/dat_info.h"
 #include "tools/korpack/dat_test.h"
 #include "tools/korpack/dat_unpacker.h"
@@ -128,10 +133,43 @@ int pack(const std::string& input_path, const std::string& dat_path) {
     return 0;
 }
 
+// KORVAL.DAT for unpacking, open once: the second decoder reads that same
+// file, opened again through /proc and never by its name, so that a file
+// renamed into its place meanwhile is not read. Returns 0 or the exit
+// status of the failure reported.
+int open_dat(const std::string& path, int& fd) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return cannot("open", path, errno);
+    if (S_ISDIR(st.st_mode)) return cannot("open", path, EISDIR);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return cannot("open", path, errno);
+    return 0;
+}
+
+// A second decoder pays only with a second processor to run on and a
+// stream long enough, and reads the file again: a pipe or a device cannot
+// be read twice.
+korpack::OpenAgain second_reader(int fd) {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) < 2) return {};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uint64_t>(st.st_size) < korpack::AHEAD_PAYS)
+        return {};
+    return [fd]() -> std::unique_ptr<std::istream> {
+        auto again = std::make_unique<std::ifstream>("/proc/self/fd/" + std::to_string(fd), std::ios::binary);
+        if (!*again) return nullptr;
+        return again;
+    };
+}
+
 // Damaged data gives no output: what the name held stays.
 int unpack(const std::string& dat_path, const std::string& output_path) {
-    std::ifstream dat;
-    if (const int status = open_input(dat_path, dat)) return status;
+    int fd = -1;
+    if (const int status = open_dat(dat_path, fd)) return status;
+    __gnu_cxx::stdio_filebuf<char> dat_file(fd, std::ios::in | std::ios::binary);  // closes fd
+    std::istream dat(&dat_file);
     if (same_file(dat_path, output_path)) return refuse_same(dat_path, output_path);
     kt_output::OutputFile output(output_path);
     if (const int error = output.create()) return cannot("create", output_path, error);
@@ -140,10 +178,10 @@ int unpack(const std::string& dat_path, const std::string& output_path) {
     progress::Meter meter("korpack: unpacking", no_size ? 0 : dat_size);
     // A failed write is kept and reported by commit.
     kt_output::WindowWriter writer(output, korpack::UNPACK_WINDOW_SIZE);
-    const korpack::UnpackReport report = korpack::unpack_dat(
-        dat, writer.first_window(),
+    const korpack::UnpackReport report = korpack::unpack_dat_ahead(
+        dat, second_reader(fd), writer.first_window(),
         [&](std::span<const std::uint8_t> bytes) { return writer.hand_over(bytes); },
-        [&](std::uint64_t read) { meter.update(read); });
+        [&](std::uint64_t read) { meter.update(read); }, korpack::AheadLimits{});
     writer.finish();
     meter.finish();
     if (report.outcome == korpack::UnpackOutcome::READ_FAILED)
