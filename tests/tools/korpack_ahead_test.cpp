@@ -23,7 +23,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Small enough that some hundred KiB change hands many times.
-constexpr AheadLimits SMALL{.output = 65536, .room_kept = 16384, .piece = 512, .search = 16384};
+constexpr AheadLimits SMALL{
+    .output = 65536, .room_kept = 16384, .piece = 512, .lead = 16384, .search = 16384};
 
 struct Unpacked {
     Bytes output;

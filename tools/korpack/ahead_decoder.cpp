@@ -26,80 +26,89 @@ AheadDecoder::AheadDecoder(std::unique_ptr<std::istream> dat, std::uint32_t stre
       input_(*dat_),
       stream_offset_(stream_offset),
       limits_(limits),
-      output_(limits.output),
-      raw_(DAT_CHUNK_SIZE + LONGEST_HEADER),
-      unpacker_(std::make_unique<unpack::Unpacker>()),
-      thread_([this] { run(); }) {}
+      raw_(DAT_CHUNK_SIZE + LONGEST_HEADER) {
+    for (Slot& slot : slots_) {
+        slot.output.resize(limits.output);
+        slot.unpacker = std::make_unique<unpack::Unpacker>();
+    }
+    thread_ = std::thread([this] { run(); });
+}
 
 AheadDecoder::~AheadDecoder() {
     {
         const std::lock_guard lock(mutex_);
         quit_ = true;
-        ++job_;
     }
     changed_.notify_all();
     thread_.join();
 }
 
-void AheadDecoder::begin(std::uint64_t from) {
-    {
-        const std::lock_guard lock(mutex_);
-        from_ = from;
-        ++job_;
-        pending_ = true;
-        searched_ = false;
-        start_.reset();
-        done_ = false;
-        result_.reset();
-    }
+std::uint64_t AheadDecoder::next_from(const Job& last, const AheadLimits& limits) {
+    if (last.end) return *last.end + limits.lead;
+    if (last.start) return *last.start + limits.lead;
+    return last.from + limits.search;
+}
+
+AheadDecoder::Job AheadDecoder::current(bool whole) {
+    std::unique_lock lock(mutex_);
+    const Slot& slot = slots_[first_];
+    changed_.wait(lock, [&] { return slot.busy && (whole ? slot.done : slot.searched); });
+    return slot.job;
+}
+
+void AheadDecoder::take(std::unique_ptr<unpack::Unpacker>& unpacker) {
+    std::unique_lock lock(mutex_);
+    unpacker.swap(slots_[first_].unpacker);
+    release(lock);
+}
+
+void AheadDecoder::pass() {
+    std::unique_lock lock(mutex_);
+    slots_[first_].passed = true;
+    release(lock);
+}
+
+void AheadDecoder::release(std::unique_lock<std::mutex>& lock) {
+    slots_[first_].busy = false;
+    first_ ^= 1;
+    lock.unlock();
     changed_.notify_all();
 }
 
-std::optional<std::uint64_t> AheadDecoder::start() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return searched_; });
-    return start_;
-}
-
-std::optional<AheadDecoder::Result> AheadDecoder::result() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return done_; });
-    return result_;
-}
-
-void AheadDecoder::hand_over(std::unique_ptr<unpack::Unpacker>& unpacker) {
-    const std::lock_guard lock(mutex_);
-    unpacker.swap(unpacker_);
-}
-
-bool AheadDecoder::dropped() { return job_.load(std::memory_order_relaxed) != job_seen_; }
-
+// Job after job, in the two slots by turns, each as soon as its slot is
+// free.
 void AheadDecoder::run() {
+    std::uint64_t from = limits_.lead;
+    std::size_t next = 0;
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [&] { return pending_ || quit_; });
+        Slot& slot = slots_[next];
+        changed_.wait(lock, [&] { return !slot.busy || quit_; });
         if (quit_) return;
-        pending_ = false;
-        job_seen_ = job_;
-        const std::uint64_t from = from_;
+        slot.busy = true;
+        slot.searched = slot.done = false;
+        slot.passed = false;
+        slot.job = Job{from, {}, {}, {}};
         lock.unlock();
         const std::optional<std::uint64_t> start = search(from);
         lock.lock();
-        if (job_ != job_seen_) continue;
-        searched_ = true;
-        start_ = start;
+        slot.job.start = start;
+        slot.searched = true;
         changed_.notify_all();
-        std::optional<std::size_t> size;
-        std::uint64_t end = 0;
         if (start) {
             lock.unlock();
-            size = decode(*start, end);
+            std::uint64_t end = 0;
+            const std::optional<std::size_t> size = decode(slot, *start, end);
             lock.lock();
-            if (job_ != job_seen_) continue;
+            if (size) {
+                slot.job.end = end;
+                slot.job.output = std::span<const std::uint8_t>(slot.output.data(), *size);
+            }
         }
-        if (size) result_ = Result{std::span<const std::uint8_t>(output_.data(), *size), end};
-        done_ = true;
+        slot.done = true;
         changed_.notify_all();
+        from = next_from(slot.job, limits_);
+        next ^= 1;
     }
 }
 
@@ -115,13 +124,14 @@ std::optional<std::uint64_t> AheadDecoder::search(std::uint64_t from) {
     if (!seek(from)) return std::nullopt;
     std::uint64_t base = from;  // where raw_ begins in the stream
     std::size_t held = 0;
-    while (base - from < limits_.search && !dropped()) {
+    while (base - from < limits_.search && !quit_) {
         const std::uint16_t got = input_.read(std::span(raw_).subspan(held, SEARCH_STEP));
         held += got;
         const bool last = got == 0;
         const std::size_t whole = last ? held : held - std::min(held, LONGEST_HEADER);
-        if (const std::optional<std::size_t> at = starts_.first(std::span(raw_).first(held), whole))
+        if (const std::optional<std::size_t> at = starts_.first(std::span(raw_).first(held), whole)) {
             return base + *at;
+        }
         if (last) return std::nullopt;
         std::copy(raw_.begin() + static_cast<std::ptrdiff_t>(whole),
                   raw_.begin() + static_cast<std::ptrdiff_t>(held), raw_.begin());
@@ -133,28 +143,28 @@ std::optional<std::uint64_t> AheadDecoder::search(std::uint64_t from) {
 
 // Stops between two pieces once the room left is below what it keeps, or
 // once it has taken as many raw bytes as the buffer holds; anything else
-// (the stream's end, a loop, a failed read, output past the buffer) drops
-// the work, and the first decoder meets it itself.
-std::optional<std::size_t> AheadDecoder::decode(std::uint64_t start, std::uint64_t& end) {
+// (the stream's end, a loop, a failed read, output past the buffer, the
+// job passed by) drops the work, and the first decoder meets it itself.
+std::optional<std::size_t> AheadDecoder::decode(Slot& slot, std::uint64_t start, std::uint64_t& end) {
     if (!seek(start)) return std::nullopt;
-    unpacker_->reset();
+    unpack::Unpacker& unpacker = *slot.unpacker;
+    unpacker.reset();
     FullSink sink;
-    unpack::OutputWindow window(unpack::Buffer(std::span<std::uint8_t>(output_)), sink,
+    unpack::OutputWindow window(unpack::Buffer(std::span<std::uint8_t>(slot.output)), sink,
                                 unpack::OutputWindow::Writes::WHOLE_WINDOWS);
-    const auto used = [&] { return output_.size() - window.room().size(); };
     std::uint64_t at = start;
     for (;;) {
         const std::uint16_t got = input_.read(std::span(raw_).first(DAT_CHUNK_SIZE));
         if (got == 0) return std::nullopt;
         for (std::size_t done = 0; done < got;) {
-            if (dropped()) return std::nullopt;
-            if (window.room().size() < limits_.room_kept || at - start >= output_.size()) {
+            if (quit_ || slot.passed) return std::nullopt;
+            if (window.room().size() < limits_.room_kept || at - start >= slot.output.size()) {
                 end = at;
-                return used();
+                return slot.output.size() - window.room().size();
             }
             const std::size_t part = std::min<std::size_t>(limits_.piece, got - done);
             const unpack::FeedResult result =
-                unpacker_->feed(unpack::ConstBuffer(std::span(raw_).subspan(done, part)), window);
+                unpacker.feed(unpack::ConstBuffer(std::span(raw_).subspan(done, part)), window);
             if (result != unpack::FeedResult::MORE || sink.overflowed) return std::nullopt;
             done += part;
             at += part;

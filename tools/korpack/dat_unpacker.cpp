@@ -31,9 +31,6 @@ class HandOverSink final : public unpack::OutputSink {
     unpack::OutputWindow* window_ = nullptr;
 };
 
-// The least raw bytes it decodes itself before the next block ahead.
-constexpr std::uint64_t SHORTEST_LEAD = DAT_CHUNK_SIZE;
-
 // What the decoders taken over by another had counted.
 struct Counts {
     std::uint64_t stream_bytes = 0;
@@ -60,19 +57,19 @@ void fill_report(unpack::StreamEnd end, const DatStreamInput& input, const unpac
     report.definitions = before.definitions + unpacker.definitions();
 }
 
-// The decode in turn, stopping at two places in the stream for the
-// decoder ahead: where it was asked to look for a block, until it says
-// where it found one; and there, where it takes that decoder over when it
-// stands between two blocks itself. It then goes on from where that one
-// stopped, and asks for a block as far on again.
+// The decode in turn, stopping for each job of the decoder ahead, in
+// turn: where the job's block may begin at the soonest, until the job says
+// where it found one; and there, where it takes that job over when it
+// stands between two blocks itself, and goes on from where the job
+// stopped. It passes by every other job.
 unpack::StreamEnd unpack_with_ahead(DatStreamInput& input, std::uint32_t stream_offset, AheadDecoder& ahead,
-                                    std::unique_ptr<unpack::Unpacker>& unpacker, unpack::OutputWindow& window,
-                                    Counts& before, std::uint64_t lead, std::uint64_t& ahead_bytes) {
+                                    const AheadLimits& limits, std::unique_ptr<unpack::Unpacker>& unpacker,
+                                    unpack::OutputWindow& window, Counts& before,
+                                    std::uint64_t& ahead_bytes) {
     std::vector<std::uint8_t> chunk(DAT_CHUNK_SIZE);
     std::uint64_t at = 0;  // the stream position of the next raw byte
-    std::uint64_t stop = lead;
-    bool found = false;  // stop is where the block ahead begins
-    ahead.begin(stop);
+    std::uint64_t stop = limits.lead;
+    bool found = false;  // stop is where the current job's block begins
     for (;;) {
         const std::uint16_t count = input.read(chunk);
         if (count == 0)
@@ -80,8 +77,7 @@ unpack::StreamEnd unpack_with_ahead(DatStreamInput& input, std::uint32_t stream_
                                                                    : unpack::StreamEnd::CUT_SHORT;
         std::span<const std::uint8_t> rest(chunk.data(), count);
         while (!rest.empty()) {
-            const std::size_t part =
-                static_cast<std::size_t>(std::min<std::uint64_t>(rest.size(), stop - at));
+            const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(rest.size(), stop - at));
             if (part != 0) {
                 const unpack::FeedResult result =
                     unpacker->feed(unpack::ConstBuffer(rest.first(part)), window);
@@ -91,30 +87,31 @@ unpack::StreamEnd unpack_with_ahead(DatStreamInput& input, std::uint32_t stream_
                 rest = rest.subspan(part);
             }
             if (at != stop) continue;
-            if (!found) {
-                const std::optional<std::uint64_t> start = ahead.start();
-                found = start.has_value();
-                stop = found ? *start : at + lead;
-                if (!found) ahead.begin(stop);
+            AheadDecoder::Job job = ahead.current(false);
+            if (!found && job.start) {
+                found = true;
+                stop = *job.start;
                 continue;
             }
-            if (unpacker->between_blocks()) {
-                if (const std::optional<AheadDecoder::Result> ahead_result = ahead.result()) {
-                    window.put(unpack::ConstBuffer(ahead_result->output));
-                    ahead_bytes += ahead_result->output.size();
-                    before.stream_bytes += unpacker->stream_bytes();
-                    before.blocks += unpacker->blocks();
-                    before.definitions += unpacker->definitions();
-                    ahead.hand_over(unpacker);
-                    lead = std::max(ahead_result->end - at, SHORTEST_LEAD);
-                    at = ahead_result->end;
-                    input.seek(static_cast<std::uint32_t>(stream_offset + at));
-                    rest = {};
-                }
+            // The next job begins no sooner than the rule says for this
+            // one as far as this side knows it.
+            if (found && unpacker->between_blocks()) job = ahead.current(true);
+            if (found && unpacker->between_blocks() && job.end) {
+                window.put(unpack::ConstBuffer(job.output));
+                ahead_bytes += job.output.size();
+                before.stream_bytes += unpacker->stream_bytes();
+                before.blocks += unpacker->blocks();
+                before.definitions += unpacker->definitions();
+                ahead.take(unpacker);
+                at = *job.end;
+                input.seek(static_cast<std::uint32_t>(stream_offset + at));
+                rest = {};
+            } else {
+                job.end.reset();
+                ahead.pass();
             }
-            stop = at + lead;
+            stop = std::max(AheadDecoder::next_from(job, limits), at);
             found = false;
-            ahead.begin(stop);
         }
     }
 }
@@ -166,8 +163,8 @@ UnpackReport unpack_dat_ahead(std::istream& dat, const OpenAgain& open_again,
     sink.attach(window);
     auto unpacker = std::make_unique<unpack::Unpacker>();
     Counts before;
-    const unpack::StreamEnd end = unpack_with_ahead(input, report.stream_offset, *ahead, unpacker, window,
-                                                    before, limits.output / 2, report.ahead_bytes);
+    const unpack::StreamEnd end = unpack_with_ahead(input, report.stream_offset, *ahead, limits, unpacker,
+                                                    window, before, report.ahead_bytes);
     ahead.reset();
     window.finish();
     fill_report(end, input, *unpacker, before, report);
