@@ -93,10 +93,10 @@ unpack::StreamEnd unpack_with_ahead(DatStreamInput& input, std::uint32_t stream_
                 stop = *job.start;
                 continue;
             }
-            // The next job begins no sooner than the rule says for this
-            // one as far as this side knows it.
-            if (found && unpacker->between_blocks()) job = ahead.current(true);
-            if (found && unpacker->between_blocks() && job.end) {
+            // At the job's block, or as far as its search went.
+            const bool cut = found && unpacker->between_blocks();
+            if (cut) job = ahead.current(true);
+            if (cut && job.end) {
                 window.put(unpack::ConstBuffer(job.output));
                 ahead_bytes += job.output.size();
                 before.stream_bytes += unpacker->stream_bytes();
@@ -107,6 +107,8 @@ unpack::StreamEnd unpack_with_ahead(DatStreamInput& input, std::uint32_t stream_
                 input.seek(static_cast<std::uint32_t>(stream_offset + at));
                 rest = {};
             } else {
+                // Where it stopped is not this side's to know: the next
+                // job begins no sooner than the rule allows from its start.
                 job.end.reset();
                 ahead.pass();
             }
