@@ -189,7 +189,11 @@ TEST(StopCleanup, AStoppingSignalRemovesTheTemporaries) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            std::signal(signal, SIG_DFL);
+            // Not ignored; a handler this process installed for an
+            // earlier test stays, as a second install would not happen.
+            struct sigaction was {};
+            if (::sigaction(signal, nullptr, &was) == 0 && was.sa_handler == SIG_IGN)
+                std::signal(signal, SIG_DFL);
             OutputFolder folder(dir / "disk");
             OutputFile file(dir / "out");
             if (folder.create() == 0 && file.create() == 0) {
