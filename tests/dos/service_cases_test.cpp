@@ -18,7 +18,7 @@
 #include "dos/host/fat/volume.h"
 #include "dos/host/host_machine.h"
 #include "dos/sim/sim_machine.h"
-#include "tests/dos/host_test_support.h"
+#include "tests/dos/host/host_test_support.h"
 #include "tests/support/machine_files.h"
 
 namespace dos {

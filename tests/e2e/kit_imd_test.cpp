@@ -6,7 +6,7 @@
 
 #include "tests/e2e/json_fields.h"
 #include "tests/e2e/kit_support.h"
-#include "tests/fat/imd_writer.h"
+#include "tests/dos/fat/imd_writer.h"
 #include "tests/support/built_programs.h"
 
 namespace kit_test {

@@ -23,7 +23,7 @@
 #include "install/context.h"
 #include "install/copying.h"
 #include "install/main_sequence.h"
-#include "tests/dos/host_test_support.h"
+#include "tests/dos/host/host_test_support.h"
 #include "tests/install/packed_files.h"
 #include "tests/support/machine_files.h"
 

@@ -10,7 +10,7 @@
 #include "tests/support/process.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/tools/sample_data.h"
+#include "tests/support/sample_data.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "tests/tools/sample_data.h"
+#include "tests/support/sample_data.h"
 #include "tools/korpack/stream_packer.h"
 
 namespace korpack {
