@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "dos/host/drive_map.h"
+#include "dos/host/drives/drive_map.h"
 
 namespace fs = std::filesystem;
 

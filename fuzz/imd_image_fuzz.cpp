@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/host/fat/imd_image.h"
+#include "dos/host/drives/images/imd_image.h"
 #include "dos/host/fat/volume.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

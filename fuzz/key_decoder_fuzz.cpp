@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "dos/host/key_decoder.h"
+#include "dos/host/terminal/key_decoder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/host/drive_map.h"
+#include "dos/host/drives/drive_map.h"
 #include "dos/machine.h"
 
 namespace dos {

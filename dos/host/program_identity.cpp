@@ -1,7 +1,7 @@
 #include "dos/host/program_identity.h"
 
 #include "dos/ascii_case.h"
-#include "dos/host/dos_path.h"
+#include "dos/host/drives/dos_path.h"
 
 namespace dos::host {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/host/drive_table.h"
+#include "dos/host/drives/drive_table.h"
 
 namespace dos::host {
 

@@ -11,7 +11,7 @@
 
 #include "checktable/buffered_stream.h"
 #include "checktable/file_buffer.h"
-#include "dos/host/split_read.h"
+#include "dos/host/files/split_read.h"
 #include "dos/host/host_machine.h"
 #include "dos/sim/sim_machine.h"
 #include "tests/support/files.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/host/cp437.h"
+#include "dos/host/terminal/cp437.h"
 #include "tests/e2e/kit_support.h"
 #include "tests/support/built_programs.h"
 #include "tests/support/process.h"

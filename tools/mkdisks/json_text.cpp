@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "dos/host/cp437.h"
+#include "dos/host/terminal/cp437.h"
 
 namespace mkdisks {
 

@@ -21,7 +21,7 @@
 #include "diskcheck/verify_table.h"
 #include "dos/ascii_case.h"
 #include "dos/host/host_machine.h"
-#include "dos/host/image_disk.h"
+#include "dos/host/drives/image_disk.h"
 #include "dos/little_endian.h"
 #include "tools/mkdisks/checker_table_offset.h"
 #include "tools/mkdisks/error.h"

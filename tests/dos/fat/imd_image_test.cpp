@@ -1,7 +1,7 @@
 // ImageDisk images: every record type read back as the raw image it came
 // from, sectors that are unavailable or marked bad as read errors of the
 // file they belong to, and a damaged file as one clear line.
-#include "dos/host/fat/imd_image.h"
+#include "dos/host/drives/images/imd_image.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "dos/host/split_read.h"
+#include "dos/host/files/split_read.h"
 #include "dos/host/host_machine.h"
 #include "tests/dos/host/host_test_support.h"
 

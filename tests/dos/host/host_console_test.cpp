@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "dos/host/console_out.h"
-#include "dos/host/cp437.h"
+#include "dos/host/terminal/console_out.h"
+#include "dos/host/terminal/cp437.h"
 #include "dos/host/host_machine.h"
 #include "tests/dos/host/host_test_support.h"
 #include "tests/support/pseudo_terminal.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "dos/host/file_table.h"
-#include "dos/host/host_file.h"
+#include "dos/host/files/file_table.h"
+#include "dos/host/files/host_file.h"
 #include "dos/host/host_machine.h"
 #include "tests/dos/host/host_test_support.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/host/drive_table.h"
+#include "dos/host/drives/drive_table.h"
 #include "dos/host/host_machine.h"
 #include "tests/dos/host/host_test_support.h"
 

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "dos/host/drive_map.h"
+#include "dos/host/drives/drive_map.h"
 #include "dos/host/fat/format.h"
 #include "dos/host/executable_path.h"
 #include "dos/host/host_machine.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "dos/host/free_space.h"
+#include "dos/host/drives/free_space.h"
 #include "dos/host/host_machine.h"
 #include "tests/dos/host/host_test_support.h"
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "dos/host/dos_name.h"
+#include "dos/host/drives/dos_name.h"
 #include "dos/host/host_machine.h"
 #include "tests/dos/host/host_test_support.h"
 

@@ -1,0 +1,199 @@
+#include "dos/host/drives/drive_table.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "dos/host/drives/dos_name.h"
+#include "dos/host/drives/dos_path.h"
+#include "dos/host/drives/image_disk.h"
+#include "dos/host/drives/program_file_disk.h"
+
+namespace dos::host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// DOS keeps a current directory of at most 63 characters.
+constexpr std::size_t LONGEST_DIRECTORY = 63;
+
+std::size_t depth(const fs::path& p) {
+    std::size_t n = 0;
+    for (const fs::path& part : p) n += part.empty() ? 0 : 1;
+    return n;
+}
+
+// The host file an image path names, whatever name leads to it.
+std::optional<std::pair<dev_t, ino_t>> file_of(const fs::path& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return std::nullopt;
+    return std::pair{st.st_dev, st.st_ino};
+}
+
+}  // namespace
+
+const FolderDisk* Drive::folder() const {
+    const Disk* in_drive = &disk();
+    if (const auto* over = dynamic_cast<const ProgramFileDisk*>(in_drive)) in_drive = &over->below();
+    return dynamic_cast<const FolderDisk*>(in_drive);
+}
+
+Dirs Drive::current_dirs() const {
+    Dirs dirs;
+    for (std::string_view part = current_dir; !part.empty();) {
+        const std::size_t sep = part.find('\\');
+        dirs.emplace_back(part.substr(0, sep));
+        part = sep == std::string_view::npos ? std::string_view{} : part.substr(sep + 1);
+    }
+    return dirs;
+}
+
+DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir, Notice tell)
+    : tell_(std::move(tell)) {
+    // One volume per image file: two of them would each keep a FAT in
+    // memory and spoil the image. It is opened for writing unless every
+    // drive naming it has its tab set.
+    struct Shared {
+        std::pair<dev_t, ino_t> file;
+        std::shared_ptr<ImageVolume> image;
+    };
+    std::vector<Shared> images;
+    const auto image_for = [&](const fs::path& p) -> std::shared_ptr<ImageVolume> {
+        const auto file = file_of(p);
+        if (!file) return nullptr;
+        for (const Shared& s : images) {
+            if (s.file == *file) return s.image;
+        }
+        bool read_only = true;
+        for (const MappedDrive& m : map) {
+            for (const fs::path& q : m.disks)
+                read_only = read_only && (m.write_protected || file_of(q) != file);
+        }
+        ImageVolume::Opening opened = ImageVolume::open(p, read_only);
+        if (!opened.image) return nullptr;
+        images.push_back({*file, opened.image});
+        return opened.image;
+    };
+    for (const MappedDrive& m : map) {
+        Drive d;
+        const int index = m.letter - 'A';
+        for (const fs::path& p : m.disks) {
+            std::error_code ec;
+            if (fs::is_directory(p, ec)) {
+                d.disks.push_back(std::make_unique<FolderDisk>(p, m.write_protected));
+            } else if (std::shared_ptr<ImageVolume> image = image_for(p)) {
+                std::function<void()> written_elsewhere;
+                if (tell_) {
+                    const std::string name = p.filename().string();
+                    const std::string letter(1, m.letter);
+                    written_elsewhere = [tell = tell_, name, letter] {
+                        tell(letter + ": " + name + " (write-protected: another program writes it)",
+                             "Drive " + letter + ": " + name +
+                                 " is write-protected: another program writes it");
+                    };
+                }
+                d.disks.push_back(
+                    std::make_unique<ImageDisk>(p, std::move(image), m.write_protected, written_elsewhere));
+            }
+        }
+        if (!d.disks.empty()) drives_[index] = std::move(d);
+    }
+    current_ = map.empty() ? 2 : map.front().letter - 'A';
+
+    std::error_code ec;
+    const fs::path cwd = fs::canonical(working_dir, ec);
+    if (ec) return;
+    if (const std::optional<DosLocation> here = locate(cwd)) {
+        current_ = here->drive;
+        const std::string dir = join_components(here->components);
+        if (dir.size() <= LONGEST_DIRECTORY) drives_[here->drive]->current_dir = dir;
+    } else {
+        // Inside a drive under a folder DOS cannot name: that drive's root.
+        std::size_t best = 0;
+        for (std::size_t i = 0; i < drives_.size(); ++i) {
+            const FolderDisk* f = drives_[i] ? drives_[i]->folder() : nullptr;
+            if (f != nullptr && f->tree().holds(cwd) && depth(f->tree().root()) > best) {
+                best = depth(f->tree().root());
+                current_ = static_cast<int>(i);
+            }
+        }
+    }
+}
+
+Drive* DriveTable::drive(int index) {
+    return const_cast<Drive*>(static_cast<const DriveTable*>(this)->drive(index));
+}
+
+const Drive* DriveTable::drive(int index) const {
+    if (index < 0 || index >= static_cast<int>(drives_.size()) || !drives_[index]) return nullptr;
+    return &*drives_[index];
+}
+
+int DriveTable::last_drive() const {
+    int last = 5;
+    for (std::size_t i = 0; i < drives_.size(); ++i) {
+        if (drives_[i]) last = std::max(last, static_cast<int>(i) + 1);
+    }
+    return last;
+}
+
+std::optional<DosLocation> DriveTable::locate(const fs::path& canonical) const {
+    int best = -1;
+    std::size_t best_depth = 0;
+    for (std::size_t i = 0; i < drives_.size(); ++i) {
+        const FolderDisk* f = drives_[i] ? drives_[i]->folder() : nullptr;
+        if (f == nullptr || !f->tree().holds(canonical)) continue;
+        const std::size_t d = depth(f->tree().root());
+        if (best < 0 || d > best_depth) {
+            best = static_cast<int>(i);
+            best_depth = d;
+        }
+    }
+    if (best < 0) return std::nullopt;
+
+    DosLocation out{best, {}};
+    std::size_t skipped = 0;
+    for (const fs::path& part : canonical) {
+        if (part.empty()) continue;
+        if (skipped++ < best_depth) continue;
+        const std::optional<HostNameView> view = view_host_name(part.string());
+        if (!view) return std::nullopt;
+        out.components.push_back(view->dos_name);
+    }
+    return out;
+}
+
+bool DriveTable::change_disk_for(int drive, const std::function<bool(Disk&)>& holds) {
+    const Drive* d = this->drive(drive);
+    if (d == nullptr || d->disks.size() < 2) return false;
+    for (std::size_t step = 1; step < d->disks.size(); ++step) {
+        const std::size_t i = (d->in + step) % d->disks.size();
+        if (holds(*d->disks[i])) {
+            put_in(drive, i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void DriveTable::change_disks_by_hand() {
+    for (std::size_t i = 0; i < drives_.size(); ++i) {
+        const Drive* d = drive(static_cast<int>(i));
+        if (d != nullptr && d->disks.size() > 1) put_in(static_cast<int>(i), (d->in + 1) % d->disks.size());
+    }
+}
+
+void DriveTable::put_in(int drive, std::size_t disk) {
+    Drive& d = *drives_[drive];
+    d.in = disk;
+    // DOS keeps the current directory's text; a disk without it is at its root.
+    if (!d.disk().has_directory(d.current_dirs())) d.current_dir.clear();
+    if (!tell_) return;
+    const std::string name = d.disk().host_path().filename().string();
+    const std::string letter(1, static_cast<char>('A' + drive));
+    tell_(letter + ": " + name, "Drive " + letter + ": now holds " + name);
+}
+
+}  // namespace dos::host

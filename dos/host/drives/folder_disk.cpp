@@ -1,0 +1,149 @@
+#include "dos/host/drives/folder_disk.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "dos/host/drives/dos_name.h"
+#include "dos/host/drives/free_space.h"
+#include "dos/host/files/host_file.h"
+#include "dos/host/files/write_protect.h"
+
+namespace dos::host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The names of a folder, each looked at only when its turn comes, so that
+// a file deleted during a search is not delivered.
+class FolderListing final : public Listing {
+  public:
+    FolderListing(const HostTree& tree, fs::path dir, bool at_root) : tree_(tree), dir_(std::move(dir)) {
+        if (!at_root) names_ = {".", ".."};
+        for (std::string& name : HostTree::names(dir_)) names_.push_back(std::move(name));
+    }
+
+    std::optional<Listed> next() override {
+        if (next_ >= names_.size()) return std::nullopt;
+        const std::string& name = names_[next_++];
+        std::optional<HostEntry> e;
+        if (name == "." || name == "..") {
+            // "." and ".." stand for the folder and its parent.
+            const fs::path folder = name == "." ? dir_ : dir_.parent_path();
+            struct stat st {};
+            if (::stat(folder.c_str(), &st) == 0) {
+                e = HostEntry{folder, name, ATTR_DIRECTORY, 0, 0, 0};
+                dos_date_time(st.st_mtime, e->time, e->date);
+            }
+        } else {
+            e = tree_.entry(dir_, name);
+        }
+        if (!e) return Listed{};
+        return Listed{e->dos_name, e->attributes, e->time, e->date, e->size};
+    }
+
+  private:
+    const HostTree& tree_;
+    fs::path dir_;
+    std::vector<std::string> names_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
+FolderDisk::FolderDisk(fs::path canonical_root, bool write_protected)
+    : tree_(std::move(canonical_root)),
+      write_protected_(write_protected || on_read_only_mount(tree_.root())) {}
+
+bool FolderDisk::protected_at(const fs::path& path) const {
+    return write_protected_ || on_read_only_mount(path);
+}
+
+FreeSpace FolderDisk::free_space() {
+    return host_free_space(tree_.root()).value_or(FreeSpace{INVALID_DRIVE_MARK, 0, 0, 0});
+}
+
+bool FolderDisk::has_directory(const Dirs& dirs) { return tree_.directory(dirs).has_value(); }
+
+Lookup FolderDisk::find(const Dirs& dirs, const std::string& name) {
+    const std::optional<fs::path> dir = tree_.directory(dirs);
+    if (!dir) return {ERROR_PATH_NOT_FOUND};
+    const std::optional<HostEntry> e = tree_.find(*dir, name);
+    if (!e) return {};
+    return {0, true, e->attributes};
+}
+
+std::uint16_t FolderDisk::make_dir(const Dirs& dirs, const std::string& name) {
+    const std::optional<fs::path> dir = tree_.directory(dirs);
+    if (!dir) return ERROR_PATH_NOT_FOUND;
+    if (tree_.find(*dir, name)) return ERROR_ACCESS_DENIED;
+    if (protected_at(*dir)) return ERROR_FAIL_ON_INT24;
+    if (::mkdir((*dir / host_name_of(name)).c_str(), 0777) != 0) {
+        return errno == ENOENT ? std::uint16_t{ERROR_PATH_NOT_FOUND} : error_of_errno(errno);
+    }
+    return 0;
+}
+
+Opened FolderDisk::create(const Dirs& dirs, const std::string& name, std::uint8_t attributes, bool exclusive,
+                          const FileTable& files) {
+    const std::optional<fs::path> dir = tree_.directory(dirs);
+    if (!dir) return {ERROR_PATH_NOT_FOUND, nullptr};
+    const std::optional<HostEntry> e = tree_.find(*dir, name);
+    if (e && exclusive) return {ERROR_FILE_EXISTS, nullptr};
+    // DOS stores names in upper case; a hidden file is a dot file here.
+    const fs::path target =
+        e ? e->path : *dir / (((attributes & ATTR_HIDDEN) != 0 ? "." : "") + host_name_of(name));
+    return create_host_file(target, e.has_value(), attributes, files, protected_at(e ? target : *dir));
+}
+
+Opened FolderDisk::open(const Dirs& dirs, const std::string& name, std::uint8_t access) {
+    const std::optional<fs::path> dir = tree_.directory(dirs);
+    if (!dir) return {ERROR_PATH_NOT_FOUND, nullptr};
+    const std::optional<HostEntry> e = tree_.find(*dir, name);
+    if (!e) return {ERROR_FILE_NOT_FOUND, nullptr};
+    if ((e->attributes & ATTR_DIRECTORY) != 0) return {ERROR_ACCESS_DENIED, nullptr};
+    return open_host_file(e->path, access, protected_at(e->path));
+}
+
+std::uint16_t FolderDisk::remove(const Dirs& dirs, const std::string& name) {
+    const std::optional<fs::path> dir = tree_.directory(dirs);
+    if (!dir) return ERROR_PATH_NOT_FOUND;
+    const std::optional<HostEntry> e = tree_.find(*dir, name);
+    if (!e) return ERROR_FILE_NOT_FOUND;
+    if ((e->attributes & ATTR_DIRECTORY) != 0 || host_read_only(e->path)) return ERROR_ACCESS_DENIED;
+    if (protected_at(e->path)) return ERROR_FAIL_ON_INT24;
+    if (::unlink(e->path.c_str()) != 0) return error_of_errno(errno);
+    return 0;
+}
+
+std::uint16_t FolderDisk::rename(const Dirs& from_dirs, const std::string& from_name, const Dirs& to_dirs,
+                                 const std::string& to_name) {
+    const std::optional<fs::path> from_dir = tree_.directory(from_dirs);
+    if (!from_dir) return ERROR_PATH_NOT_FOUND;
+    const std::optional<HostEntry> a = tree_.find(*from_dir, from_name);
+    if (!a) return ERROR_FILE_NOT_FOUND;
+    const std::optional<fs::path> to_dir = tree_.directory(to_dirs);
+    if (!to_dir) return ERROR_PATH_NOT_FOUND;
+    const std::optional<HostEntry> b = tree_.find(*to_dir, to_name);
+    const bool hidden = (a->attributes & ATTR_HIDDEN) != 0;
+    const fs::path target = b ? b->path : *to_dir / ((hidden ? "." : "") + host_name_of(to_name));
+    return rename_host_file(a->path, target, protected_at(a->path));
+}
+
+ListingResult FolderDisk::list(const Dirs& dirs) {
+    const std::optional<fs::path> dir = tree_.directory(dirs);
+    if (!dir) return {ERROR_PATH_NOT_FOUND, nullptr};
+    return {0, std::make_unique<FolderListing>(tree_, *dir, dirs.empty())};
+}
+
+std::optional<fs::path> FolderDisk::host_file(const Dirs& dirs, const std::string& name) {
+    const std::optional<fs::path> dir = tree_.directory(dirs);
+    if (!dir) return std::nullopt;
+    if (name.empty()) return dir;
+    const std::optional<HostEntry> e = tree_.find(*dir, name);
+    return e ? e->path : *dir / host_name_of(name);
+}
+
+}  // namespace dos::host

@@ -1,0 +1,88 @@
+// A FAT12/FAT16 disk image as a disk: a floppy image, or the first FAT
+// partition of a hard-disk image. An image the host will not let us write,
+// or that another program writes, is a write-protected disk. Every drive
+// letter and disk list naming one image file shares one volume: one FAT in
+// memory, one lock.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "dos/host/drives/disk.h"
+#include "dos/host/fat/volume.h"
+
+namespace dos::host {
+
+// Why a file cannot be a FAT disk; empty when it can.
+std::string image_problem(const std::filesystem::path& image);
+
+// The volume of one image file, shared by the disks that name it.
+struct ImageVolume {
+    struct Opening {
+        std::shared_ptr<ImageVolume> image;
+        std::string error;  // one line: why the file cannot be a FAT disk
+    };
+    // read_only: no disk on it will write, so it is opened for reading only.
+    static Opening open(const std::filesystem::path& image, bool read_only);
+
+    std::unique_ptr<fat::Volume> volume;
+    bool written_elsewhere = false;  // write-protected because another program writes it
+    bool told = false;               // and the user has been told so
+};
+
+class ImageDisk final : public Disk {
+  public:
+    struct Opening {
+        std::unique_ptr<ImageDisk> disk;
+        std::string error;  // one line: why the file cannot be a FAT disk
+    };
+    // write_protected: the tab is set, whatever the host allows.
+    static Opening open_image(const std::filesystem::path& image, bool write_protected = false);
+    // A disk on an image already open. told_written_elsewhere is called the
+    // first time a write fails because another program writes the image.
+    ImageDisk(std::filesystem::path path, std::shared_ptr<ImageVolume> image, bool write_protected,
+              std::function<void()> told_written_elsewhere = {})
+        : path_(std::move(path)),
+          image_(std::move(image)),
+          volume_(image_->volume.get()),
+          tab_(write_protected),
+          tell_(std::move(told_written_elsewhere)) {}
+
+    [[nodiscard]] const std::filesystem::path& host_path() const override { return path_; }
+    [[nodiscard]] std::optional<std::filesystem::path> folder() const override { return std::nullopt; }
+    [[nodiscard]] bool write_protected() const override { return tab_ || !volume_->writable(); }
+    // The DOS error of a disk fault; a write refused because another
+    // program writes the image is said once.
+    std::uint16_t fault(std::uint16_t fat_error);
+    FreeSpace free_space() override;
+    bool has_directory(const Dirs& dirs) override;
+    Lookup find(const Dirs& dirs, const std::string& name) override;
+    std::uint16_t make_dir(const Dirs& dirs, const std::string& name) override;
+    Opened create(const Dirs& dirs, const std::string& name, std::uint8_t attributes, bool exclusive,
+                  const FileTable& files) override;
+    Opened open(const Dirs& dirs, const std::string& name, std::uint8_t access) override;
+    std::uint16_t remove(const Dirs& dirs, const std::string& name) override;
+    std::uint16_t rename(const Dirs& from_dirs, const std::string& from_name, const Dirs& to_dirs,
+                         const std::string& to_name) override;
+    ListingResult list(const Dirs& dirs) override;
+    std::optional<std::filesystem::path> host_file(const Dirs&, const std::string&) override {
+        return std::nullopt;
+    }
+
+  private:
+    struct Found {
+        std::uint16_t error = 0;
+        fat::Dir dir;
+        std::optional<fat::Entry> entry;
+    };
+    Found locate(const Dirs& dirs, const std::string& name);
+    fat::Answer<fat::Dir> directory(const Dirs& dirs);
+
+    std::filesystem::path path_;
+    std::shared_ptr<ImageVolume> image_;
+    fat::Volume* volume_;
+    bool tab_;
+    std::function<void()> tell_;
+};
+
+}  // namespace dos::host

@@ -1,0 +1,236 @@
+#include "dos/host/terminal/cp437.h"
+
+#include <array>
+
+namespace dos::host {
+namespace {
+
+constexpr std::array<char16_t, 32> LOW = {
+    u' ',      u'\u263A', u'\u263B', u'\u2665', u'\u2666', u'\u2663', u'\u2660', u'\u2022',
+    u'\u25D8', u'\u25CB', u'\u25D9', u'\u2642', u'\u2640', u'\u266A', u'\u266B', u'\u263C',
+    u'\u25BA', u'\u25C4', u'\u2195', u'\u203C', u'\u00B6', u'\u00A7', u'\u25AC', u'\u21A8',
+    u'\u2191', u'\u2193', u'\u2192', u'\u2190', u'\u221F', u'\u2194', u'\u25B2', u'\u25BC',
+};
+
+constexpr std::array<char16_t, 128> HIGH = {
+    // 80h
+    u'\u00C7',
+    u'\u00FC',
+    u'\u00E9',
+    u'\u00E2',
+    u'\u00E4',
+    u'\u00E0',
+    u'\u00E5',
+    u'\u00E7',
+    u'\u00EA',
+    u'\u00EB',
+    u'\u00E8',
+    u'\u00EF',
+    u'\u00EE',
+    u'\u00EC',
+    u'\u00C4',
+    u'\u00C5',
+    // 90h
+    u'\u00C9',
+    u'\u00E6',
+    u'\u00C6',
+    u'\u00F4',
+    u'\u00F6',
+    u'\u00F2',
+    u'\u00FB',
+    u'\u00F9',
+    u'\u00FF',
+    u'\u00D6',
+    u'\u00DC',
+    u'\u00A2',
+    u'\u00A3',
+    u'\u00A5',
+    u'\u20A7',
+    u'\u0192',
+    // A0h
+    u'\u00E1',
+    u'\u00ED',
+    u'\u00F3',
+    u'\u00FA',
+    u'\u00F1',
+    u'\u00D1',
+    u'\u00AA',
+    u'\u00BA',
+    u'\u00BF',
+    u'\u2310',
+    u'\u00AC',
+    u'\u00BD',
+    u'\u00BC',
+    u'\u00A1',
+    u'\u00AB',
+    u'\u00BB',
+    // B0h
+    u'\u2591',
+    u'\u2592',
+    u'\u2593',
+    u'\u2502',
+    u'\u2524',
+    u'\u2561',
+    u'\u2562',
+    u'\u2556',
+    u'\u2555',
+    u'\u2563',
+    u'\u2551',
+    u'\u2557',
+    u'\u255D',
+    u'\u255C',
+    u'\u255B',
+    u'\u2510',
+    // C0h
+    u'\u2514',
+    u'\u2534',
+    u'\u252C',
+    u'\u251C',
+    u'\u2500',
+    u'\u253C',
+    u'\u255E',
+    u'\u255F',
+    u'\u255A',
+    u'\u2554',
+    u'\u2569',
+    u'\u2566',
+    u'\u2560',
+    u'\u2550',
+    u'\u256C',
+    u'\u2567',
+    // D0h
+    u'\u2568',
+    u'\u2564',
+    u'\u2565',
+    u'\u2559',
+    u'\u2558',
+    u'\u2552',
+    u'\u2553',
+    u'\u256B',
+    u'\u256A',
+    u'\u2518',
+    u'\u250C',
+    u'\u2588',
+    u'\u2584',
+    u'\u258C',
+    u'\u2590',
+    u'\u2580',
+    // E0h
+    u'\u03B1',
+    u'\u00DF',
+    u'\u0393',
+    u'\u03C0',
+    u'\u03A3',
+    u'\u03C3',
+    u'\u00B5',
+    u'\u03C4',
+    u'\u03A6',
+    u'\u0398',
+    u'\u03A9',
+    u'\u03B4',
+    u'\u221E',
+    u'\u03C6',
+    u'\u03B5',
+    u'\u2229',
+    // F0h
+    u'\u2261',
+    u'\u00B1',
+    u'\u2265',
+    u'\u2264',
+    u'\u2320',
+    u'\u2321',
+    u'\u00F7',
+    u'\u2248',
+    u'\u00B0',
+    u'\u2219',
+    u'\u00B7',
+    u'\u221A',
+    u'\u207F',
+    u'\u00B2',
+    u'\u25A0',
+    u'\u00A0',
+};
+
+}  // namespace
+
+char32_t cp437_glyph(std::uint8_t byte) {
+    if (byte < 0x20) return LOW[byte];
+    if (byte == 0x7F) return U'\u2302';
+    if (byte < 0x80) return byte;
+    return HIGH[byte - 0x80];
+}
+
+std::optional<std::uint8_t> cp437_byte_of(char32_t c) {
+    if (c >= 0x20 && c < 0x7F) return static_cast<std::uint8_t>(c);
+    for (std::size_t i = 0; i < HIGH.size(); ++i) {
+        if (HIGH[i] == c) return static_cast<std::uint8_t>(0x80 + i);
+    }
+    return std::nullopt;
+}
+
+std::size_t utf8_length(std::uint8_t lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+std::optional<std::uint8_t> cp437_of_utf8(std::string_view character) {
+    if (character.empty()) return std::nullopt;
+    const auto lead = static_cast<std::uint8_t>(character[0]);
+    const std::size_t length = utf8_length(lead);
+    if (length == 0 || character.size() != length) return std::nullopt;
+    constexpr std::uint8_t LEAD_BITS[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t c = lead & LEAD_BITS[length];
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto b = static_cast<std::uint8_t>(character[i]);
+        if (!utf8_continues(b)) return std::nullopt;
+        c = (c << 6) | (b & 0x3F);
+    }
+    constexpr char32_t SHORTEST[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < SHORTEST[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+    return cp437_byte_of(c);
+}
+
+std::optional<std::string> cp437_text_of_utf8(std::string_view text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = utf8_length(static_cast<std::uint8_t>(text[at]));
+        const std::optional<std::uint8_t> byte =
+            length == 0 ? std::nullopt : cp437_of_utf8(text.substr(at, length));
+        if (!byte) return std::nullopt;
+        out += static_cast<char>(*byte);
+        at += length;
+    }
+    return out;
+}
+
+std::string utf8_text_of_cp437(std::string_view bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (b < 0x80) {
+            out += c;
+        } else {
+            append_cp437_utf8(b, out);
+        }
+    }
+    return out;
+}
+
+void append_cp437_utf8(std::uint8_t byte, std::string& out) {
+    const char32_t c = cp437_glyph(byte);
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace dos::host
