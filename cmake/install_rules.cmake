@@ -6,7 +6,7 @@
 #   bin/korval-install, bin/korval-diskcheck, bin/korpack, bin/mkdisks
 #   share/korval-kit/floppy/   INSTALL.EXE and DISKCHEK.EXE, what mkdisks ships
 #   share/korval-kit/demo/     the demo disk set and the game it installs
-#   share/doc/korval-kit/      README.md, copyright, changelog.Debian.gz
+#   share/doc/korval-kit/      README.md, docs/, LICENSE, copyright, changelog.Debian.gz
 #   share/man/man1/            a page for each program, gzipped
 #   share/lintian/overrides/   the package's reasoned lintian overrides
 include(GNUInstallDirs)
@@ -78,7 +78,10 @@ function(kt_compressed_copy source copy)
 endfunction()
 
 set(kt_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/korval-kit)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${kt_doc_dir})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
+  DESTINATION ${kt_doc_dir})
+# Beside the README, so that its links to docs/ lead somewhere.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${kt_doc_dir}/docs FILES_MATCHING PATTERN "*.md")
 # The package's revision of this version of the kit: the changelog's entry
 # and the package are PROJECT_VERSION-KT_DEBIAN_RELEASE (1.0.0-1).
 set(KT_DEBIAN_RELEASE 1)

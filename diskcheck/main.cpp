@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::cout << "korval-diskcheck (korval-kit) " KT_VERSION "\n";
+        std::cout << "korval-diskcheck (korval-kit) " KT_VERSION "\nLicense: Expat (MIT)\n";
         return 0;
     }
     const auto machine = dos::HostMachine::start(argc, argv);

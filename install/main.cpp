@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::cout << "korval-install (korval-kit) " KT_VERSION "\n";
+        std::cout << "korval-install (korval-kit) " KT_VERSION "\nLicense: Expat (MIT)\n";
         return 0;
     }
     // The arguments only reach the machine; the installer reads none.

@@ -159,10 +159,11 @@ TEST(DosboxInstall, KeysRunningOutEndTheProgramAsABreakAsOnTheHost) {
     }
 }
 
-// The README's way for DOSBox 0.74-3, which takes a list of images only for
-// CDs: the files of both images copied by mcopy into one folder, mounted as
-// floppy A:; then the install, and the images' files installed.
-TEST(DosboxInstall, InstallsAsTheReadmeSaysFromBothImagesCopiedIntoOneFolder) {
+// The way docs/dos-build.md gives for DOSBox 0.74-3, which takes a list of
+// images only for CDs: the files of both images copied by mcopy into one
+// folder, mounted as floppy A:; then the install, and the images' files
+// installed.
+TEST(DosboxInstall, InstallsAsTheDocsSayFromBothImagesCopiedIntoOneFolder) {
     KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set);
     KT_REQUIRE_DOSBOX();
     const fs::path mcopy = kt_test::find_tool("mcopy");

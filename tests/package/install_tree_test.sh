@@ -23,7 +23,7 @@ share=$prefix/share/korval-kit
 for name in INSTALL.EXE DISKCHEK.EXE; do
   [ -f "$share/floppy/$name" ] || fail "$name is not installed for mkdisks to ship"
 done
-for name in README.md copyright changelog.Debian.gz; do
+for name in README.md LICENSE copyright changelog.Debian.gz; do
   [ -f "$prefix/share/doc/korval-kit/$name" ] || fail "$name is not installed"
 done
 

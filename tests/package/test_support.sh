@@ -61,8 +61,8 @@ install_demo_with() {  # BIN SHARE WORK folders|images
 }
 
 # --help and --version, each alone, answer on standard output with status 0
-# and nothing on standard error; --version names the program, the kit and
-# VERSION.
+# and nothing on standard error; --version names the program, the kit,
+# VERSION and the licence.
 check_help_and_version() {  # BIN VERSION WORK
   local bin=$1 version=$2 work=$3
   mkdir -p "$work"
@@ -74,8 +74,9 @@ check_help_and_version() {  # BIN VERSION WORK
       [ -s "$work/out" ] || fail "$name $option printed nothing on standard output"
       [ ! -s "$work/err" ] || fail "$name $option wrote to standard error: $(cat "$work/err")"
     done
-    [ "$(cat "$work/out")" = "$name (korval-kit) $version" ] ||
-      fail "$name --version says '$(cat "$work/out")', not '$name (korval-kit) $version'"
+    local expected="$name (korval-kit) $version"$'\n'"License: Expat (MIT)"
+    [ "$(cat "$work/out")" = "$expected" ] ||
+      fail "$name --version says '$(cat "$work/out")', not '$expected'"
   done
   # For the installer and the checker only as the sole argument: beside
   # another, --help is theirs as on DOS. The installer starts, and with no

@@ -241,7 +241,7 @@ int test(const std::string& dat_path) {
 int run(const std::vector<std::string>& args) {
     if (args.size() == 1 && args[0] == "--help") return help();
     if (args.size() == 1 && args[0] == "--version") {
-        std::cout << "korpack (korval-kit) " KT_VERSION "\n";
+        std::cout << "korpack (korval-kit) " KT_VERSION "\nLicense: Expat (MIT)\n";
         return 0;
     }
     if (args.size() == 3 && args[0] == "pack") return pack(args[1], args[2]);

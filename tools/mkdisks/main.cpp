@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (command.kind == mkdisks::Command::Kind::VERSION) {
-            std::cout << "mkdisks (korval-kit) " KT_VERSION "\n";
+            std::cout << "mkdisks (korval-kit) " KT_VERSION "\nLicense: Expat (MIT)\n";
             return 0;
         }
         if (command.kind != mkdisks::Command::Kind::VERIFY) {
