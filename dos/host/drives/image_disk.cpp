@@ -2,7 +2,7 @@
 
 #include "dos/host/drives/dos_name.h"
 #include "dos/host/fat/block_device.h"
-#include "dos/host/drives/images/imd_image.h"
+#include "dos/host/drives/images/image_file.h"
 #include "dos/host/files/file_table.h"
 #include "dos/host/drives/free_space.h"
 
@@ -107,7 +107,7 @@ std::string image_problem(const fs::path& image) { return ImageDisk::open_image(
 
 ImageVolume::Opening ImageVolume::open(const fs::path& image, bool read_only) {
     std::string error;
-    std::unique_ptr<fat::BlockDevice> device = fat::open_image_device(image, error, read_only);
+    std::unique_ptr<fat::BlockDevice> device = images::open_image_device(image, error, read_only);
     if (!device) return {nullptr, error};
     const bool elsewhere = device->written_elsewhere();
     fat::Volume::Mounted mounted = fat::Volume::mount(std::move(device));

@@ -1,0 +1,44 @@
+#include "dos/host/drives/images/image_file.h"
+
+#include <array>
+#include <fstream>
+#include <vector>
+
+#include "dos/host/drives/images/imd_image.h"
+
+namespace dos::images {
+namespace {
+
+// Far more than any floppy's image: a larger file is not one.
+constexpr std::uint64_t LARGEST_FILE = 64u << 20;
+constexpr std::size_t SIGNATURE_BYTES = 4;
+
+}  // namespace
+
+std::unique_ptr<fat::BlockDevice> open_image_device(const std::filesystem::path& path, std::string& error,
+                                                    bool read_only) {
+    std::array<std::uint8_t, SIGNATURE_BYTES> start{};
+    {
+        std::ifstream probe(path, std::ios::binary);
+        probe.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(start.size()));
+        if (!probe || !is_imd(start)) return fat::FileDevice::open(path, error, read_only);
+    }
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > LARGEST_FILE) {
+        error = path.string() + ": " + (ec ? ec.message() : "too large for an ImageDisk image of a floppy");
+        return nullptr;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!in) {
+        error = path.string() + ": cannot be read";
+        return nullptr;
+    }
+    TrackImage::Built built = read_imd(bytes);
+    if (!built.image) error = built.error;
+    return std::move(built.image);
+}
+
+}  // namespace dos::images
