@@ -124,14 +124,25 @@ Answer<std::optional<Entry>> Volume::find(Dir dir, std::string_view name) {
 
 Answer<Dir> Volume::directory(std::span<const std::string> names) {
     Dir dir;
+    std::vector<std::uint32_t> on_the_way;
     for (const std::string& name : names) {
         const Answer<std::optional<Entry>> found = find(dir, name);
         if (!found.ok()) return {found.error, {}};
         if (!found.value || (found.value->entry.attributes & ATTR_DIRECTORY) == 0) {
             return {ERROR_PATH_NOT_FOUND, {}};
         }
-        // ".." of a directory in the root holds cluster 0: the root.
-        dir = Dir{found.value->entry.first_cluster};
+        // ".." of a directory in the root holds cluster 0: the root. Any
+        // other entry leading back to the root or to a directory on the way
+        // here is damage that would loop: that directory cannot be read, as
+        // a cross-linked one cannot.
+        const std::uint32_t c = found.value->entry.first_cluster;
+        if (!is_dot_entry(found.value->entry)) {
+            if (c == 0 || std::find(on_the_way.begin(), on_the_way.end(), c) != on_the_way.end()) {
+                return {ERROR_READ_FAULT, {}};
+            }
+            on_the_way.push_back(c);
+        }
+        dir = Dir{c};
     }
     return {0, dir};
 }
