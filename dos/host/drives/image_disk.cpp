@@ -109,12 +109,10 @@ ImageVolume::Opening ImageVolume::open(const fs::path& image, bool read_only) {
     std::string error;
     std::unique_ptr<fat::BlockDevice> device = images::open_image_device(image, error, read_only);
     if (!device) return {nullptr, error};
-    const bool elsewhere = device->written_elsewhere();
     fat::Volume::Mounted mounted = fat::Volume::mount(std::move(device));
     if (!mounted.volume) return {nullptr, mounted.error};
     auto opened = std::make_shared<ImageVolume>();
     opened->volume = std::move(mounted.volume);
-    opened->written_elsewhere = elsewhere;
     return {std::move(opened), {}};
 }
 
@@ -125,7 +123,7 @@ ImageDisk::Opening ImageDisk::open_image(const fs::path& image, bool write_prote
 }
 
 std::uint16_t ImageDisk::fault(std::uint16_t fat_error) {
-    if (fat_error == ERROR_WRITE_PROTECT && !tab_ && image_->written_elsewhere && !image_->told) {
+    if (fat_error == ERROR_WRITE_PROTECT && !tab_ && volume_->written_elsewhere() && !image_->told) {
         image_->told = true;
         if (tell_) tell_();
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dos/host/drives/images/imd_image.h"
+#include "dos/host/drives/images/raw_image.h"
 
 namespace dos::images {
 namespace {
@@ -21,7 +22,7 @@ std::unique_ptr<fat::BlockDevice> open_image_device(const std::filesystem::path&
     {
         std::ifstream probe(path, std::ios::binary);
         probe.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(start.size()));
-        if (!probe || !is_imd(start)) return fat::FileDevice::open(path, error, read_only);
+        if (!probe || !is_imd(start)) return RawImage::open(path, error, read_only);
     }
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
