@@ -23,8 +23,8 @@ kt_test::ProcessResult tool(const std::string& name, const std::vector<std::stri
     return kt_test::run_process(run);
 }
 
-kt_test::ProcessResult run_in(const fs::path& dir, const std::string& program, const std::vector<std::string>& args,
-                              const std::string& dosdrives) {
+kt_test::ProcessResult run_in(const fs::path& dir, const std::string& program,
+                              const std::vector<std::string>& args, const std::string& dosdrives) {
     kt_test::ProcessRun run;
     run.program = program;
     run.args = args;
@@ -77,8 +77,9 @@ TEST(KitImageDamage, ImagesThatCannotBeADriveSayWhatTheyAre) {
         const char* image;
         const char* reason;
     };
-    for (const Case c : {Case{"cut.img", "(the image is shorter than the disk it holds (the boot sector claims 2880 "
-                                         "sectors, the image has 1000))"},
+    for (const Case c : {Case{"cut.img",
+                              "(the image is shorter than the disk it holds (the boot sector claims 2880 "
+                              "sectors, the image has 1000))"},
                          Case{"fat32.img", "(a FAT32 disk, which DOS 5 cannot read)"}}) {
         const kt_test::ProcessResult r = run_in(dir, KT_INSTALL_PROGRAM, {}, std::string("C=") + c.image);
         EXPECT_EQ(r.status, 64) << c.image;

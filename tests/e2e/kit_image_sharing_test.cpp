@@ -3,10 +3,9 @@
 // and the install ends over a clean image with both its files and the
 // other program's (fsck.fat and mcopy judge); the source images, which the
 // installer only reads, stay free for other programs meanwhile.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "tests/e2e/kit_support.h"
@@ -35,7 +34,8 @@ bool locked_by_someone(const fs::path& path) {
 
 TEST(KitImageSharing, AFileAnotherProgramAddsDuringTheInstallSurvivesIt) {
     KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer);
-    if (const std::string missing = kt_test::missing_tools({"mkfs.fat", "fsck.fat", "mcopy"}); !missing.empty())
+    if (const std::string missing = kt_test::missing_tools({"mkfs.fat", "fsck.fat", "mcopy"});
+        !missing.empty())
         GTEST_SKIP() << missing;
     const kt_test::ScratchFolder root("kit_sharing");
     const fs::path dir = root.path();
@@ -52,12 +52,15 @@ TEST(KitImageSharing, AFileAnotherProgramAddsDuringTheInstallSurvivesIt) {
     bool sources_free = false;
     const kt_test::ProcessResult r = run_in_steps(
         run, {{"", {}, "c\n"},
-              {"Insert disk 2", [&] {
-                   sources_free = !locked_by_someone(dir / "disk1.img") && !locked_by_someone(dir / "disk2.img");
+              {"Insert disk 2",
+               [&] {
+                   sources_free =
+                       !locked_by_someone(dir / "disk1.img") && !locked_by_someone(dir / "disk2.img");
                    const kt_test::ProcessResult added =
                        tool("mcopy", {"-i", c_image, (dir / "other.bin").string(), "::OTHER.BIN"});
                    EXPECT_EQ(added.status, 0) << added.err;
-               }, "\n"}});
+               },
+               "\n"}});
     ASSERT_TRUE(r.exited) << r.err;
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Korval Thrane is now installed."), std::string::npos) << r.out;

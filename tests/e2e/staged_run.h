@@ -16,8 +16,8 @@
 namespace kit_test {
 
 struct Step {
-    std::string after;           // standard output so far holds this
-    std::function<void()> act;   // may be empty
+    std::string after;          // standard output so far holds this
+    std::function<void()> act;  // may be empty
     std::string keys;
 };
 
@@ -26,7 +26,8 @@ inline kt_test::ProcessResult run_in_steps(const kt_test::ProcessRun& run, const
     kt_test::ProcessResult result;
     const ChildCommand command(run);
     int in_pipe[2], out_pipe[2], err_pipe[2];
-    if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
+    if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
+        pipe2(err_pipe, O_CLOEXEC) != 0) {
         result.err = "run_in_steps: pipe failed";
         return result;
     }
@@ -45,7 +46,8 @@ inline kt_test::ProcessResult run_in_steps(const kt_test::ProcessRun& run, const
     std::size_t step = 0;
     char chunk[65536];
     while (from_out >= 0 || from_err >= 0) {
-        while (to_child >= 0 && step < steps.size() && result.out.find(steps[step].after) != std::string::npos) {
+        while (to_child >= 0 && step < steps.size() &&
+               result.out.find(steps[step].after) != std::string::npos) {
             if (steps[step].act) steps[step].act();
             const std::string& keys = steps[step].keys;
             if (write(to_child, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) break;

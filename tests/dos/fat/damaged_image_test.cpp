@@ -203,7 +203,8 @@ TEST(DamagedDirectory, AnEntryLeadingBackToTheRootCannotBeRead) {
     Mounted m = mount_bytes(img);
     ASSERT_TRUE(m.volume);
     EXPECT_EQ(m.volume->directory(std::vector<std::string>{"SUB", "ROOTLNK"}).error, dos::ERROR_READ_FAULT);
-    EXPECT_EQ(m.volume->directory(std::vector<std::string>{"SUB", "ROOTLNK", "SUB"}).error, dos::ERROR_READ_FAULT);
+    EXPECT_EQ(m.volume->directory(std::vector<std::string>{"SUB", "ROOTLNK", "SUB"}).error,
+              dos::ERROR_READ_FAULT);
     const Dir sub = m.volume->directory(std::vector<std::string>{"SUB"}).value;
     EXPECT_EQ(m.volume->list(sub).value.size(), 4u);
     EXPECT_EQ(slurp(*m.volume, {"SUB"}, "C.TXT").value, pattern(100, 3));

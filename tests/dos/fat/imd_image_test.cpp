@@ -93,8 +93,8 @@ TEST(ImdImage, UnavailableAndBadSectorsAreReadErrorsOfTheirFile) {
     const Bytes raw = sample();
     const Bytes varied = pattern(20000, 5);
     const Chs hit = sector_of(raw, varied, 9000);
-    for (const Choice choice : {Choice{Choice::MISSING}, Choice{Choice::DATA_ERROR},
-                                Choice{Choice::DELETED_AND_ERROR}}) {
+    for (const Choice choice :
+         {Choice{Choice::MISSING}, Choice{Choice::DATA_ERROR}, Choice{Choice::DELETED_AND_ERROR}}) {
         imd_test::Options options;
         options.choose = [&](std::uint32_t c, std::uint32_t h, std::uint32_t s) {
             return c == hit.c && h == hit.h && s == hit.s ? choice : Choice{};
@@ -137,7 +137,8 @@ TEST(ImdImage, SectorsMissingFromTheFileAreUnavailable) {
     Bytes imd = imd_test::to_imd(std::span(raw).first(79 * 36 * 512), {79, 2, 18});
     const Bytes last = imd_test::to_imd(std::span(raw).subspan(79 * 36 * 512), {1, 2, 18});
     // Cylinder 79, head 1 only, written as cylinder 79.
-    const std::size_t header = static_cast<std::size_t>(std::find(last.begin(), last.end(), 0x1A) - last.begin()) + 1;
+    const std::size_t header =
+        static_cast<std::size_t>(std::find(last.begin(), last.end(), 0x1A) - last.begin()) + 1;
     Bytes track(last.begin() + static_cast<std::ptrdiff_t>(header), last.end());
     const std::size_t head1 = (track.size()) / 2;
     Bytes second(track.begin() + static_cast<std::ptrdiff_t>(head1), track.end());
@@ -158,7 +159,8 @@ TEST(ImdImage, SectorsMissingFromTheFileAreUnavailable) {
 // one is a read error, not a refusal of the image.
 TEST(ImdGeometry, ADumpWithoutTheFreeCylindersAtTheEndIsTheWholeDisk) {
     const Bytes raw = sample();
-    std::unique_ptr<TrackImage> image = parsed(imd_test::to_imd(std::span(raw).first(10 * 36 * 512), {10, 2, 18}));
+    std::unique_ptr<TrackImage> image =
+        parsed(imd_test::to_imd(std::span(raw).first(10 * 36 * 512), {10, 2, 18}));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), raw.size());
     EXPECT_EQ(image->cylinders(), 80u);
@@ -183,16 +185,19 @@ TEST(ImdGeometry, StraySectorsAreIgnored) {
     for (const Disk& disk : {Disk{"720", {80, 2, 9}}, Disk{"1440", {80, 2, 18}}}) {
         kt_test::ScratchFolder tmp;
         const fs::path image = tmp.path() / "disk.img";
-        ASSERT_EQ(run_tool(tool_path("mformat"), {"-C", "-i", image.string(), "-f", disk.format, "::"}).status, 0);
+        ASSERT_EQ(
+            run_tool(tool_path("mformat"), {"-C", "-i", image.string(), "-f", disk.format, "::"}).status, 0);
         const Bytes readme = pattern(3000, 11);
         write_file(tmp.path() / "README.TXT", readme);
-        ASSERT_EQ(run_tool(tool_path("mcopy"), {"-i", image.string(), (tmp.path() / "README.TXT").string(), "::"})
-                      .status,
-                  0);
+        ASSERT_EQ(
+            run_tool(tool_path("mcopy"), {"-i", image.string(), (tmp.path() / "README.TXT").string(), "::"})
+                .status,
+            0);
         const Bytes raw = read_bytes(image);
         imd_test::Options options;
         const auto spt = static_cast<std::uint8_t>(disk.geometry.sectors);
-        options.extras = {{79, 1, static_cast<std::uint8_t>(spt + 1), 0xAB}, {0, 1, static_cast<std::uint8_t>(spt + 1), 0}};
+        options.extras = {{79, 1, static_cast<std::uint8_t>(spt + 1), 0xAB},
+                          {0, 1, static_cast<std::uint8_t>(spt + 1), 0}};
         // Cylinder 3's sector 2 also carries an ID of cylinder 4 that would
         // stand for cylinder 4's sector 2 if the ID were trusted.
         options.with_maps = [](std::uint32_t c, std::uint32_t h) { return c == 3 && h == 0; };
@@ -211,7 +216,8 @@ TEST(ImdGeometry, StraySectorsAreIgnored) {
         const std::uint64_t lba = 3 * 2 * disk.geometry.sectors + 1;
         EXPECT_FALSE(parsed_image->read(lba * 512, std::span(back).first(512)));
         EXPECT_TRUE(parsed_image->read(0, std::span(back).first(lba * 512)));
-        EXPECT_TRUE(std::equal(back.begin(), back.begin() + static_cast<std::ptrdiff_t>(lba * 512), raw.begin()));
+        EXPECT_TRUE(
+            std::equal(back.begin(), back.begin() + static_cast<std::ptrdiff_t>(lba * 512), raw.begin()));
         dos::fat::Volume::Mounted v = dos::fat::Volume::mount(std::move(parsed_image));
         ASSERT_TRUE(v.volume) << v.error;
         EXPECT_TRUE(slurp(*v.volume, {}, "README.TXT").value == readme) << disk.format;
@@ -236,8 +242,9 @@ TEST(ImdGeometry, ASectorThatWouldShadowAVolumeSectorIsRefused) {
 
     imd_test::Options smaller;
     smaller.size_codes = {{{6, 0}, 1}};
-    EXPECT_EQ(refusal(imd_test::to_imd(raw, imd_test::FLOPPY_1440, smaller)),
-              "ImageDisk image: cylinder 6 head 0 holds sector 1 of 256 bytes where the disk's sectors hold 512");
+    EXPECT_EQ(
+        refusal(imd_test::to_imd(raw, imd_test::FLOPPY_1440, smaller)),
+        "ImageDisk image: cylinder 6 head 0 holds sector 1 of 256 bytes where the disk's sectors hold 512");
 }
 
 TEST(ImdGeometry, AnUnreadableBootSectorSaysSo) {
@@ -252,8 +259,9 @@ TEST(ImdGeometry, AnUnreadableBootSectorSaysSo) {
         options.choose = [&](std::uint32_t cylinder, std::uint32_t h, std::uint32_t s) {
             return cylinder == 0 && h == 0 && s == 1 ? Choice{c.kind} : Choice{};
         };
-        EXPECT_EQ(refusal(imd_test::to_imd(raw, imd_test::FLOPPY_1440, options)),
-                  std::string("ImageDisk image: the boot sector (cylinder 0, head 0, sector 1) is ") + c.reason);
+        EXPECT_EQ(
+            refusal(imd_test::to_imd(raw, imd_test::FLOPPY_1440, options)),
+            std::string("ImageDisk image: the boot sector (cylinder 0, head 0, sector 1) is ") + c.reason);
     }
     // Only cylinder 0's second side.
     Bytes imd = imd_test::to_imd(std::span(raw).subspan(18 * 512, 18 * 512), {1, 1, 18});
@@ -295,14 +303,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Damage{"no_header_end", [](Bytes& i) { i.resize(track_start(i) - 1); }, "header has no end"},
         Damage{"no_tracks", [](Bytes& i) { i.resize(track_start(i)); }, "holds no sectors"},
-        Damage{"cut_in_a_track_header", [](Bytes& i) { i.resize(track_start(i) + 3); }, "track 1 is cut short"},
+        Damage{"cut_in_a_track_header", [](Bytes& i) { i.resize(track_start(i) + 3); },
+               "track 1 is cut short"},
         Damage{"cut_in_the_sector_map", [](Bytes& i) { i.resize(track_start(i) + 8); }, "in its sector maps"},
         Damage{"cut_in_a_sector", [](Bytes& i) { i.resize(track_start(i) + 5 + 8 + 100); }, "in its sectors"},
         Damage{"unknown_mode", [](Bytes& i) { i[track_start(i)] = 6; }, "unknown mode, 6"},
         Damage{"head_2", [](Bytes& i) { i[track_start(i) + 2] = 2; }, "head 2"},
         Damage{"unknown_size_code", [](Bytes& i) { i[track_start(i) + 4] = 0xFF; }, "size code, 255"},
         Damage{"unknown_record", [](Bytes& i) { i[track_start(i) + 5 + 8] = 9; }, "unknown type 9"},
-        Damage{"repeated_track", [](Bytes& i) { i[track_start(i) + 1] = 1; }, "track 2 repeats cylinder 1 head 0"},
+        Damage{"repeated_track", [](Bytes& i) { i[track_start(i) + 1] = 1; },
+               "track 2 repeats cylinder 1 head 0"},
         Damage{"sector_numbered_twice", [](Bytes& i) { i[track_start(i) + 5 + 1] = 1; },
                "cylinder 0 head 0 holds two different sectors numbered 1"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -315,11 +325,13 @@ TEST(ImdImage, AnImageFileThatBeginsAsOneOpensWriteProtected) {
     write_file(dir.path() / "disk.img", imd_test::to_imd(raw, imd_test::FLOPPY_1440));
     write_file(dir.path() / "raw.imd", raw);
     std::string error;
-    std::unique_ptr<dos::fat::BlockDevice> imd = dos::images::open_image_device(dir.path() / "disk.img", error, false);
+    std::unique_ptr<dos::fat::BlockDevice> imd =
+        dos::images::open_image_device(dir.path() / "disk.img", error, false);
     ASSERT_TRUE(imd) << error;
     EXPECT_FALSE(imd->writable());
     EXPECT_EQ(imd->size(), raw.size());
-    std::unique_ptr<dos::fat::BlockDevice> plain = dos::images::open_image_device(dir.path() / "raw.imd", error, false);
+    std::unique_ptr<dos::fat::BlockDevice> plain =
+        dos::images::open_image_device(dir.path() / "raw.imd", error, false);
     ASSERT_TRUE(plain) << error;
     EXPECT_TRUE(plain->writable());
 

@@ -94,7 +94,8 @@ inline std::vector<std::uint8_t> to_imd(std::span<const std::uint8_t> raw, const
         for (std::uint32_t h = 0; h < g.heads; ++h) {
             const bool maps = options.with_maps(c, h);
             const auto other_size = options.size_codes.find({c, h});
-            const std::uint32_t code = other_size != options.size_codes.end() ? other_size->second : g.size_code;
+            const std::uint32_t code =
+                other_size != options.size_codes.end() ? other_size->second : g.size_code;
             std::vector<Options::Extra> extras;
             for (const Options::Extra& e : options.extras) {
                 if (e.cylinder == c && e.head == h) extras.push_back(e);
@@ -103,7 +104,8 @@ inline std::vector<std::uint8_t> to_imd(std::span<const std::uint8_t> raw, const
             for (std::uint32_t s = 0; s < g.sectors; ++s) {
                 // 2:1 interleave on mapped tracks: 1, 10, 2, 11, ...
                 const std::uint32_t half = (g.sectors + 1) / 2;
-                numbers.push_back(static_cast<std::uint8_t>(maps ? (s % 2 == 0 ? s / 2 : half + s / 2) + 1 : s + 1));
+                numbers.push_back(
+                    static_cast<std::uint8_t>(maps ? (s % 2 == 0 ? s / 2 : half + s / 2) + 1 : s + 1));
             }
             std::vector<std::uint8_t> all = numbers;
             for (const Options::Extra& e : extras) all.push_back(e.number);

@@ -3,10 +3,9 @@
 // stale FAT, the other program's files survive, and an open file it
 // changed is refused rather than spoiled; fsck.fat and mcopy judge. An
 // image the kit only reads is never opened for writing nor locked.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "dos/host/drives/images/image_file.h"
@@ -29,7 +28,8 @@ class OutsideWrites : public ::testing::Test {
 
     void format() const {
         fs::remove(image());
-        ASSERT_EQ(run_tool(tool_path("mformat"), {"-C", "-i", image().string(), "-f", "1440", "::"}).status, 0);
+        ASSERT_EQ(run_tool(tool_path("mformat"), {"-C", "-i", image().string(), "-f", "1440", "::"}).status,
+                  0);
     }
 
     fs::path image() const { return tmp_.path() / "c.img"; }
@@ -46,7 +46,8 @@ class OutsideWrites : public ::testing::Test {
     // What another program does to the image: mcopy a file in.
     void mcopy_in(const std::string& name, const Bytes& bytes, bool over = false) const {
         write_file(tmp_.path() / "in.bin", bytes);
-        std::vector<std::string> args = {"-i", image().string(), (tmp_.path() / "in.bin").string(), "::" + name};
+        std::vector<std::string> args = {"-i", image().string(), (tmp_.path() / "in.bin").string(),
+                                         "::" + name};
         if (over) args.insert(args.begin(), "-o");
         const Tool t = run_tool(tool_path("mcopy"), args);
         ASSERT_EQ(t.status, 0) << t.out;
@@ -54,7 +55,7 @@ class OutsideWrites : public ::testing::Test {
 
     Bytes mcopy_out(const std::string& name) const {
         const Tool t = run_tool(tool_path("mcopy"), {"-n", "-i", image().string(), "::" + name,
-                                                    (tmp_.path() / "out.bin").string()});
+                                                     (tmp_.path() / "out.bin").string()});
         EXPECT_EQ(t.status, 0) << t.out;
         return read_bytes(tmp_.path() / "out.bin");
     }

@@ -122,7 +122,8 @@ TEST(RefusedImage, ToolImagesSayWhatTheyAre) {
     Bytes cut = read_bytes(image);
     cut.resize(1000 * 512);
     EXPECT_EQ(mount_bytes(cut).error,
-              "the image is shorter than the disk it holds (the boot sector claims 2880 sectors, the image has 1000)");
+              "the image is shorter than the disk it holds (the boot sector claims 2880 sectors, the image "
+              "has 1000)");
 
     fs::remove(image);
     ASSERT_EQ(run_tool(tool_path("mkfs.fat"), {"-F", "32", "-C", image.string(), "70000"}).status, 0);

@@ -140,7 +140,8 @@ inline Bytes lzhuf_compress(std::span<const std::uint8_t> data) {
         std::size_t best = 0, best_from = 0;
         if (at + 3 <= data.size()) {
             int tries = 64;
-            for (int from = head[key(at)]; from >= 0 && at - from <= FARTHEST && tries-- > 0; from = previous[from]) {
+            for (int from = head[key(at)]; from >= 0 && at - from <= FARTHEST && tries-- > 0;
+                 from = previous[from]) {
                 std::size_t n = 0;
                 while (n < static_cast<std::size_t>(lz::LOOKAHEAD) && at + n < data.size() &&
                        data[from + n] == data[at + n])
@@ -213,10 +214,10 @@ inline Bytes to_td0(std::span<const std::uint8_t> raw, const Geometry& g, const 
                     raw.subspan(((std::size_t{c} * g.heads + h) * g.sectors + s - 1) * size, size);
                 const Choice choice = options.choose(c, h, s);
                 const bool no_data = (choice.flags & (SKIPPED | NO_DATA)) != 0;
-                body.insert(body.end(), {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(h),
-                                         static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(g.size_code),
-                                         choice.flags,
-                                         static_cast<std::uint8_t>(no_data ? 0 : teledisk_crc(sector))});
+                body.insert(body.end(),
+                            {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(h),
+                             static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(g.size_code),
+                             choice.flags, static_cast<std::uint8_t>(no_data ? 0 : teledisk_crc(sector))});
                 if (no_data) continue;
                 Choice::Method method = choice.method;
                 const Bytes patterns = as_patterns(sector), runs = as_runs(sector);
@@ -229,7 +230,9 @@ inline Bytes to_td0(std::span<const std::uint8_t> raw, const Geometry& g, const 
                                    : method == Choice::RUNS  ? runs
                                                              : Bytes(sector.begin(), sector.end());
                 put16(body, data.size() + 1);
-                body.push_back(static_cast<std::uint8_t>(method == Choice::PATTERN ? 1 : method == Choice::RUNS ? 2 : 0));
+                body.push_back(static_cast<std::uint8_t>(method == Choice::PATTERN ? 1
+                                                         : method == Choice::RUNS  ? 2
+                                                                                   : 0));
                 body.insert(body.end(), data.begin(), data.end());
             }
         }

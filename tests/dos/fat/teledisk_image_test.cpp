@@ -54,8 +54,8 @@ std::unique_ptr<TrackImage> parsed(const Bytes& td0) {
 std::optional<Bytes> libdsk_reads(const kt_test::ScratchFolder& tmp, const Bytes& td0) {
     write_file(tmp.path() / "in.td0", td0);
     fs::remove(tmp.path() / "out.img");
-    const Tool t = run_tool(tool_path("dsktrans"), {"-itype", "tele", (tmp.path() / "in.td0").string(), "-otype",
-                                                     "raw", (tmp.path() / "out.img").string()});
+    const Tool t = run_tool(tool_path("dsktrans"), {"-itype", "tele", (tmp.path() / "in.td0").string(),
+                                                    "-otype", "raw", (tmp.path() / "out.img").string()});
     if (t.status != 0) return std::nullopt;
     return read_bytes(tmp.path() / "out.img");
 }
@@ -65,8 +65,8 @@ TEST(TeleDisk, WhatDsktransWritesReadsBackAsTheRawImage) {
     kt_test::ScratchFolder tmp;
     const Bytes raw = sample();
     write_file(tmp.path() / "raw.img", raw);
-    const Tool made = run_tool(tool_path("dsktrans"), {"-itype", "raw", (tmp.path() / "raw.img").string(), "-otype",
-                                                        "tele", (tmp.path() / "disk.td0").string()});
+    const Tool made = run_tool(tool_path("dsktrans"), {"-itype", "raw", (tmp.path() / "raw.img").string(),
+                                                       "-otype", "tele", (tmp.path() / "disk.td0").string()});
     ASSERT_EQ(made.status, 0) << made.out;
     std::unique_ptr<TrackImage> image = parsed(read_bytes(tmp.path() / "disk.td0"));
     ASSERT_TRUE(image);
@@ -85,7 +85,9 @@ TEST(TeleDisk, TheTestsOwnWriterInEveryFormReadsBackAsLibdskReadsIt) {
             td0_test::Options options;
             options.advanced = advanced;
             options.comment = std::string("Korval Thrane\0disk 1 of 2\0", 26);
-            options.choose = [method](std::uint32_t, std::uint32_t, std::uint32_t) { return Choice{0, method}; };
+            options.choose = [method](std::uint32_t, std::uint32_t, std::uint32_t) {
+                return Choice{0, method};
+            };
             const Bytes td0 = td0_test::to_td0(raw, FLOPPY_720, options);
             SCOPED_TRACE(std::string(advanced ? "advanced" : "plain") + " method " + std::to_string(method));
             std::unique_ptr<TrackImage> image = parsed(td0);
@@ -129,8 +131,8 @@ TEST(TeleDisk, MarkedAndMissingSectorsAreReadErrorsOfTheirFile) {
     // VARIED.BIN's cluster holding its byte 9000: the data area starts at
     // sector 14, clusters are of two sectors.
     const std::uint32_t lba = 14 + 9000 / 1024 * 2;
-    for (const std::uint8_t flag : {td0_test::CRC_ERROR, td0_test::DELETED_DATA, td0_test::SKIPPED, td0_test::NO_DATA,
-                                    td0_test::NO_ID}) {
+    for (const std::uint8_t flag : {td0_test::CRC_ERROR, td0_test::DELETED_DATA, td0_test::SKIPPED,
+                                    td0_test::NO_DATA, td0_test::NO_ID}) {
         td0_test::Options options;
         options.advanced = flag % 4 == 0;
         options.choose = [&](std::uint32_t c, std::uint32_t h, std::uint32_t s) {
@@ -194,14 +196,16 @@ void fix_header_crc(Bytes& td0) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedTeleDisk,
     ::testing::Values(
-        Damage{"header_cut", [](Bytes& t) { t.resize(9); }, "damaged TeleDisk image: its header is cut short"},
+        Damage{"header_cut", [](Bytes& t) { t.resize(9); },
+               "damaged TeleDisk image: its header is cut short"},
         Damage{"header_crc", [](Bytes& t) { t[6] = 3; }, "its header's CRC does not match"},
         Damage{"track_crc", [](Bytes& t) { t[FIRST_TRACK + 3] ^= 1; }, "track 1's header CRC does not match"},
         Damage{"sector_crc", [](Bytes& t) { t[FIRST_SECTOR + 6 + 3 + 100] ^= 1; },
                "track 1, sector 1: its data's CRC does not match"},
         Damage{"cut_in_a_sector", [](Bytes& t) { t.resize(FIRST_SECTOR + 6 + 3 + 100); },
                "track 1, sector 1: its data is cut short"},
-        Damage{"track_claims_more_sectors", [](Bytes& t) { t.erase(t.end() - 1 - 3 * (6 + 3 + 512), t.end()); },
+        Damage{"track_claims_more_sectors",
+               [](Bytes& t) { t.erase(t.end() - 1 - 3 * (6 + 3 + 512), t.end()); },
                "track 2 is cut short in its sectors"},
         Damage{"no_end_mark", [](Bytes& t) { t.pop_back(); }, "it ends before the mark of its last track"},
         Damage{"data_shorter_than_the_sector",
@@ -258,7 +262,8 @@ TEST(TeleDisk, AFileThatBeginsAsOneIsReadWhateverItsName) {
     options.advanced = true;
     write_file(dir.path() / "disk.img", td0_test::to_td0(raw, FLOPPY_720, options));
     std::string error;
-    std::unique_ptr<dos::fat::BlockDevice> td0 = dos::images::open_image_device(dir.path() / "disk.img", error, false);
+    std::unique_ptr<dos::fat::BlockDevice> td0 =
+        dos::images::open_image_device(dir.path() / "disk.img", error, false);
     ASSERT_TRUE(td0) << error;
     EXPECT_FALSE(td0->writable());
     EXPECT_EQ(td0->size(), raw.size());

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "dos/host/drives/images/copyqm_image.h"
 #include "dos/host/drives/images/imd_image.h"
 #include "dos/host/drives/images/raw_image.h"
 #include "dos/host/drives/images/teledisk_image.h"
@@ -22,9 +23,10 @@ struct TrackFormat {
     bool (*is)(std::span<const std::uint8_t>);
     TrackImage::Built (*read)(std::span<const std::uint8_t>);
 };
-constexpr std::array<TrackFormat, 2> TRACK_FORMATS{{
+constexpr std::array<TrackFormat, 3> TRACK_FORMATS{{
     {"ImageDisk", is_imd, read_imd},
     {"TeleDisk", is_teledisk, read_teledisk},
+    {"CopyQM", is_copyqm, read_copyqm},
 }};
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The device behind an image file, known by what the file holds, never by
-// its name: an ImageDisk or TeleDisk image read whole (always
-// write-protected), or else the file itself, a raw image.
+// its name: an ImageDisk ("IMD "), TeleDisk ("TD", "td") or CopyQM ("CQ",
+// 14h) image read whole (always write-protected), or else the file
+// itself, a raw image.
 #pragma once
 
 #include <filesystem>

@@ -47,7 +47,8 @@ TrackImage::Built read_imd(std::span<const std::uint8_t> file) {
         t.cylinder = (*head)[1];
         t.head = flags & HEAD_BITS;
         if (mode > LAST_MODE) return damaged(track + " has an unknown mode, " + std::to_string(mode));
-        if (t.head > 1) return damaged(track + " has head " + std::to_string(t.head) + " of a floppy's 0 and 1");
+        if (t.head > 1)
+            return damaged(track + " has head " + std::to_string(t.head) + " of a floppy's 0 and 1");
         if (size_code > LARGEST_SIZE_CODE)
             return damaged(track + " has an unknown sector size code, " + std::to_string(size_code));
 

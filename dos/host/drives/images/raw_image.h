@@ -18,7 +18,8 @@ namespace dos::images {
 class RawImage final : public fat::BlockDevice {
   public:
     // Nothing, and a line in error, when the file cannot be opened.
-    static std::unique_ptr<RawImage> open(const std::filesystem::path& path, std::string& error, bool read_only);
+    static std::unique_ptr<RawImage> open(const std::filesystem::path& path, std::string& error,
+                                          bool read_only);
 
     [[nodiscard]] std::uint64_t size() const override { return reader_->size(); }
     [[nodiscard]] bool writable() const override { return writable_; }

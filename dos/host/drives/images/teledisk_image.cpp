@@ -51,7 +51,8 @@ std::string unpack(std::uint8_t method, std::span<const std::uint8_t> block, std
         std::copy(block.begin(), block.end(), sector.begin());
         return {};
     }
-    if (method != PATTERN && method != RUNS) return "its data has an unknown method, " + std::to_string(method);
+    if (method != PATTERN && method != RUNS)
+        return "its data has an unknown method, " + std::to_string(method);
     while (!in.done()) {
         if (method == PATTERN) {
             const auto entry = in.take(4);
@@ -75,13 +76,15 @@ std::string unpack(std::uint8_t method, std::span<const std::uint8_t> block, std
 std::uint16_t teledisk_crc(std::span<const std::uint8_t> bytes, std::uint16_t crc) {
     for (const std::uint8_t b : bytes) {
         crc = static_cast<std::uint16_t>(crc ^ (b << 8));
-        for (int i = 0; i < 8; ++i) crc = static_cast<std::uint16_t>((crc << 1) ^ ((crc & 0x8000) != 0 ? 0xA097 : 0));
+        for (int i = 0; i < 8; ++i)
+            crc = static_cast<std::uint16_t>((crc << 1) ^ ((crc & 0x8000) != 0 ? 0xA097 : 0));
     }
     return crc;
 }
 
 bool is_teledisk(std::span<const std::uint8_t> start) {
-    return start.size() >= 2 && ((start[0] == 'T' && start[1] == 'D') || (start[0] == 't' && start[1] == 'd'));
+    return start.size() >= 2 &&
+           ((start[0] == 'T' && start[1] == 'D') || (start[0] == 't' && start[1] == 'd'));
 }
 
 TrackImage::Built read_teledisk(std::span<const std::uint8_t> file) {
@@ -129,11 +132,13 @@ TrackImage::Built read_teledisk(std::span<const std::uint8_t> file) {
         const auto rest = in.take(3);
         if (!rest) return damaged(track + " is cut short");
         const std::uint8_t head_bytes[3] = {(*count)[0], (*rest)[0], (*rest)[1]};
-        if ((teledisk_crc(head_bytes) & 0xFF) != (*rest)[2]) return damaged(track + "'s header CRC does not match");
+        if ((teledisk_crc(head_bytes) & 0xFF) != (*rest)[2])
+            return damaged(track + "'s header CRC does not match");
         RecordedTrack t;
         t.cylinder = (*rest)[0];
         t.head = (*rest)[1] & static_cast<std::uint8_t>(~SINGLE_DENSITY);
-        if (t.head > 1) return damaged(track + " has head " + std::to_string(t.head) + " of a floppy's 0 and 1");
+        if (t.head > 1)
+            return damaged(track + " has head " + std::to_string(t.head) + " of a floppy's 0 and 1");
         for (std::size_t i = 0; i < (*count)[0]; ++i) {
             const auto id = in.take(6);
             if (!id) return damaged(track + " is cut short in its sectors");
@@ -153,7 +158,8 @@ TrackImage::Built read_teledisk(std::span<const std::uint8_t> file) {
                 if (const std::string why = unpack((*block_head)[2], *block, bytes); !why.empty()) {
                     return damaged(sector + why);
                 }
-                if ((teledisk_crc(bytes) & 0xFF) != (*id)[5]) return damaged(sector + "its data's CRC does not match");
+                if ((teledisk_crc(bytes) & 0xFF) != (*id)[5])
+                    return damaged(sector + "its data's CRC does not match");
                 if ((flags & (CRC_ERROR | DELETED_DATA)) != 0) {
                     s.state = SectorState::BAD;
                 } else {

@@ -46,7 +46,7 @@ class AdaptiveTree {
   private:
     void rebuild();
 
-    std::array<std::uint16_t, NODES + 1> frequency_{};  // one more: a stop above every count
+    std::array<std::uint16_t, NODES + 1> frequency_{};    // one more: a stop above every count
     std::array<std::int16_t, NODES + SYMBOLS> parent_{};  // of nodes, then of leaves
     std::array<std::int16_t, NODES> child_{};
 };

@@ -35,7 +35,8 @@ bool where_dos_looks(const RecordedTrack& t, const RecordedSector& s) {
 }
 
 // Its bytes, a filled sector spelled out; nothing for one without data.
-std::optional<std::vector<std::uint8_t>> content(const RecordedSector& s, std::span<const std::uint8_t> pool) {
+std::optional<std::vector<std::uint8_t>> content(const RecordedSector& s,
+                                                 std::span<const std::uint8_t> pool) {
     if (s.state == SectorState::FILLED) return std::vector<std::uint8_t>(s.size, s.fill);
     if (s.state != SectorState::DATA) return std::nullopt;
     const auto bytes = pool.subspan(s.data, s.size);
@@ -123,8 +124,9 @@ TrackImage::Built TrackImage::build(Recording recording, std::string_view format
     if (boot == nullptr) return refused("the boot sector (cylinder 0, head 0) is not in the file");
     const std::optional<std::vector<std::uint8_t>> boot_bytes = content(*boot, pool);
     if (!boot_bytes) {
-        return refused("the boot sector (cylinder 0, head 0, sector " + std::to_string(boot->number) + ") is " +
-                       (boot->state == SectorState::BAD ? "recorded as unreadable" : "recorded without data"));
+        return refused(
+            "the boot sector (cylinder 0, head 0, sector " + std::to_string(boot->number) + ") is " +
+            (boot->state == SectorState::BAD ? "recorded as unreadable" : "recorded without data"));
     }
     const std::optional<Layout> described = from_boot_sector(*boot_bytes, boot->number);
     const Layout l = described ? *described : from_tracks(recording, boot->size, boot->number);
@@ -147,8 +149,9 @@ TrackImage::Built TrackImage::build(Recording recording, std::string_view format
             if (lba >= l.total) continue;  // past the volume: no file reads it
             const std::string at = place(t.cylinder, t.head);
             if (s.size != l.sector_size) {
-                return refused(at + " holds sector " + std::to_string(s.number) + " of " + std::to_string(s.size) +
-                               " bytes where the disk's sectors hold " + std::to_string(l.sector_size));
+                return refused(at + " holds sector " + std::to_string(s.number) + " of " +
+                               std::to_string(s.size) + " bytes where the disk's sectors hold " +
+                               std::to_string(l.sector_size));
             }
             if (const RecordedSector* earlier = placed[lba]) {
                 if (!same_sector(*earlier, s, pool)) {
