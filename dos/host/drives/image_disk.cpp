@@ -106,10 +106,7 @@ std::string listed_name(const fat::DirEntry& e) {
 std::string image_problem(const fs::path& image) { return ImageDisk::open_image(image).error; }
 
 ImageVolume::Opening ImageVolume::open(const fs::path& image, bool read_only) {
-    std::string error;
-    std::unique_ptr<fat::BlockDevice> device = images::open_image_device(image, error, read_only);
-    if (!device) return {nullptr, error};
-    fat::Volume::Mounted mounted = fat::Volume::mount(std::move(device));
+    fat::Volume::Mounted mounted = images::open_volume(image, read_only);
     if (!mounted.volume) return {nullptr, mounted.error};
     auto opened = std::make_shared<ImageVolume>();
     opened->volume = std::move(mounted.volume);

@@ -29,6 +29,16 @@ constexpr std::array<TrackFormat, 3> TRACK_FORMATS{{
     {"CopyQM", is_copyqm, read_copyqm},
 }};
 
+// Whether the first bytes of a raw file could begin a FAT disk: a boot
+// sector starts with a jump, a partition table ends its sector with 55AAh,
+// and a disk of DOS 1 starts its FAT with a media byte and FFh FFh.
+bool could_be_a_disk(fat::BlockDevice& device) {
+    std::array<std::uint8_t, 515> start{};
+    if (device.size() < start.size() || !device.read(0, start)) return true;  // let the FAT reader say why
+    return start[0] == 0xEB || start[0] == 0xE9 || (start[510] == 0x55 && start[511] == 0xAA) ||
+           (start[512] >= 0xF0 && start[513] == 0xFF && start[514] == 0xFF);
+}
+
 }  // namespace
 
 std::unique_ptr<fat::BlockDevice> open_image_device(const std::filesystem::path& path, std::string& error,
@@ -61,6 +71,21 @@ std::unique_ptr<fat::BlockDevice> open_image_device(const std::filesystem::path&
     TrackImage::Built built = format->read(bytes);
     if (!built.image) error = built.error;
     return std::move(built.image);
+}
+
+fat::Volume::Mounted open_volume(const std::filesystem::path& path, bool read_only) {
+    std::string error;
+    std::unique_ptr<fat::BlockDevice> device = open_image_device(path, error, read_only);
+    if (!device) return {nullptr, error};
+    const bool raw = dynamic_cast<RawImage*>(device.get()) != nullptr;
+    const bool disk_like = !raw || could_be_a_disk(*device);
+    fat::Volume::Mounted mounted = fat::Volume::mount(std::move(device));
+    if (!mounted.volume && !disk_like) {
+        mounted.error =
+            "it begins with no FAT boot sector, partition table or DOS 1 FAT, and with no header of an "
+            "ImageDisk (\"IMD \"), TeleDisk (\"TD\", \"td\") or CopyQM (\"CQ\") image";
+    }
+    return mounted;
 }
 
 }  // namespace dos::images

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dos/host/fat/block_device.h"
+#include "dos/host/fat/volume.h"
 
 namespace dos::images {
 
@@ -16,5 +17,9 @@ namespace dos::images {
 // content is no readable image.
 std::unique_ptr<fat::BlockDevice> open_image_device(const std::filesystem::path& path, std::string& error,
                                                     bool read_only);
+
+// The FAT volume of an image file, or one line saying why there is none;
+// a file that is no disk image of any kind says what was looked for.
+fat::Volume::Mounted open_volume(const std::filesystem::path& path, bool read_only);
 
 }  // namespace dos::images
