@@ -1,5 +1,6 @@
 #include "dos/host/drives/images/teledisk_image.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,18 @@ constexpr std::uint8_t LARGEST_PATTERN_POWER = 13;  // 2^13 bytes: the largest s
 enum : std::uint8_t { RAW = 0, PATTERN = 1, RUNS = 2 };
 
 TrackImage::Built damaged(const std::string& why) { return {nullptr, "damaged TeleDisk image: " + why}; }
+
+// The CRC's step for each value of its top byte and the next byte.
+constexpr std::array<std::uint16_t, 256> crc_table() {
+    std::array<std::uint16_t, 256> t{};
+    for (std::uint32_t i = 0; i < t.size(); ++i) {
+        std::uint32_t crc = i << 8;
+        for (int k = 0; k < 8; ++k) crc = (crc << 1) ^ ((crc & 0x8000) != 0 ? 0xA097 : 0);
+        t[i] = static_cast<std::uint16_t>(crc);
+    }
+    return t;
+}
+constexpr std::array<std::uint16_t, 256> CRC_TABLE = crc_table();
 
 // Expands a data block into the sector: empty when it fills it exactly,
 // else what is wrong.
@@ -74,11 +87,7 @@ std::string unpack(std::uint8_t method, std::span<const std::uint8_t> block, std
 }  // namespace
 
 std::uint16_t teledisk_crc(std::span<const std::uint8_t> bytes, std::uint16_t crc) {
-    for (const std::uint8_t b : bytes) {
-        crc = static_cast<std::uint16_t>(crc ^ (b << 8));
-        for (int i = 0; i < 8; ++i)
-            crc = static_cast<std::uint16_t>((crc << 1) ^ ((crc & 0x8000) != 0 ? 0xA097 : 0));
-    }
+    for (const std::uint8_t b : bytes) crc = static_cast<std::uint16_t>(crc << 8 ^ CRC_TABLE[(crc >> 8) ^ b]);
     return crc;
 }
 

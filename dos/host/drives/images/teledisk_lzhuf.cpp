@@ -7,30 +7,40 @@ namespace {
 
 constexpr std::uint16_t REBUILD_AT = 0x8000;
 
-// Bits of the stream, most significant first.
+// Bits of the stream, most significant first, taken from a buffer that
+// holds the next bytes.
 class Bits {
   public:
     explicit Bits(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-    // The next bit, or nothing past the end.
-    std::optional<int> bit() {
-        if (at_ / 8 >= bytes_.size()) return std::nullopt;
-        const int b = (bytes_[at_ / 8] >> (7 - at_ % 8)) & 1;
-        ++at_;
-        return b;
+    // The next bit, or -1 past the end.
+    int bit() {
+        if (count_ == 0 && !fill()) return -1;
+        --count_;
+        return static_cast<int>((buffer_ >> count_) & 1);
     }
     std::optional<std::uint32_t> bits(int n) {
         std::uint32_t v = 0;
         for (int i = 0; i < n; ++i) {
-            const std::optional<int> b = bit();
-            if (!b) return std::nullopt;
-            v = v << 1 | static_cast<std::uint32_t>(*b);
+            const int b = bit();
+            if (b < 0) return std::nullopt;
+            v = v << 1 | static_cast<std::uint32_t>(b);
         }
         return v;
     }
 
   private:
+    bool fill() {
+        while (count_ <= 56 && at_ < bytes_.size()) {
+            buffer_ = buffer_ << 8 | bytes_[at_++];
+            count_ += 8;
+        }
+        return count_ > 0;
+    }
+
     std::span<const std::uint8_t> bytes_;
     std::size_t at_ = 0;
+    std::uint64_t buffer_ = 0;
+    int count_ = 0;  // bits of buffer_ not yet taken, its lowest
 };
 
 }  // namespace
@@ -129,9 +139,9 @@ std::optional<std::vector<std::uint8_t>> expand(std::span<const std::uint8_t> st
     for (;;) {
         int node = tree.child(AdaptiveTree::ROOT);
         while (node < AdaptiveTree::NODES) {
-            const std::optional<int> b = in.bit();
-            if (!b) return out;  // the stream ends here
-            node = tree.child(node + *b);
+            const int b = in.bit();
+            if (b < 0) return out;  // the stream ends here
+            node = tree.child(node + b);
         }
         const int symbol = node - AdaptiveTree::NODES;
         tree.update(symbol);
