@@ -87,6 +87,21 @@ TEST(ImdImage, EveryReadableRecordTypeGivesBackTheRawImage) {
     EXPECT_EQ(v.volume->create(Dir{}, "NEW.TXT", 0).error, dos::ERROR_WRITE_PROTECT);
 }
 
+TEST(ImdImage, WhatDsktransWritesReadsBackAsTheRawImage) {
+    if (const std::string why = lacking({"dsktrans"}); !why.empty()) GTEST_SKIP() << why;
+    kt_test::ScratchFolder tmp;
+    const Bytes raw = sample();
+    write_file(tmp.path() / "raw.img", raw);
+    const Tool made = run_tool(tool_path("dsktrans"), {"-itype", "raw", (tmp.path() / "raw.img").string(), "-otype",
+                                                        "imd", (tmp.path() / "disk.imd").string()});
+    ASSERT_EQ(made.status, 0) << made.out;
+    std::unique_ptr<TrackImage> image = parsed(read_bytes(tmp.path() / "disk.imd"));
+    ASSERT_TRUE(image);
+    Bytes back(raw.size());
+    ASSERT_TRUE(image->read(0, back));
+    EXPECT_TRUE(back == raw);
+}
+
 // Whatever the kind of mark, a sector without good data fails the read of
 // its file; the other files read as before.
 TEST(ImdImage, UnavailableAndBadSectorsAreReadErrorsOfTheirFile) {
