@@ -8,20 +8,12 @@
 #include <algorithm>
 
 #include "tests/e2e/kit_support.h"
+#include "tests/e2e/outside_tool.h"
 #include "tests/support/built_programs.h"
 #include "tests/support/tool_lookup.h"
 
 namespace kit_test {
 namespace {
-
-kt_test::ProcessResult tool(const std::string& name, const std::vector<std::string>& args) {
-    kt_test::ProcessRun run;
-    run.program = kt_test::find_tool(name).string();
-    run.args = args;
-    run.env["MTOOLS_SKIP_CHECK"] = "1";
-    run.give_up_after = std::chrono::seconds(60);
-    return kt_test::run_process(run);
-}
 
 kt_test::ProcessResult run_in(const fs::path& dir, const std::string& program,
                               const std::vector<std::string>& args, const std::string& dosdrives) {
@@ -41,17 +33,17 @@ TEST(KitImageDamage, TheCheckerBuildSaysProblemReadingForADirectoryLeadingBackTo
     const kt_test::ScratchFolder root("kit_damage");
     const fs::path dir = root.path();
     const std::string image = (dir / "a.img").string();
-    ASSERT_EQ(tool("mkfs.fat", {"-C", image, "1440"}).status, 0);
-    ASSERT_EQ(tool("mmd", {"-i", image, "::SUB", "::SUB/ROOTLNK"}).status, 0);
+    ASSERT_EQ(outside_tool("mkfs.fat", {"-C", image, "1440"}).status, 0);
+    ASSERT_EQ(outside_tool("mmd", {"-i", image, "::SUB", "::SUB/ROOTLNK"}).status, 0);
     write_file(dir / "f.txt", "in SUB");
-    ASSERT_EQ(tool("mcopy", {"-i", image, (dir / "f.txt").string(), "::SUB/F.TXT"}).status, 0);
+    ASSERT_EQ(outside_tool("mcopy", {"-i", image, (dir / "f.txt").string(), "::SUB/F.TXT"}).status, 0);
     // ROOTLNK's start cluster set to 0.
     std::string bytes = read_file(image);
     const std::size_t entry = bytes.find("ROOTLNK    ");
     ASSERT_NE(entry, std::string::npos);
     bytes[entry + 26] = bytes[entry + 27] = '\0';
     write_file(image, bytes);
-    const kt_test::ProcessResult fsck = tool("fsck.fat", {"-n", image});
+    const kt_test::ProcessResult fsck = outside_tool("fsck.fat", {"-n", image});
     EXPECT_NE(fsck.out.find("Start does point to root directory"), std::string::npos) << fsck.out;
 
     const fs::path checker = dir / "DISKCHEK.EXE";
@@ -70,9 +62,10 @@ TEST(KitImageDamage, ImagesThatCannotBeADriveSayWhatTheyAre) {
         GTEST_SKIP() << missing;
     const kt_test::ScratchFolder root("kit_damage");
     const fs::path dir = root.path();
-    ASSERT_EQ(tool("mformat", {"-C", "-i", (dir / "cut.img").string(), "-f", "1440", "::"}).status, 0);
+    ASSERT_EQ(outside_tool("mformat", {"-C", "-i", (dir / "cut.img").string(), "-f", "1440", "::"}).status,
+              0);
     fs::resize_file(dir / "cut.img", 1000 * 512);
-    ASSERT_EQ(tool("mkfs.fat", {"-F", "32", "-C", (dir / "fat32.img").string(), "70000"}).status, 0);
+    ASSERT_EQ(outside_tool("mkfs.fat", {"-F", "32", "-C", (dir / "fat32.img").string(), "70000"}).status, 0);
     struct Case {
         const char* image;
         const char* reason;

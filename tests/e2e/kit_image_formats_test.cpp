@@ -11,6 +11,7 @@
 #include "tests/dos/fat/td0_writer.h"
 #include "tests/e2e/json_fields.h"
 #include "tests/e2e/kit_support.h"
+#include "tests/e2e/outside_tool.h"
 #include "tests/support/built_programs.h"
 #include "tests/support/tool_lookup.h"
 
@@ -29,10 +30,8 @@ class FormatSet {
             for (const char* type : {"tele", "copyqm"}) {
                 const fs::path out =
                     path() / (std::string(disk) + (type == std::string("tele") ? ".td0" : ".cqm"));
-                kt_test::ProcessRun run;
-                run.program = kt_test::find_tool("dsktrans").string();
-                run.args = {"-itype", "raw", "-otype", type, raw.string(), out.string()};
-                const kt_test::ProcessResult made = kt_test::run_process(run);
+                const kt_test::ProcessResult made =
+                    outside_tool("dsktrans", {"-itype", "raw", "-otype", type, raw.string(), out.string()});
                 EXPECT_EQ(made.status, 0) << made.err;
             }
             const std::string bytes = read_file(raw);
@@ -75,7 +74,7 @@ TEST(KitImageFormats, TeleDiskAndCopyQmSetsInstallAsTheRawSetDoes) {
     ASSERT_EQ(raw.status, 0) << raw.out << raw.err;
     const std::map<std::string, std::string> raw_files = tree_snapshot(set.path() / "C");
     for (const std::string disks : {"disk1.td0,disk2.td0", "disk1.cqm,disk2.cqm",
-                                     "disk1-advanced.td0,disk2-advanced.td0", "disk1.cqm,disk2.td0"}) {
+                                    "disk1-advanced.td0,disk2-advanced.td0", "disk1.cqm,disk2.td0"}) {
         SCOPED_TRACE(disks);
         const std::string second = disks.substr(disks.find(',') + 1);
         const std::string before = read_file(set.path() / second);

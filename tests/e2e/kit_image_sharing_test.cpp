@@ -9,21 +9,13 @@
 #include <unistd.h>
 
 #include "tests/e2e/kit_support.h"
+#include "tests/e2e/outside_tool.h"
 #include "tests/e2e/staged_run.h"
 #include "tests/support/built_programs.h"
 #include "tests/support/tool_lookup.h"
 
 namespace kit_test {
 namespace {
-
-kt_test::ProcessResult tool(const std::string& name, const std::vector<std::string>& args) {
-    kt_test::ProcessRun run;
-    run.program = kt_test::find_tool(name).string();
-    run.args = args;
-    run.env["MTOOLS_SKIP_CHECK"] = "1";
-    run.give_up_after = std::chrono::seconds(60);
-    return kt_test::run_process(run);
-}
 
 bool locked_by_someone(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -41,7 +33,7 @@ TEST(KitImageSharing, AFileAnotherProgramAddsDuringTheInstallSurvivesIt) {
     const fs::path dir = root.path();
     for (const char* disk : {"disk1.img", "disk2.img"}) fs::copy_file(DemoDrives::demo() / disk, dir / disk);
     const std::string c_image = (dir / "c.img").string();
-    ASSERT_EQ(tool("mkfs.fat", {"-C", c_image, "16384"}).status, 0);
+    ASSERT_EQ(outside_tool("mkfs.fat", {"-C", c_image, "16384"}).status, 0);
     const std::string other = noise(300 * 1024);
     write_file(dir / "other.bin", other);
 
@@ -57,7 +49,7 @@ TEST(KitImageSharing, AFileAnotherProgramAddsDuringTheInstallSurvivesIt) {
                    sources_free =
                        !locked_by_someone(dir / "disk1.img") && !locked_by_someone(dir / "disk2.img");
                    const kt_test::ProcessResult added =
-                       tool("mcopy", {"-i", c_image, (dir / "other.bin").string(), "::OTHER.BIN"});
+                       outside_tool("mcopy", {"-i", c_image, (dir / "other.bin").string(), "::OTHER.BIN"});
                    EXPECT_EQ(added.status, 0) << added.err;
                },
                "\n"}});
@@ -66,10 +58,10 @@ TEST(KitImageSharing, AFileAnotherProgramAddsDuringTheInstallSurvivesIt) {
     EXPECT_NE(r.out.find("Korval Thrane is now installed."), std::string::npos) << r.out;
     EXPECT_TRUE(sources_free) << "the installer holds a lock on a source image it only reads";
 
-    const kt_test::ProcessResult fsck = tool("fsck.fat", {"-n", c_image});
+    const kt_test::ProcessResult fsck = outside_tool("fsck.fat", {"-n", c_image});
     EXPECT_EQ(fsck.status, 0) << fsck.out << fsck.err;
     const auto copied_out = [&](const std::string& name) {
-        const kt_test::ProcessResult out = tool("mcopy", {"-n", "-i", c_image, "::" + name, "-"});
+        const kt_test::ProcessResult out = outside_tool("mcopy", {"-n", "-i", c_image, "::" + name, "-"});
         EXPECT_EQ(out.status, 0) << name << out.err;
         return out.out;
     };
