@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedCopyQm,
                                                   "its header's checksum does not match"},
                                            Damage{"data_crc", [](Bytes& c) { c[c.size() - 1] ^= 1; },
                                                   "its data's CRC does not match"},
-                                           Damage{"cut", [](Bytes& c) { c.resize(c.size() - 3000); },
+                                           Damage{"cut", [](Bytes& c) { c.erase(c.end() - 3000, c.end()); },
                                                   "damaged CopyQM image: its data"},
                                            Damage{"past_the_disk",
                                                   [](Bytes& c) {

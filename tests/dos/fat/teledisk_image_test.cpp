@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                    td0_test::Options options;
                    options.advanced = true;
                    t = td0_test::to_td0(raw, {2, 1, 8}, options);
-                   t.resize(t.size() - 6);
+                   t.erase(t.end() - 6, t.end());
                },
                "damaged TeleDisk image: "},
         Damage{"comment_crc",
