@@ -223,6 +223,7 @@ bool HostMachine::program_in_drive() const { return state_->program.in_drive(); 
 std::uint8_t HostMachine::read_char_no_echo() {
     const std::optional<std::uint8_t> key = state_->keyboard.next();
     if (!key) state_->end_by_break();
+    state_->drives.waited_for_key();
     return *key;
 }
 

@@ -74,6 +74,7 @@ DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir, Notice 
         ImageVolume::Opening opened = ImageVolume::open(p, read_only);
         if (!opened.image) return nullptr;
         images.push_back({*file, opened.image});
+        images_.push_back(opened.image);
         return opened.image;
     };
     for (const MappedDrive& m : map) {
@@ -183,6 +184,10 @@ void DriveTable::change_disks_by_hand() {
         const Drive* d = drive(static_cast<int>(i));
         if (d != nullptr && d->disks.size() > 1) put_in(static_cast<int>(i), (d->in + 1) % d->disks.size());
     }
+}
+
+void DriveTable::waited_for_key() {
+    for (const std::shared_ptr<ImageVolume>& image : images_) image->volume->expect_outside_changes();
 }
 
 void DriveTable::put_in(int drive, std::size_t disk) {

@@ -18,6 +18,8 @@
 
 namespace dos::host {
 
+struct ImageVolume;
+
 struct Drive {
     std::vector<std::unique_ptr<Disk>> disks;  // never empty
     std::size_t in = 0;                        // the disk in the drive
@@ -67,11 +69,15 @@ class DriveTable {
     bool change_disk_for(int drive, const std::function<bool(Disk&)>& holds);
     // Ctrl-F4: the next disk in every drive with a list, as emulators do.
     void change_disks_by_hand();
+    // The program waited for a key: another program may have written an
+    // image meanwhile, which each image's next change first looks for.
+    void waited_for_key();
 
   private:
     void put_in(int drive, std::size_t disk);
 
     std::array<std::optional<Drive>, 26> drives_;
+    std::vector<std::shared_ptr<ImageVolume>> images_;
     int current_ = 0;
     Notice tell_;
 };

@@ -2,7 +2,7 @@
 
 #include "dos/host/drives/dos_name.h"
 #include "dos/host/fat/block_device.h"
-#include "dos/host/drives/images/imd_image.h"
+#include "dos/host/drives/images/image_file.h"
 #include "dos/host/files/file_table.h"
 #include "dos/host/drives/free_space.h"
 
@@ -106,15 +106,10 @@ std::string listed_name(const fat::DirEntry& e) {
 std::string image_problem(const fs::path& image) { return ImageDisk::open_image(image).error; }
 
 ImageVolume::Opening ImageVolume::open(const fs::path& image, bool read_only) {
-    std::string error;
-    std::unique_ptr<fat::BlockDevice> device = fat::open_image_device(image, error, read_only);
-    if (!device) return {nullptr, error};
-    const bool elsewhere = device->written_elsewhere();
-    fat::Volume::Mounted mounted = fat::Volume::mount(std::move(device));
+    fat::Volume::Mounted mounted = images::open_volume(image, read_only);
     if (!mounted.volume) return {nullptr, mounted.error};
     auto opened = std::make_shared<ImageVolume>();
     opened->volume = std::move(mounted.volume);
-    opened->written_elsewhere = elsewhere;
     return {std::move(opened), {}};
 }
 
@@ -125,7 +120,7 @@ ImageDisk::Opening ImageDisk::open_image(const fs::path& image, bool write_prote
 }
 
 std::uint16_t ImageDisk::fault(std::uint16_t fat_error) {
-    if (fat_error == ERROR_WRITE_PROTECT && !tab_ && image_->written_elsewhere && !image_->told) {
+    if (fat_error == ERROR_WRITE_PROTECT && !tab_ && volume_->written_elsewhere() && !image_->told) {
         image_->told = true;
         if (tell_) tell_();
     }

@@ -22,12 +22,12 @@ struct ImageVolume {
         std::shared_ptr<ImageVolume> image;
         std::string error;  // one line: why the file cannot be a FAT disk
     };
-    // read_only: no disk on it will write, so it is opened for reading only.
+    // read_only: no disk on it will write. Either way it is opened for
+    // reading only until its first write.
     static Opening open(const std::filesystem::path& image, bool read_only);
 
     std::unique_ptr<fat::Volume> volume;
-    bool written_elsewhere = false;  // write-protected because another program writes it
-    bool told = false;               // and the user has been told so
+    bool told = false;  // that another program writes it, so it is write-protected
 };
 
 class ImageDisk final : public Disk {

@@ -6,11 +6,19 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace dos::fat {
+
+// What another program's write changes in the file behind a device.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // the file's modification time, in the host's finest unit
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
 
 class BlockDevice {
   public:
@@ -23,6 +31,12 @@ class BlockDevice {
     [[nodiscard]] virtual bool writable() const = 0;
     // Read only because another program holds the image for writing.
     [[nodiscard]] virtual bool written_elsewhere() const { return false; }
+    // Readies a writable() device for its first write; false when it turns
+    // out that it may not be written after all.
+    [[nodiscard]] virtual bool prepare_write() { return writable(); }
+    // The stamp of the file behind it now; nothing for a device that no
+    // other program can reach.
+    [[nodiscard]] virtual std::optional<FileStamp> stamp() const { return std::nullopt; }
 
     // False when the range leaves the device or the host fails.
     [[nodiscard]] bool read(std::uint64_t offset, std::span<std::uint8_t> bytes);
@@ -63,6 +77,9 @@ class VolumeWindow final : public BlockDevice {
 
     [[nodiscard]] std::uint64_t size() const override { return end_; }
     [[nodiscard]] bool writable() const override { return device_->writable(); }
+    [[nodiscard]] bool written_elsewhere() const override { return device_->written_elsewhere(); }
+    [[nodiscard]] bool prepare_write() override { return device_->prepare_write(); }
+    [[nodiscard]] std::optional<FileStamp> stamp() const override { return device_->stamp(); }
 
   private:
     bool do_read(std::uint64_t offset, std::span<std::uint8_t> bytes) override {

@@ -27,6 +27,9 @@ class FatTable {
     // it loops, leaves the data area or runs into a free or bad cluster.
     [[nodiscard]] std::optional<std::vector<std::uint32_t>> chain(std::uint32_t first) const;
 
+    // Whether the two hold the same entries (another program's changes show).
+    [[nodiscard]] bool same_entries(const FatTable& other) const { return bytes_ == other.bytes_; }
+
     [[nodiscard]] std::uint32_t free_count() const;
     // A free cluster, searched from the last one handed out; 0 when none.
     [[nodiscard]] std::uint32_t find_free();

@@ -82,6 +82,10 @@ std::string from_bpb(const std::array<std::uint8_t, SECTOR>& s, std::uint64_t of
     g.total_sectors = small_total != 0 ? small_total : load_le32(b.subspan<32, 4>());
     g.media = s[21];
     g.sectors_per_fat = load_le16(b.subspan<22, 2>());
+    // FAT32 keeps its FAT's size in a field of its own and no root area.
+    if (g.sectors_per_fat == 0 && g.root_entries == 0 && load_le32(b.subspan<36, 4>()) != 0) {
+        return "a FAT32 disk, which DOS 5 cannot read";
+    }
     return complete(g, room);
 }
 
@@ -125,6 +129,8 @@ bool fat_partition_type(std::uint8_t type) {
     return type == 0x01 || type == 0x04 || type == 0x06 || type == 0x0E;
 }
 
+bool fat32_partition_type(std::uint8_t type) { return type == 0x0B || type == 0x0C; }
+
 // A partition table rather than a boot sector gone bad: every entry's boot
 // flag is 00h or 80h and some entry is in use.
 bool holds_partition_table(const std::array<std::uint8_t, SECTOR>& s) {
@@ -146,6 +152,12 @@ GeometryResult read_geometry(BlockDevice& device) {
     Geometry g;
     const std::string bpb_error = from_bpb(sector, 0, Room{device.size(), false}, g);
     if (bpb_error.empty()) return {g, {}};
+    // A sound boot sector that only claims more than the image holds is a
+    // floppy cut short, whatever partition entry it carries (mformat
+    // describes the disk itself in one).
+    if (Geometry unbounded; from_bpb(sector, 0, Room{UINT64_MAX, false}, unbounded).empty()) {
+        return {std::nullopt, bpb_error};
+    }
 
     if (sector[510] == 0x55 && sector[511] == 0xAA) {
         // A hard disk: the first FAT partition of the table is the drive,
@@ -168,6 +180,11 @@ GeometryResult read_geometry(BlockDevice& device) {
     }
     if (from_media_byte(device, g)) return {g, {}};
     if (holds_partition_table(sector)) {
+        for (int i = 0; i < 4; ++i) {
+            if (fat32_partition_type(sector[446 + 16 * i + 4])) {
+                return {std::nullopt, "its FAT partition is FAT32, which DOS 5 cannot read"};
+            }
+        }
         return {std::nullopt, "no FAT12 or FAT16 partition in the partition table"};
     }
     return {std::nullopt, bpb_error};

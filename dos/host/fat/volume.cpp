@@ -25,7 +25,26 @@ bool is_dot_entry(const DirEntry& e) { return e.raw[0] == '.'; }
 
 }  // namespace
 
+// Brackets one change: checked before, and the image's stamp after it
+// taken as what this volume left.
+class Volume::Change {
+  public:
+    explicit Change(Volume& v) : v_(v), error_(v.begin_change()) {}
+    ~Change() {
+        if (error_ == 0) v_.stamp_ = v_.device_->stamp();
+    }
+    Change(const Change&) = delete;
+    Change& operator=(const Change&) = delete;
+    [[nodiscard]] std::uint16_t error() const { return error_; }
+
+  private:
+    Volume& v_;
+    std::uint16_t error_;
+};
+
 Volume::Mounted Volume::mount(std::unique_ptr<BlockDevice> device) {
+    // Taken before anything is read: a change made while mounting shows.
+    const std::optional<FileStamp> stamp = device->stamp();
     GeometryResult found = read_geometry(*device);
     if (!found.geometry) return {nullptr, found.error};
     const Geometry& g = *found.geometry;
@@ -36,7 +55,54 @@ Volume::Mounted Volume::mount(std::unique_ptr<BlockDevice> device) {
     if (!fat) return {nullptr, "the FAT cannot be read"};
     std::unique_ptr<Volume> v(new Volume(std::move(window), g, std::move(*fat)));
     v->claim_tree(Dir{}, 0);
+    v->stamp_ = stamp;
     return {std::move(v), {}};
+}
+
+std::uint16_t Volume::begin_change() {
+    if (!device_->writable() || !device_->prepare_write()) return ERROR_WRITE_PROTECT;
+    const std::optional<FileStamp> now = device_->stamp();
+    if (!reshaped_ && !check_due_ && now == stamp_) return 0;
+    check_due_ = false;
+    reshaped_ = reshaped_ || (now && stamp_ && now->size != stamp_->size);
+    if (reshaped_) return ERROR_WRITE_FAULT;
+    return catch_up();
+}
+
+std::uint16_t Volume::catch_up() {
+    std::optional<FatTable> on_disk = FatTable::load(*device_, g_);
+    if (!on_disk) return ERROR_READ_FAULT;
+    // An open file is still ours when its slot holds its name, its first
+    // cluster and its size.
+    const auto entry_at = [&](const File& f) -> std::optional<DirEntry> {
+        std::array<std::uint8_t, ENTRY_BYTES> bytes{};
+        if (!device_->read(f.slot, bytes)) return std::nullopt;
+        return DirEntry::decode(bytes);
+    };
+    const auto still_ours = [](const File& f, const std::optional<DirEntry>& e) {
+        return e && e->raw == f.name && e->size == f.size &&
+               e->first_cluster == (f.clusters.empty() ? 0 : f.clusters.front());
+    };
+    bool unchanged = on_disk->same_entries(fat_);
+    for (const auto& [slot, held] : open_files_) {
+        const std::shared_ptr<File> f = held.lock();
+        if (f && !f->broken && !still_ours(*f, entry_at(*f))) unchanged = false;
+    }
+    if (unchanged) return 0;
+
+    // Read afresh, as DOS reads a changed disk: another program's files
+    // are kept, and an open file it changed cannot be trusted any more.
+    fat_ = std::move(*on_disk);
+    std::fill(claims_.begin(), claims_.end(), 0);
+    claim_tree(Dir{}, 0);
+    for (const auto& [slot, held] : open_files_) {
+        const std::shared_ptr<File> f = held.lock();
+        if (!f || f->broken) continue;
+        const std::optional<std::vector<std::uint32_t>> chain =
+            f->clusters.empty() ? std::vector<std::uint32_t>{} : fat_.chain(f->clusters.front());
+        f->broken = !still_ours(*f, entry_at(*f)) || !chain || *chain != f->clusters || !sound(*chain);
+    }
+    return 0;
 }
 
 Volume::Volume(std::unique_ptr<BlockDevice> device, const Geometry& g, FatTable fat)
@@ -124,14 +190,25 @@ Answer<std::optional<Entry>> Volume::find(Dir dir, std::string_view name) {
 
 Answer<Dir> Volume::directory(std::span<const std::string> names) {
     Dir dir;
+    std::vector<std::uint32_t> on_the_way;
     for (const std::string& name : names) {
         const Answer<std::optional<Entry>> found = find(dir, name);
         if (!found.ok()) return {found.error, {}};
         if (!found.value || (found.value->entry.attributes & ATTR_DIRECTORY) == 0) {
             return {ERROR_PATH_NOT_FOUND, {}};
         }
-        // ".." of a directory in the root holds cluster 0: the root.
-        dir = Dir{found.value->entry.first_cluster};
+        // ".." of a directory in the root holds cluster 0: the root. Any
+        // other entry leading back to the root or to a directory on the way
+        // here is damage that would loop: that directory cannot be read, as
+        // a cross-linked one cannot.
+        const std::uint32_t c = found.value->entry.first_cluster;
+        if (!is_dot_entry(found.value->entry)) {
+            if (c == 0 || std::find(on_the_way.begin(), on_the_way.end(), c) != on_the_way.end()) {
+                return {ERROR_READ_FAULT, {}};
+            }
+            on_the_way.push_back(c);
+        }
+        dir = Dir{c};
     }
     return {0, dir};
 }
@@ -212,7 +289,8 @@ Answer<std::uint64_t> Volume::free_slot(Dir dir) {
 }
 
 Answer<Entry> Volume::create(Dir dir, std::string_view name, std::uint8_t attributes) {
-    if (!writable()) return {ERROR_WRITE_PROTECT, {}};
+    const Change change(*this);
+    if (change.error() != 0) return {change.error(), {}};
     const std::optional<RawName> raw = raw_name_of(name);
     if (!raw) return {ERROR_PATH_NOT_FOUND, {}};
     Answer<std::optional<Entry>> found = find(dir, name);
@@ -266,7 +344,8 @@ Answer<Entry> Volume::create(Dir dir, std::string_view name, std::uint8_t attrib
 }
 
 Answer<Entry> Volume::make_dir(Dir dir, std::string_view name) {
-    if (!writable()) return {ERROR_WRITE_PROTECT, {}};
+    const Change change(*this);
+    if (change.error() != 0) return {change.error(), {}};
     const std::optional<RawName> raw = raw_name_of(name);
     if (!raw) return {ERROR_PATH_NOT_FOUND, {}};
     const Answer<std::optional<Entry>> found = find(dir, name);
@@ -310,7 +389,8 @@ Answer<Entry> Volume::make_dir(Dir dir, std::string_view name) {
 }
 
 std::uint16_t Volume::remove(const Entry& e) {
-    if (!writable()) return ERROR_WRITE_PROTECT;
+    const Change change(*this);
+    if (change.error() != 0) return change.error();
     if ((e.entry.attributes & (ATTR_DIRECTORY | ATTR_VOLUME_LABEL)) != 0) return ERROR_ACCESS_DENIED;
     if (const std::uint16_t error = free_long_name(e)) return error;
     const std::array<std::uint8_t, 1> mark{DELETED_MARK};
@@ -330,7 +410,8 @@ std::uint16_t Volume::remove(const Entry& e) {
 }
 
 std::uint16_t Volume::rename(const Entry& e, Dir to, std::string_view name) {
-    if (!writable()) return ERROR_WRITE_PROTECT;
+    const Change change(*this);
+    if (change.error() != 0) return change.error();
     if (e.entry.is_label() || is_dot_entry(e.entry)) return ERROR_ACCESS_DENIED;
     const std::optional<RawName> raw = raw_name_of(name);
     if (!raw) return ERROR_PATH_NOT_FOUND;
@@ -356,6 +437,9 @@ std::uint16_t Volume::rename(const Entry& e, Dir to, std::string_view name) {
     moved.raw = *raw;
     if (to == e.parent) {
         if (const std::uint16_t error = free_long_name(e)) return error;
+        if (const auto open = open_files_.find(e.slot); open != open_files_.end()) {
+            if (const std::shared_ptr<File> f = open->second.lock()) f->name = moved.raw;
+        }
         return write_entry(e.slot, moved);
     }
 
@@ -388,6 +472,7 @@ std::uint16_t Volume::rename(const Entry& e, Dir to, std::string_view name) {
     if (const auto open = open_files_.find(e.slot); open != open_files_.end()) {
         if (const std::shared_ptr<File> f = open->second.lock()) {
             f->slot = slot.value;
+            f->name = moved.raw;
             open_files_[slot.value] = f;
         }
         open_files_.erase(e.slot);
@@ -396,7 +481,8 @@ std::uint16_t Volume::rename(const Entry& e, Dir to, std::string_view name) {
 }
 
 std::uint16_t Volume::set_attributes(const Entry& e, std::uint8_t attributes) {
-    if (!writable()) return ERROR_WRITE_PROTECT;
+    const Change change(*this);
+    if (change.error() != 0) return change.error();
     if ((e.entry.attributes & (ATTR_DIRECTORY | ATTR_VOLUME_LABEL)) != 0) return ERROR_ACCESS_DENIED;
     std::array<std::uint8_t, ENTRY_BYTES> bytes{};
     if (!device_->read(e.slot, bytes)) return ERROR_READ_FAULT;
@@ -416,6 +502,7 @@ std::shared_ptr<File> Volume::open(const Entry& e) {
     }
     auto f = std::make_shared<File>();
     f->slot = e.slot;
+    f->name = e.entry.raw;
     f->size = e.entry.size;
     std::optional<std::vector<std::uint32_t>> chain = fat_.chain(e.entry.first_cluster);
     if (chain && sound(*chain)) {
@@ -505,7 +592,8 @@ std::uint16_t Volume::write_file_entry(const File& f) {
 
 Answer<std::uint32_t> Volume::write(File& f, std::uint32_t position, std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return {0, 0};
-    if (!writable()) return {ERROR_WRITE_PROTECT, 0};
+    const Change change(*this);
+    if (change.error() != 0) return {change.error(), 0};
     if (f.broken) return {ERROR_WRITE_FAULT, 0};
     // A file ends within 4 GiB: what lies beyond is not written.
     std::uint32_t count =
@@ -541,7 +629,8 @@ Answer<std::uint32_t> Volume::write(File& f, std::uint32_t position, std::span<c
 }
 
 std::uint16_t Volume::set_size(File& f, std::uint32_t size) {
-    if (!writable()) return ERROR_WRITE_PROTECT;
+    const Change change(*this);
+    if (change.error() != 0) return change.error();
     if (f.broken) return ERROR_WRITE_FAULT;
     if (size == f.size) return 0;
     const std::uint32_t cb = g_.cluster_bytes();

@@ -46,6 +46,7 @@ struct Answer {
 // An open file. Handles onto the same entry share one.
 struct File {
     std::uint64_t slot = 0;
+    RawName name{};  // the entry's, to tell it from another program's in its slot
     std::uint32_t size = 0;
     std::vector<std::uint32_t> clusters;
     // How many of clusters the FAT chains from the first: those grown
@@ -64,6 +65,16 @@ struct Stamp {
 // being written too short or lost, and clusters lost: data, then the FAT
 // (new clusters before the link to them), then the directory entry; and
 // for a cut or a delete the entry first, then the FAT.
+//
+// Another program may write the image too (mtools takes no lock). As DOS
+// checks a disk for a change before it trusts its buffers, every change
+// here first makes sure that the FAT it holds and the entries of its open
+// files are still the disk's: always at the first change, after a wait for
+// a key, and whenever the image file's size or modification time is not
+// what the last change left. A FAT another program changed is read afresh
+// (its files are kept); an open file whose entry or chain it changed can no
+// longer be read or written; an image whose size it changed is not written
+// again. Nothing is ever written from a stale FAT.
 class Volume {
   public:
     struct Mounted {
@@ -74,6 +85,11 @@ class Volume {
 
     [[nodiscard]] const Geometry& geometry() const { return g_; }
     [[nodiscard]] bool writable() const { return device_->writable(); }
+    // Write-protected because another program holds the image for writing.
+    [[nodiscard]] bool written_elsewhere() const { return device_->written_elsewhere(); }
+    // Another program may have written the image meanwhile (the user was
+    // waiting for a key): the next change checks first.
+    void expect_outside_changes() { check_due_ = true; }
     [[nodiscard]] std::uint32_t free_clusters() const { return fat_.free_count(); }
     // The stamp new and written entries get (the host's local time unless set).
     void set_clock(std::function<Stamp()> clock) { clock_ = std::move(clock); }
@@ -109,7 +125,16 @@ class Volume {
     std::uint16_t set_size(File& f, std::uint32_t size);
 
   private:
+    class Change;
+
     Volume(std::unique_ptr<BlockDevice> device, const Geometry& g, FatTable fat);
+
+    // Before a change: the device ready for writing, and what is held
+    // checked against the disk when it may have been written by another.
+    std::uint16_t begin_change();
+    // Reads the FAT and the open files' entries from the disk, and takes
+    // what another program changed.
+    std::uint16_t catch_up();
 
     // The image offsets of a directory's slots; claims_checked refuses a
     // chain that crosses another.
@@ -148,6 +173,11 @@ class Volume {
     std::vector<std::uint8_t> claims_;
     std::map<std::uint64_t, std::weak_ptr<File>> open_files_;
     std::function<Stamp()> clock_;
+    // The image file as the last change left it, and whether the next
+    // change must look at the disk whatever the stamp says.
+    std::optional<FileStamp> stamp_;
+    bool check_due_ = true;
+    bool reshaped_ = false;  // another program changed the image's size
 };
 
 }  // namespace dos::fat

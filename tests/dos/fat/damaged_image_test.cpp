@@ -3,6 +3,7 @@
 // a write into another file.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 #include "dos/host/fat/format.h"
@@ -181,6 +182,32 @@ TEST(DamagedDirectory, ALoopingOrSelfHoldingDirectoryEnds) {
     EXPECT_EQ(slurp(*s.volume, {"SUB"}, "C.TXT").error, dos::ERROR_READ_FAULT);
     EXPECT_EQ(s.volume->list(Dir{}).value.size(), 4u);
     EXPECT_EQ(slurp(*s.volume, {}, "A.BIN").value, pattern(1536, 1));
+}
+
+// SUB holds ROOTLNK, a directory entry whose start cluster is 0: fsck.fat
+// says it points to the root. Followed, it would lead round the root for
+// ever; it cannot be read, while SUB and the rest of the disk stay sound.
+TEST(DamagedDirectory, AnEntryLeadingBackToTheRootCannotBeRead) {
+    Bytes img = sample();
+    const std::size_t sub_cluster = 512 * (33 + 8 - 2);
+    std::array<std::uint8_t, 32> entry{};
+    std::copy_n("ROOTLNK    ", 11, entry.begin());
+    entry[11] = dos::ATTR_DIRECTORY;
+    std::copy(entry.begin(), entry.end(), img.begin() + sub_cluster + 96);
+    if (have("fsck.fat")) {
+        kt_test::ScratchFolder tmp;
+        write_file(tmp.path() / "root_link.img", img);
+        const Tool fsck = run_tool(tool_path("fsck.fat"), {"-n", (tmp.path() / "root_link.img").string()});
+        EXPECT_NE(fsck.out.find("Start does point to root directory"), std::string::npos) << fsck.out;
+    }
+    Mounted m = mount_bytes(img);
+    ASSERT_TRUE(m.volume);
+    EXPECT_EQ(m.volume->directory(std::vector<std::string>{"SUB", "ROOTLNK"}).error, dos::ERROR_READ_FAULT);
+    EXPECT_EQ(m.volume->directory(std::vector<std::string>{"SUB", "ROOTLNK", "SUB"}).error,
+              dos::ERROR_READ_FAULT);
+    const Dir sub = m.volume->directory(std::vector<std::string>{"SUB"}).value;
+    EXPECT_EQ(m.volume->list(sub).value.size(), 4u);
+    EXPECT_EQ(slurp(*m.volume, {"SUB"}, "C.TXT").value, pattern(100, 3));
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The tests' own ImageDisk writer: a raw floppy image as an .IMD, with the
 // record type of each sector chosen by the test, so that every kind of
-// record, interleaved numbering and the optional cylinder and head maps
-// can be put where a test wants them.
+// record, interleaved numbering, the optional cylinder and head maps, stray
+// sectors and tracks of another sector size can be put where a test wants
+// them.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -55,6 +57,18 @@ struct Options {
         return false;
     };
     std::uint8_t mode = 3;  // 500 kbps MFM
+    // The cylinder each sector's ID names, written on tracks with maps.
+    std::function<std::uint8_t(std::uint32_t, std::uint32_t, std::uint32_t)> id_cylinder =
+        [](std::uint32_t c, std::uint32_t, std::uint32_t) { return static_cast<std::uint8_t>(c); };
+    // Sectors added after a track's own, each compressed to its fill byte.
+    struct Extra {
+        std::uint32_t cylinder, head;
+        std::uint8_t number, fill;
+    };
+    std::vector<Extra> extras;
+    // Tracks written with another size code: each sector the first bytes of
+    // its raw sector.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> size_codes;
 };
 
 inline std::uint8_t record_type(Choice c, bool uniform) {
@@ -79,23 +93,33 @@ inline std::vector<std::uint8_t> to_imd(std::span<const std::uint8_t> raw, const
     for (std::uint32_t c = 0; c < g.cylinders; ++c) {
         for (std::uint32_t h = 0; h < g.heads; ++h) {
             const bool maps = options.with_maps(c, h);
+            const auto other_size = options.size_codes.find({c, h});
+            const std::uint32_t code =
+                other_size != options.size_codes.end() ? other_size->second : g.size_code;
+            std::vector<Options::Extra> extras;
+            for (const Options::Extra& e : options.extras) {
+                if (e.cylinder == c && e.head == h) extras.push_back(e);
+            }
             std::vector<std::uint8_t> numbers;
             for (std::uint32_t s = 0; s < g.sectors; ++s) {
                 // 2:1 interleave on mapped tracks: 1, 10, 2, 11, ...
                 const std::uint32_t half = (g.sectors + 1) / 2;
-                numbers.push_back(static_cast<std::uint8_t>(maps ? (s % 2 == 0 ? s / 2 : half + s / 2) + 1 : s + 1));
+                numbers.push_back(
+                    static_cast<std::uint8_t>(maps ? (s % 2 == 0 ? s / 2 : half + s / 2) + 1 : s + 1));
             }
+            std::vector<std::uint8_t> all = numbers;
+            for (const Options::Extra& e : extras) all.push_back(e.number);
             out.insert(out.end(), {options.mode, static_cast<std::uint8_t>(c),
                                    static_cast<std::uint8_t>(h | (maps ? 0xC0 : 0)),
-                                   static_cast<std::uint8_t>(g.sectors), static_cast<std::uint8_t>(g.size_code)});
-            out.insert(out.end(), numbers.begin(), numbers.end());
+                                   static_cast<std::uint8_t>(all.size()), static_cast<std::uint8_t>(code)});
+            out.insert(out.end(), all.begin(), all.end());
             if (maps) {
-                out.insert(out.end(), g.sectors, static_cast<std::uint8_t>(c));
-                out.insert(out.end(), g.sectors, static_cast<std::uint8_t>(h));
+                for (const std::uint8_t number : all) out.push_back(options.id_cylinder(c, h, number));
+                out.insert(out.end(), all.size(), static_cast<std::uint8_t>(h));
             }
             for (const std::uint8_t number : numbers) {
                 const std::size_t at = ((std::size_t{c} * g.heads + h) * g.sectors + number - 1) * size;
-                const std::span<const std::uint8_t> sector = raw.subspan(at, size);
+                const std::span<const std::uint8_t> sector = raw.subspan(at, std::min(size, 128u << code));
                 const bool uniform =
                     std::all_of(sector.begin(), sector.end(), [&](std::uint8_t b) { return b == sector[0]; });
                 const std::uint8_t type = record_type(options.choose(c, h, number), uniform);
@@ -107,6 +131,7 @@ inline std::vector<std::uint8_t> to_imd(std::span<const std::uint8_t> raw, const
                     out.insert(out.end(), sector.begin(), sector.end());
                 }
             }
+            for (const Options::Extra& e : extras) out.insert(out.end(), {COMPRESSED, e.fill});
         }
     }
     return out;

@@ -105,3 +105,40 @@ TEST(RefusedImage, AFatTooSmallForItsClustersIsRefusedAsFsckRefusesIt) {
 
 }  // namespace
 }  // namespace fat_test
+
+namespace fat_test {
+namespace {
+
+// Images mtools and mkfs.fat made that cannot be a drive are refused in
+// the words of what they are: a floppy cut short (whatever partition entry
+// mformat wrote into its boot sector), a FAT32 disk, a hard disk whose
+// partition is FAT32.
+TEST(RefusedImage, ToolImagesSayWhatTheyAre) {
+    if (const std::string why = lacking({"mformat", "mkfs.fat"}); !why.empty()) GTEST_SKIP() << why;
+    kt_test::ScratchFolder tmp;
+    const fs::path image = tmp.path() / "disk.img";
+
+    ASSERT_EQ(run_tool(tool_path("mformat"), {"-C", "-i", image.string(), "-f", "1440", "::"}).status, 0);
+    Bytes cut = read_bytes(image);
+    cut.resize(1000 * 512);
+    EXPECT_EQ(mount_bytes(cut).error,
+              "the image is shorter than the disk it holds (the boot sector claims 2880 sectors, the image "
+              "has 1000)");
+
+    fs::remove(image);
+    ASSERT_EQ(run_tool(tool_path("mkfs.fat"), {"-F", "32", "-C", image.string(), "70000"}).status, 0);
+    const Bytes fat32 = read_bytes(image);
+    EXPECT_EQ(mount_bytes(fat32).error, "a FAT32 disk, which DOS 5 cannot read");
+
+    Bytes disk(63 * 512, 0);
+    disk.insert(disk.end(), fat32.begin(), fat32.end());
+    disk[446 + 4] = 0x0C;
+    put_le(disk, 446 + 8, 63, 4);
+    put_le(disk, 446 + 12, static_cast<std::uint32_t>(fat32.size() / 512), 4);
+    disk[510] = 0x55;
+    disk[511] = 0xAA;
+    EXPECT_EQ(mount_bytes(disk).error, "its FAT partition is FAT32, which DOS 5 cannot read");
+}
+
+}  // namespace
+}  // namespace fat_test

@@ -1,0 +1,141 @@
+// The demo set as the images preservationists hold: TeleDisk and CopyQM
+// files that libdsk's dsktrans made from the raw images, and a TeleDisk
+// file of advanced compression from the tests' own writer, install as the
+// raw set does and stay untouched; mkdisks verify reads them; each is known
+// by its content, whatever its name; a damaged one is one line and status
+// 64, and a file that is no image says what was looked for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/dos/fat/td0_writer.h"
+#include "tests/e2e/json_fields.h"
+#include "tests/e2e/kit_support.h"
+#include "tests/e2e/outside_tool.h"
+#include "tests/support/built_programs.h"
+#include "tests/support/tool_lookup.h"
+
+namespace kit_test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class FormatSet {
+  public:
+    FormatSet() : root_("kit_formats") {
+        fs::create_directories(path() / "C");
+        for (const char* disk : {"disk1", "disk2"}) {
+            const fs::path raw = path() / (std::string(disk) + ".img");
+            fs::copy_file(DemoDrives::demo() / (std::string(disk) + ".img"), raw);
+            for (const char* type : {"tele", "copyqm"}) {
+                const fs::path out =
+                    path() / (std::string(disk) + (type == std::string("tele") ? ".td0" : ".cqm"));
+                const kt_test::ProcessResult made =
+                    outside_tool("dsktrans", {"-itype", "raw", "-otype", type, raw.string(), out.string()});
+                EXPECT_EQ(made.status, 0) << made.err;
+            }
+            const std::string bytes = read_file(raw);
+            td0_test::Options options;
+            options.advanced = true;
+            options.comment = std::string("Korval Thrane\0", 14);
+            const Bytes td0 =
+                td0_test::to_td0(Bytes(bytes.begin(), bytes.end()), imd_test::FLOPPY_1440, options);
+            write_file(path() / (std::string(disk) + "-advanced.td0"), std::string(td0.begin(), td0.end()));
+        }
+    }
+    fs::path path() const { return root_.path(); }
+
+    kt_test::ProcessResult run(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& dosdrives, const std::string& keys = "") const {
+        kt_test::ProcessRun run;
+        run.program = program;
+        run.args = args;
+        if (!dosdrives.empty()) run.env["DOSDRIVES"] = dosdrives;
+        run.working_dir = path();
+        run.input = keys;
+        return kt_test::run_process(run);
+    }
+    kt_test::ProcessResult install(const std::string& a) const {
+        fs::remove_all(path() / "C" / "KORVAL");
+        return run(KT_INSTALL_PROGRAM, {}, "A=" + a + ";C=C", "c\n\n");
+    }
+
+  private:
+    kt_test::ScratchFolder root_;
+};
+
+bool tools_missing() { return !kt_test::missing_tools({"dsktrans"}).empty(); }
+
+TEST(KitImageFormats, TeleDiskAndCopyQmSetsInstallAsTheRawSetDoes) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer);
+    if (tools_missing()) GTEST_SKIP() << kt_test::missing_tools({"dsktrans"}) << ": libdsk-utils";
+    const FormatSet set;
+    const kt_test::ProcessResult raw = set.install("disk1.img,disk2.img");
+    ASSERT_EQ(raw.status, 0) << raw.out << raw.err;
+    const std::map<std::string, std::string> raw_files = tree_snapshot(set.path() / "C");
+    for (const std::string disks : {"disk1.td0,disk2.td0", "disk1.cqm,disk2.cqm",
+                                    "disk1-advanced.td0,disk2-advanced.td0", "disk1.cqm,disk2.td0"}) {
+        SCOPED_TRACE(disks);
+        const std::string second = disks.substr(disks.find(',') + 1);
+        const std::string before = read_file(set.path() / second);
+        const kt_test::ProcessResult r = set.install(disks);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_TRUE(r.out == raw.out) << r.out;
+        EXPECT_TRUE(tree_snapshot(set.path() / "C") == raw_files);
+        EXPECT_NE(r.err.find("Drive A: now holds " + second), std::string::npos) << r.err;
+        EXPECT_TRUE(read_file(set.path() / second) == before);
+    }
+}
+
+TEST(KitImageFormats, VerifyReadsThemKnownByTheirContentWhateverTheirNames) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::mkdisks);
+    if (tools_missing()) GTEST_SKIP() << kt_test::missing_tools({"dsktrans"}) << ": libdsk-utils";
+    const FormatSet set;
+    fs::copy_file(set.path() / "disk1-advanced.td0", set.path() / "first.img");
+    fs::copy_file(set.path() / "disk2.cqm", set.path() / "second.dsk");
+    const kt_test::ProcessResult r =
+        set.run(KT_MKDISKS_PROGRAM, {"verify", "--json", "first.img", "second.dsk"}, "");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    JsonFields j = parse_json(r.out);
+    EXPECT_EQ(j["disks.0.verdict"], "OK");
+    EXPECT_EQ(j["set.verdict"], "WOULD INSTALL");
+    EXPECT_EQ(j["set.unpacked_size"], std::to_string(fs::file_size(DemoDrives::demo() / "KORVAL.LFF")));
+}
+
+TEST(KitImageFormats, ADamagedImageIsOneLineAndStatus64AndNoImageSaysWhatWasLookedFor) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer, kt_test::built::mkdisks);
+    if (tools_missing()) GTEST_SKIP() << kt_test::missing_tools({"dsktrans"}) << ": libdsk-utils";
+    const FormatSet set;
+    std::string td0 = read_file(set.path() / "disk1.td0");
+    td0[td0.size() / 2] = static_cast<char>(td0[td0.size() / 2] ^ 0x55);
+    write_file(set.path() / "bad.td0", td0);
+    const std::string cqm = read_file(set.path() / "disk1.cqm");
+    write_file(set.path() / "cut.cqm", cqm.substr(0, cqm.size() / 2));
+    write_file(set.path() / "notes.txt", "These are notes, not a floppy.\n" + std::string(2000, ' '));
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    for (const Case c :
+         {Case{"bad.td0", "damaged TeleDisk image: "}, Case{"cut.cqm", "damaged CopyQM image: "},
+          Case{"notes.txt",
+               "no header of an ImageDisk (\"IMD \"), TeleDisk (\"TD\", \"td\") or "
+               "CopyQM (\"CQ\") image"}}) {
+        SCOPED_TRACE(c.file);
+        const kt_test::ProcessResult r = set.install(std::string(c.file) + ",disk2.img");
+        EXPECT_EQ(r.status, 64);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+
+        const kt_test::ProcessResult v =
+            set.run(KT_MKDISKS_PROGRAM, {"verify", "--json", c.file, "disk2.img"}, "");
+        EXPECT_EQ(v.status, 1);
+        JsonFields j = parse_json(v.out);
+        EXPECT_EQ(j["disks.0.verdict"], "FAIL");
+        EXPECT_NE(j["disks.0.reason"].find(c.reason), std::string::npos) << j["disks.0.reason"];
+    }
+}
+
+}  // namespace
+}  // namespace kit_test
