@@ -146,17 +146,24 @@ int OutputFile::finish() {
 }
 
 int OutputFile::commit() {
-    if (finish() == 0 && !temporary_.empty()) {
-        if (existing_ == Existing::REPLACE) {
-            if (::rename(temporary_.c_str(), target_.c_str()) != 0) error_ = errno;
-        } else {
-            error_ = rename_without_replacing(temporary_, target_);
+    finish();
+    {
+        // A stop that comes during the rename is taken once it is done, so
+        // that the status can say which file the name holds.
+        const StopCleanup::Hold hold;
+        if (error_ == 0 && !temporary_.empty()) {
+            if (existing_ == Existing::REPLACE) {
+                if (::rename(temporary_.c_str(), target_.c_str()) != 0) error_ = errno;
+            } else {
+                error_ = rename_without_replacing(temporary_, target_);
+            }
         }
-    }
-    if (error_ == 0) {
-        temporary_.clear();
-        StopCleanup::forget(cleanup_slot_);
-        cleanup_slot_ = -1;
+        if (error_ == 0) {
+            temporary_.clear();
+            StopCleanup::forget(cleanup_slot_);
+            cleanup_slot_ = -1;
+            StopCleanup::result_in_place();
+        }
     }
     const int result = error_;
     discard();
