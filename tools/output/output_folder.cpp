@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "tools/output/link_target.h"
+#include "tools/output/no_replace_rename.h"
 #include "tools/output/stop_cleanup.h"
 #include "tools/output/temporary_name.h"
 
@@ -75,33 +77,13 @@ bool same_file(const fs::path& a, const fs::path& b) {
     return ::lstat(a.c_str(), &x) == 0 && ::lstat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
-// Moves from onto to unless something has that name already.
-int rename_without_replacing(const fs::path& from, const fs::path& to) {
-#ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-#endif
-    // A file system without the flag: a check just before is the best there is.
-    struct stat st {};
-    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-// The folder the name leads to: a link's folder rather than the link.
-fs::path followed(const fs::path& path) {
-    std::error_code failure;
-    if (!fs::is_symlink(path, failure)) return path;
-    const fs::path real = fs::canonical(path, failure);
-    return failure ? path : real;
-}
-
 }  // namespace
 
 OutputFolder::~OutputFolder() { discard(); }
 
 int OutputFolder::create() {
     discard();
-    const fs::path target = followed(path_);
+    const fs::path target = link_target(path_);
     struct stat old {};
     const bool replaces = ::stat(target.c_str(), &old) == 0 && S_ISDIR(old.st_mode);
     const StopCleanup::Hold hold;
@@ -126,7 +108,7 @@ int OutputFolder::commit() {
     conflict_.clear();
     if (temporary_.empty()) return EBADF;
     if (const int error = sync_folders(temporary_, 0)) return error;
-    const fs::path target = followed(path_);
+    const fs::path target = link_target(path_);
     const StopCleanup::Hold hold;
     struct stat old {};
     if (::lstat(target.c_str(), &old) != 0) {
