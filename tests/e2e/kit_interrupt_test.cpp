@@ -40,6 +40,8 @@ kt_test::ProcessResult traced(const fs::path& dir, const std::vector<std::string
     run.args.insert(run.args.end(), command.begin(), command.end());
     run.working_dir = dir;
     run.unset_env.push_back("SOURCE_DATE_EPOCH");
+    // The leak checker of a sanitized build cannot run under ptrace.
+    run.env["ASAN_OPTIONS"] = "detect_leaks=0";
     return kt_test::run_process(run);
 }
 
