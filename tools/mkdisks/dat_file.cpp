@@ -55,9 +55,15 @@ std::string xml_escaped(std::string_view utf8) {
             case '\'':
                 out += "&apos;";
                 break;
+            case '\t':
+            case '\n':
+            case '\r':
+                // As references, which an attribute value keeps as they are.
+                out += "&#" + std::to_string(static_cast<int>(c)) + ";";
+                break;
             default:
                 // XML 1.0 has no form at all for the other control characters.
-                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+                if (static_cast<unsigned char>(c) < 0x20) {
                     out += "\xEF\xBF\xBD";
                 } else {
                     out += c;

@@ -22,7 +22,8 @@ std::string dat_of_disks(const std::vector<std::filesystem::path>& disks, std::s
 std::string dat_text(const std::vector<DiskCheck>& disks, const std::vector<std::size_t>& order,
                      std::string_view version);
 
-// Text as an XML attribute value or character data.
+// Text as an XML attribute value or character data: the markup characters,
+// tabs and line ends as references.
 std::string xml_escaped(std::string_view utf8);
 
 }  // namespace mkdisks
