@@ -17,28 +17,36 @@ namespace diskcheck {
 namespace {
 
 // Opens, sums and closes one listed file and prints its verdict.
-void check_file(RunContext& context, checktable::BufferedStream& file, const checktable::ChecksumRecord& record) {
+void check_file(RunContext& context, checktable::BufferedStream& file, const checktable::ChecksumRecord& record,
+                VerifyListener* listener) {
     PathBuffer path;
     // A damaged record may lack its NUL: its 128 bytes still fit.
     (void)path.append(record.path_text());
-    if (!file.open(path.c_str(), dos::OPEN_READ)) {
-        context.console.text(messages::VERIFY_CANT_OPEN);
-        return;
-    }
-    const checktable::SumResult result = checktable::file_sum(file);
-    const bool closed = file.close();
-    if (result.read_error || !closed) {
-        context.console.text(messages::VERIFY_CANT_READ);
-    } else if (result.sum == record.sum) {
-        context.console.text(messages::VERIFY_OK);
-    } else {
-        context.console.text(messages::VERIFY_MISMATCH);
-    }
+    const FileSum sum = sum_with(file, path.c_str());
+    Verdict verdict = sum.verdict;
+    if (verdict == Verdict::OK && sum.sum != record.sum) verdict = Verdict::MISMATCH;
+    context.console.text(verdict_text(verdict));
+    if (listener != nullptr) listener->listed({record.path_text(), record.sum, sum.sum, verdict});
 }
 
 }  // namespace
 
-RunEnd verify_table(RunContext& context, const char* table_path) {
+FileSum sum_with(checktable::BufferedStream& file, const char* path) {
+    if (!file.open(path, dos::OPEN_READ)) return {Verdict::CANT_OPEN, 0};
+    const checktable::SumResult result = checktable::file_sum(file);
+    const bool closed = file.close();
+    if (result.read_error || !closed) return {Verdict::CANT_READ, 0};
+    return {Verdict::OK, result.sum};
+}
+
+std::string_view verdict_text(Verdict verdict) {
+    // In the order of Verdict.
+    static constexpr std::string_view TEXTS[] = {messages::VERIFY_OK, messages::VERIFY_CANT_OPEN,
+                                                 messages::VERIFY_CANT_READ, messages::VERIFY_MISMATCH};
+    return TEXTS[static_cast<std::uint8_t>(verdict)];
+}
+
+RunEnd verify_table(RunContext& context, const char* table_path, VerifyListener* listener) {
     Console& console = context.console;
     print_banner(console);
 
@@ -82,7 +90,7 @@ RunEnd verify_table(RunContext& context, const char* table_path) {
         const checktable::ChecksumRecord record = checktable::ChecksumRecord::decode(record_bytes);
         console.text(messages::CHECKING_FILE);
         console.padded(record.path_text(), 32);
-        check_file(context, file, record);
+        check_file(context, file, record, listener);
         console.text(messages::LINE_END);
     }
     return table.close() ? RunEnd::COMPLETED : RunEnd::STOPPED;

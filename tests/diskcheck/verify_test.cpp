@@ -137,5 +137,35 @@ TEST_F(VerifyTest, AReadErrorIsReportedOnTheFilesLineAndTheRunGoesOn) {
     EXPECT_EQ(result.status, 0);
 }
 
+// The stage a tool runs prints what the program prints, and tells of each
+// listed file what its line says; a file it could not read has no sum.
+TEST_F(VerifyTest, AToolHearsEachListedFileAsItsLineSaysIt) {
+    struct Heard final : VerifyListener {
+        void listed(const ListedFile& f) override {
+            files.push_back(std::string(f.path) + " " + std::to_string(f.expected) + " " + std::to_string(f.sum) +
+                            " " + std::string(verdict_text(f.verdict)));
+        }
+        std::vector<std::string> files;
+    } heard;
+    install_checker(table_bytes(4, "kordisk1",
+                                {{"A:\\KORVAL.0", 0x0189},
+                                 {"A:\\README.TXT", 0x0051},
+                                 {"A:\\GONE.TXT", 7},
+                                 {"A:\\BAD.TXT", 9}}));
+    sim.add_file("A:\\BAD.TXT", std::string_view("x"));
+    machine.cant_read.insert("A:\\BAD.TXT");
+    const std::string expected = run().output;
+    const std::size_t before = sim.console().size();
+    EXPECT_TRUE(verify_disk(machine, CHECKER, OFFSET, &heard));
+    EXPECT_EQ(sim.console().substr(before), expected);
+    EXPECT_EQ(heard.files, (std::vector<std::string>{"A:\\KORVAL.0 393 393 OK",
+                                                     "A:\\README.TXT 81 80 FAIL (Checksums dont match)",
+                                                     "A:\\GONE.TXT 7 0 FAIL (Cant Open)",
+                                                     "A:\\BAD.TXT 9 0 FAIL (Cant Read)"}));
+    EXPECT_EQ(sum_file(machine, "A:\\README.TXT").sum, 0x0050);
+    EXPECT_EQ(sum_file(machine, "A:\\GONE.TXT").verdict, Verdict::CANT_OPEN);
+    EXPECT_EQ(sum_file(machine, "A:\\BAD.TXT").verdict, Verdict::CANT_READ);
+}
+
 }  // namespace
 }  // namespace diskcheck::testing

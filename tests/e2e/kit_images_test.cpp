@@ -184,8 +184,11 @@ TEST(KitImages, VerifyChecksImagesAndFoldersAndNamesStrayFiles) {
     EXPECT_EQ(good.status, 0) << good.out << good.err;
     EXPECT_EQ(verdicts(good.out).size(), 4u) << good.out;
     // Disk 2 has no checker, as the original set has none: not a failure.
-    EXPECT_NE(good.out.find("== disk2.img\nNo table: the disk holds no DISKCHEK.EXE"), std::string::npos)
+    // It comes second, as the set has it, the second disk 1 after it.
+    EXPECT_NE(good.out.find("== disk2.img (disk 2 of the set)\nNo table: the disk holds no DISKCHEK.EXE"),
+              std::string::npos)
         << good.out;
+    EXPECT_LT(good.out.find("== disk2.img"), good.out.find("== disk1\n")) << good.out;
 
     // A changed KORVAL.0, README.TXT gone and a stray file in its room (the
     // disk is full), all by mtools.

@@ -149,7 +149,10 @@ TEST(KitImd, VerifyReadsImdImagesAndNamesTheFileOfABadSector) {
     EXPECT_EQ(j["disks.0.files.0.sha1"], "null");
     EXPECT_EQ(j["disks.0.files.1.verdict"], "OK");
     EXPECT_EQ(j["set.verdict"], "WOULD NOT INSTALL");
-    EXPECT_NE(j["set.reason"].find("A:\\KORVAL.0 of bad1.imd cannot be read"), std::string::npos) << j["set.reason"];
+    // The installer's own words: it met the read error.
+    EXPECT_NE(j["set.reason"].find("the installer ends with exit code 2: \"ERROR: Read error in file A:\\KORVAL.0\""),
+              std::string::npos)
+        << j["set.reason"];
     const kt_test::ProcessResult text = set.run(KT_MKDISKS_PROGRAM, {"verify", "bad1.imd", "disk2.imd"}, "");
     EXPECT_EQ(verdicts(text.out)["A:\\KORVAL.0"], "FAIL (Cant Read)") << text.out;
     // The installer meets the same read error and stops.

@@ -234,6 +234,8 @@ TEST(KitMkdisks, AFailedRunLeavesTheOutputFolderAsItWas) {
             EXPECT_EQ(lines_of(r.err).size(), 1u) << c.name << ": " << r.err;
         }
         EXPECT_TRUE(after == before) << c.name;
+        EXPECT_EQ(file_names(folder.path()), (std::vector<std::string>{"data.lff", "game.exe", "out", "readme.txt"}))
+            << c.name << ": a temporary is left beside OUT";
     }
 }
 

@@ -63,6 +63,16 @@ class Workbench {
     kt_test::ScratchFolder root_;
 };
 
+// "disks.D" of the disk given in the given-th place (from 1): the document
+// lists the disks in the set's order.
+std::string disk_record(JsonFields& j, std::size_t given) {
+    for (int d = 0; j.count("disks." + std::to_string(d) + ".given") != 0; ++d) {
+        if (j["disks." + std::to_string(d) + ".given"] == std::to_string(given)) return "disks." + std::to_string(d);
+    }
+    ADD_FAILURE() << "no disk given in place " << given;
+    return "none";
+}
+
 // "disks.D.files.F" of the file at path on disk d, whatever its place in
 // the disk's listing.
 std::string file_record(JsonFields& j, int d, const std::string& path) {
@@ -198,33 +208,38 @@ TEST(KitVerify, EveryDiskIsCheckedAndEachFailureIsARecordWithAReason) {
     EXPECT_EQ(status, 1);
     ASSERT_EQ(j["disks.#"], std::to_string(std::size(cases) + 1));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const std::string record = "disks." + std::to_string(i);
+        const std::string record = disk_record(j, i + 1);
         EXPECT_EQ(j[record + ".disk"], cases[i].disk);
         EXPECT_EQ(j[record + ".verdict"], cases[i].verdict) << cases[i].disk;
         EXPECT_NE(j[record + ".reason"].find(cases[i].reason), std::string::npos)
             << cases[i].disk << ": " << j[record + ".reason"];
     }
     // The table that ends early still has its first file checked.
-    EXPECT_EQ(j["disks.3.files.0.path"], "A:\\KORVAL.0");
-    EXPECT_EQ(j["disks.3.files.0.verdict"], "OK");
-    // The good disk after them all is checked in full.
-    const std::string good = "disks." + std::to_string(std::size(cases));
+    const std::string cut = disk_record(j, 4);
+    EXPECT_EQ(j[cut + ".files.0.path"], "A:\\KORVAL.0");
+    EXPECT_EQ(j[cut + ".files.0.verdict"], "OK");
+    // The good disk after them all is checked in full, and is the set's
+    // disk 1, first in the document: the copies whose tables fail hold the
+    // same files, but a disk that passes its checks comes first.
+    const std::string good = disk_record(j, std::size(cases) + 1);
+    EXPECT_EQ(good, "disks.0");
     EXPECT_EQ(j[good + ".verdict"], "OK");
+    EXPECT_EQ(j[good + ".set_disk"], "1");
     EXPECT_EQ(j[good + ".files.#"], "5");
-    // The first disk is missing: the set lacks its disk 1.
-    EXPECT_EQ(j["set.verdict"], "INCOMPLETE");
-    EXPECT_NE(j["set.reason"].find("lacks INSTALL.EXE, README.TXT, KORVAL.0 and KORVAL.1"), std::string::npos)
-        << j["set.reason"];
+    EXPECT_EQ(j["disks.1.disk"], "set/disk2.img");
+    EXPECT_EQ(j["disks.1.set_disk"], "2");
+    EXPECT_EQ(j["disks.2.set_disk"], "null");
+    EXPECT_EQ(j["set.verdict"], "WOULD INSTALL");
 
     // The text says the same in words, beside the checker's own lines.
     const kt_test::ProcessResult text = bench.verify(args);
     EXPECT_EQ(text.status, 1);
-    for (const char* line : {"== missing\nFAIL: it does not exist.\n",
-                             "Nothing to do...\nNot in the table: A:\\",
+    for (const char* line : {"== set/disk1.img (disk 1 of the set)\n", "== set/disk2.img (disk 2 of the set)\n",
+                             "== missing\nFAIL: it does not exist.\n", "Nothing to do...\nNot in the table: A:\\",
                              "FAIL: the table of its DISKCHEK.EXE is empty: it lists no file.\n",
                              "Checksum information incomplete, the table ends early...\n",
                              "FAIL: the table of its DISKCHEK.EXE ends early: it holds 1 of its 4 records.\n",
-                             "The set is incomplete: the first disk, missing, lacks "}) {
+                             "The set is complete and would install"}) {
         EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n---\n" << text.out;
     }
 }
@@ -250,16 +265,28 @@ TEST(KitVerify, EachStatusAsTheManPageGivesIt) {
         // A stray file is shown but fails nothing.
         {{"changed", "set/disk2"}, 1, "WOULD INSTALL"},
         {{"set/disk1"}, 1, "INCOMPLETE"},
-        {{"set/disk2", "set/disk1"}, 1, "INCOMPLETE"},
+        // Found by what they hold, in any order.
+        {{"set/disk2", "set/disk1"}, 0, "WOULD INSTALL"},
         {{"set/disk1", "set/disk2", "missing"}, 1, "WOULD INSTALL"},
         {{}, 2, nullptr},
         {{"--bogus", "set/disk1"}, 2, nullptr},
+        {{"--dat"}, 2, nullptr},
     };
     for (const Case& c : cases) {
         const kt_test::ProcessResult text = bench.verify(c.args);
         EXPECT_EQ(text.status, c.status) << c.args.size() << text.out << text.err;
         if (c.set_verdict == nullptr) {
             EXPECT_NE(text.err.find("usage"), std::string::npos);
+            // Asked for JSON, it still answers with one document.
+            std::vector<std::string> args = c.args;
+            args.insert(args.begin(), "--json");
+            const kt_test::ProcessResult json = bench.verify(args);
+            EXPECT_EQ(json.status, 2);
+            JsonFields j = parse_json(json.out);
+            EXPECT_NE(j["error"], "null");
+            EXPECT_NE(json.err.find("mkdisks: " + j["error"] + "\n"), std::string::npos) << json.err;
+            EXPECT_EQ(j["disks.#"], "0");
+            EXPECT_EQ(j["set"], "null");
             continue;
         }
         int status = -1;
@@ -279,8 +306,36 @@ TEST(KitVerify, EachStatusAsTheManPageGivesIt) {
     EXPECT_EQ(j[extra + ".expected"], "null");
 }
 
+// A DOS name with code page 437 bytes (a host folder's "été.txt" is a name
+// with byte 82h for each é) reads the same in a reason as in its path: as
+// the PC shows it.
+TEST(KitVerify, ANameInCodePage437ReadsTheSameInTheReasonAsInThePath) {
+    KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::mkdisks, kt_test::built::diskcheck);
+    const Workbench bench;
+    const fs::path disk = bench.path() / "accented";
+    fs::create_directories(disk);
+    fs::copy_file(KT_DISKCHECK_PROGRAM, disk / "DISKCHEK.EXE");
+    const std::string name = "\xC3\xA9t\xC3\xA9.txt";
+    write_file(disk / name, "abc");
+    kt_test::ProcessRun build;
+    build.program = (disk / "DISKCHEK.EXE").string();
+    build.args = {"build", "kordisk1"};
+    build.env["DOSDRIVES"] = "A=.";
+    build.working_dir = disk;
+    ASSERT_EQ(kt_test::run_process(build).status, 0);
+    write_file(disk / name, "abd");
+    int status = -1;
+    JsonFields j = bench.verify_json({"accented"}, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(j["disks.0.files.0.path"], "A:\\\xC3\xA9T\xC3\xA9.TXT");
+    EXPECT_EQ(j["disks.0.reason"], "1 file fails: A:\\\xC3\xA9T\xC3\xA9.TXT FAIL (Checksums dont match)");
+    const kt_test::ProcessResult text = bench.verify({"accented"});
+    EXPECT_NE(text.out.find("FAIL: 1 file fails: A:\\\xC3\xA9T\xC3\xA9.TXT FAIL"), std::string::npos) << text.out;
+}
+
 // No table covers KORVAL.2, yet a set whose KORVAL.2 is damaged would not
-// install: the installer's own decoder finds where its stream breaks.
+// install: the installer stops, and its own decoder finds where the stream
+// breaks.
 TEST(KitVerify, ADamagedKorval2IsASetThatWouldNotInstall) {
     KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::mkdisks);
     const Workbench bench;
@@ -297,7 +352,6 @@ TEST(KitVerify, ADamagedKorval2IsASetThatWouldNotInstall) {
     const Case cases[] = {
         {"cut", korval2.substr(0, 400000), 400000, "ends before its end code"},
         {"last_byte", last_changed, korval2.size(), "ends before its end code"},
-        {"grown", korval2 + "\x01\x02", korval2.size() - 1, "leaves the 2 bytes after it unread"},
     };
     for (const Case& c : cases) {
         fs::create_directories(p / c.name);

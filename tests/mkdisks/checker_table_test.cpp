@@ -76,7 +76,7 @@ TEST(CheckerTable, ATableShortOfAFileIsAnError) {
         checker_with_table(mz(100, 1, 100), "DISKCHEK.EXE", {{"SAME.TXT", bytes}, {"SAME.TXT", bytes}});
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("did not list the 2 files of disk 1 (status 0, 1 records)"),
+        EXPECT_NE(std::string(e.what()).find("did not list the 2 files of disk 1 (it ended with 1 record)"),
                   std::string::npos)
             << e.what();
     }

@@ -44,6 +44,10 @@ TEST(CommandLine, RefusesWhatItCannotFollow) {
         {"--install"},
         {"--disk-size", "2880", "demo", "out"},
         {"verify"},
+        {"dat"},
+        {"dat", "--json", "disk1.img"},
+        {"demo", "out", "--dat", "set.dat"},
+        {"verify", "disk1", "--dat"},
     };
     for (const auto& args : refused) {
         EXPECT_THROW(parse(args), UsageError) << (args.empty() ? "(nothing)" : args[0]);
@@ -62,6 +66,39 @@ TEST(CommandLine, VerifyTakesDisksAndNeedsNoBuiltPrograms) {
     EXPECT_TRUE(command.json);
     EXPECT_FALSE(command.hashes);
     EXPECT_TRUE(parse_command_line({"verify", "--hashes", "disk1.imd"}, "", "").hashes);
+}
+
+// "--" ends the options: a disk may be named like one.
+TEST(CommandLine, TwoDashesEndTheOptions) {
+    const Command command = parse_command_line({"verify", "--json", "--", "--hashes", "-h", "--"}, "", "");
+    EXPECT_EQ(command.kind, Command::Kind::VERIFY);
+    EXPECT_TRUE(command.json);
+    EXPECT_FALSE(command.hashes);
+    EXPECT_EQ(command.disks, (std::vector<std::filesystem::path>{"--hashes", "-h", "--"}));
+    EXPECT_EQ(parse({"--", "demo", "out"}).out_dir, "out");
+    EXPECT_EQ(parse({"-h"}).kind, Command::Kind::HELP);
+}
+
+TEST(CommandLine, DatAndVerifyAgainstADat) {
+    const Command dat = parse_command_line({"dat", "disk1.imd", "disk2.imd"}, "", "");
+    EXPECT_EQ(dat.kind, Command::Kind::DAT);
+    EXPECT_EQ(dat.disks.size(), 2u);
+    EXPECT_EQ(parse_command_line({"verify", "--dat", "set.dat", "disk1.img"}, "", "").dat, "set.dat");
+}
+
+// The words alone tell whether a JSON document is owed, before they are
+// understood.
+TEST(CommandLine, VerifyWithJsonIsKnownFromTheWordsAlone) {
+    const std::pair<std::vector<std::string>, bool> cases[] = {
+        {{"verify", "--json"}, true},
+        {{"--json", "verify", "--bogus"}, true},
+        {{"--dat", "verify", "--json", "demo"}, false},  // "verify" is --dat's file
+        {{"--json", "--", "verify"}, true},
+        {{"verify", "--", "--json"}, false},  // a disk of that name
+        {{"demo", "--json", "verify"}, false},
+        {{"verify", "disk1"}, false},
+    };
+    for (const auto& [args, json] : cases) EXPECT_EQ(wants_json(args), json) << args[0] << " " << args[1];
 }
 
 }  // namespace

@@ -64,14 +64,15 @@ TEST(PlanDisks, RefusesADisk2ThatOverflowsByOneByte) {
 }
 
 TEST(PlanDisks, RefusesDisk1FilesThatAloneOverflowIt) {
-    const std::vector<DiskFile> files{{"INSTALL.EXE", 2000 * 512}, {"DISKCHEK.EXE", 847 * 512 + 1}};
+    const std::vector<DiskFile> files{{"INSTALL.EXE", 2000 * 512}, {"README.TXT", 1}, {"DISKCHEK.EXE", 846 * 512 + 1}};
     try {
         plan_disks(FLOPPY_1440, files, 0);
         FAIL() << "no error";
     } catch (const Error& error) {
         const std::string text = error.what();
         EXPECT_NE(text.find("disk 1 overflows"), std::string::npos) << text;
-        EXPECT_NE(text.find("INSTALL.EXE (1,024,000 bytes) and DISKCHEK.EXE"), std::string::npos) << text;
+        EXPECT_NE(text.find("INSTALL.EXE (1,024,000 bytes), README.TXT (1 byte) and DISKCHEK.EXE"), std::string::npos)
+            << text;
         EXPECT_NE(text.find("take 2,848 clusters"), std::string::npos) << text;
     }
 }

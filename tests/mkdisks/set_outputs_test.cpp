@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
     std::map<std::string, std::string> files;
     if (!fs::exists(dir)) return files;
+    if (!fs::is_directory(dir)) return {{"", kt_test::read_file(dir)}};
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
         const std::string name = fs::relative(entry.path(), dir).string();
         if (entry.is_directory()) {
@@ -57,6 +58,12 @@ TEST(SetOutputs, RefusesTakenNamesBeforeMakingAnything) {
         {"disk2.img is a dangling link",
          [](const fs::path& out) { fs::create_symlink(out / "nowhere", out / "disk2.img"); }, true,
          "disk2.img exists; remove it"},
+        {"out is a file",
+         [](const fs::path& out) {
+             fs::remove(out);
+             std::ofstream(out) << "a file";
+         },
+         false, "out exists and is not a folder"},
     };
     for (const Case& c : cases) {
         const Scratch scratch;
@@ -73,6 +80,21 @@ TEST(SetOutputs, RefusesTakenNamesBeforeMakingAnything) {
         }
         EXPECT_EQ(snapshot(out), before) << c.name;
     }
+}
+
+// A set replaces OUT whole: run from inside it, mkdisks would leave the
+// shell in the old folder.
+TEST(SetOutputs, RefusesTheWorkingFolderAndWhatHoldsIt) {
+    const Scratch scratch;
+    fs::create_directories(scratch.path() / "out" / "sub");
+    const fs::path was = fs::current_path();
+    for (const fs::path& here : {scratch.path() / "out", scratch.path() / "out" / "sub"}) {
+        fs::current_path(here);
+        EXPECT_THROW(SetOutputs(scratch.path() / "out", false, DEFAULT_FILE_TIME), Error) << here;
+        EXPECT_THROW(SetOutputs(".", false, DEFAULT_FILE_TIME), Error) << here;
+    }
+    fs::current_path(was);
+    EXPECT_EQ(snapshot(scratch.path()), (std::map<std::string, std::string>{{"out", "/"}, {"out/sub", "/"}}));
 }
 
 // A run that ends before commit() leaves OUT as it found it, even a folder
@@ -95,9 +117,11 @@ TEST(SetOutputs, NothingIsInPlaceBeforeCommitAndNothingLeftWithout) {
     }
     EXPECT_FALSE(fs::exists(out));
     EXPECT_TRUE(fs::exists(scratch.path() / "new"));
+    EXPECT_TRUE(fs::is_empty(scratch.path() / "new")) << "a temporary is left";
 
     fs::create_directories(out / "disk1");  // an empty folder is taken over
     std::ofstream(out / "KORVAL.EXE") << "old game";
+    std::ofstream(out / "NOTES.TXT") << "kept";
     SetOutputs outputs(out, true, 1700000000);
     outputs.write_disks(set);
     outputs.add_image("disk1.img", bytes);
@@ -107,7 +131,10 @@ TEST(SetOutputs, NothingIsInPlaceBeforeCommitAndNothingLeftWithout) {
         {"disk1", "/"},        {"disk1/KORVAL.0", "data"}, {"disk1/README.TXT", "data"},
         {"disk2", "/"},        {"disk2/KORVAL.2", "data"}, {"disk1.img", "data"},
         {"KORVAL.EXE", "data"}};
-    EXPECT_EQ(snapshot(out), expected);
+    std::map<std::string, std::string> with_owners = expected;
+    with_owners["NOTES.TXT"] = "kept";
+    EXPECT_EQ(snapshot(out), with_owners);
+    EXPECT_EQ(snapshot(scratch.path() / "new").size(), with_owners.size() + 1) << "a temporary is left";
     for (const auto& [name, bytes] : expected) {
         struct stat st {};
         ASSERT_EQ(::stat((out / name).c_str(), &st), 0) << name;

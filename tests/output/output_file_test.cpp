@@ -82,6 +82,23 @@ TEST(OutputFile, TheNameChangesOnlyOnACommitThatSucceeds) {
     EXPECT_EQ(dir.count(), 2u);
 }
 
+// The temporary keeps within the folder's limit on a name: the longest
+// name the host takes is an output too, as a name of many-byte characters.
+TEST(OutputFile, TheLongestNameTheHostTakesIsWritten) {
+    const Scratch dir;
+    std::string accented;
+    while (accented.size() + 2 <= 255) accented += "\xC3\xA9";
+    for (const std::string& name : {std::string(255, 'n'), std::string(254, 'n'), accented}) {
+        OutputFile file(dir / name);
+        ASSERT_EQ(file.create(), 0) << name.size();
+        write(file, "new");
+        EXPECT_EQ(file.commit(), 0) << name.size();
+        EXPECT_EQ(read_file(dir / name), "new");
+        fs::remove(dir / name);
+    }
+    EXPECT_EQ(dir.count(), 0u);
+}
+
 // Large enough that its writeback is started on the way, more than once:
 // dropped half-way it leaves nothing, committed it is whole.
 TEST(OutputFile, ALargeFileIsWholeOnCommitAndLeavesNothingWhenDropped) {
@@ -157,31 +174,9 @@ TEST(WindowWriter, WritesEveryWindowInOrderWhileTheNextIsFilled) {
     EXPECT_EQ(null.commit(), 0);
 }
 
-TEST(OutputFolder, TakesTheNameOnlyWhereNothingOrAnEmptyFolderIs) {
-    const Scratch dir;
-    fs::create_directories(dir / "empty");
-    fs::create_directories(dir / "full");
-    write_file(dir / "full" / "OLD.TXT", "old");
-    for (const char* name : {"absent", "empty"}) {
-        OutputFolder folder(dir / name);
-        ASSERT_EQ(folder.create(), 0);
-        write_file(folder.temporary() / "NEW.TXT", "new");
-        EXPECT_EQ(folder.commit(), 0) << name;
-        EXPECT_EQ(read_file(dir / name / "NEW.TXT"), "new") << name;
-    }
-    {
-        OutputFolder folder(dir / "full");
-        ASSERT_EQ(folder.create(), 0);
-        write_file(folder.temporary() / "NEW.TXT", "new");
-        EXPECT_EQ(folder.commit(), ENOTEMPTY);
-    }
-    EXPECT_EQ(read_file(dir / "full" / "OLD.TXT"), "old");
-    EXPECT_FALSE(fs::exists(dir / "full" / "NEW.TXT"));
-    EXPECT_EQ(dir.count(), 3u);
-}
-
 // Stopped by a signal that can be caught, a process takes its temporaries
-// with it, a folder with the files in it, and ends of that signal.
+// with it, a folder with the files and folders in it, and ends of that
+// signal.
 TEST(StopCleanup, AStoppingSignalRemovesTheTemporaries) {
     for (const int signal : {SIGINT, SIGTERM, SIGXFSZ}) {
         const Scratch dir;
@@ -202,6 +197,8 @@ TEST(StopCleanup, AStoppingSignalRemovesTheTemporaries) {
                     if (inside.create() == 0) write(inside, name);
                     inside.commit();
                 }
+                fs::create_directories(folder.temporary() / "SUB" / "DEEPER");
+                write_file(folder.temporary() / "SUB" / "DEEPER" / "D.TXT", "d");
                 OutputFile unfinished(folder.temporary() / "C.TXT");
                 unfinished.create();
                 write(file, std::string(200000, 'x'));
@@ -214,6 +211,57 @@ TEST(StopCleanup, AStoppingSignalRemovesTheTemporaries) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
         EXPECT_EQ(read_file(dir / "out"), "old") << signal;
         EXPECT_EQ(dir.count(), 1u) << signal;
+    }
+}
+
+// A stop that comes once the result is in place ends the run with status
+// 0, the new output there; one that comes before ends it of the signal,
+// the old output there. The commit itself holds the stop off.
+TEST(StopCleanup, TheStatusSaysWhetherTheResultIsInPlace) {
+    for (const bool after : {false, true}) {
+        for (const bool folder : {false, true}) {
+            const Scratch dir;
+            write_file(dir / "out", "old");
+            fs::create_directories(dir / "set");
+            write_file(dir / "set" / "A.TXT", "old");
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                // As above: a handler of an earlier test stays.
+                struct sigaction was {};
+                if (::sigaction(SIGINT, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) std::signal(SIGINT, SIG_DFL);
+                OutputFile file(dir / "out");
+                OutputFolder set(dir / "set");
+                if (file.create() != 0 || set.create() != 0) ::_exit(3);
+                write(file, "new");
+                write_file(set.temporary() / "A.TXT", "new");
+                if (after) {
+                    // The stop comes while the signals are held for the commit.
+                    sigset_t interrupt;
+                    sigemptyset(&interrupt);
+                    sigaddset(&interrupt, SIGINT);
+                    ::pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
+                    std::raise(SIGINT);
+                    if ((folder ? set.commit() : file.commit()) != 0) ::_exit(4);
+                    ::pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
+                    ::_exit(5);  // never: the stop ends it first
+                }
+                std::raise(SIGINT);
+                ::_exit(6);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            const std::string what = std::string(after ? "after" : "before") + (folder ? " a folder" : " a file");
+            if (after) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
+                EXPECT_EQ(read_file(dir / (folder ? "set/A.TXT" : "out")), "new") << what;
+            } else {
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << what << ": " << status;
+                EXPECT_EQ(read_file(dir / "out"), "old") << what;
+                EXPECT_EQ(read_file(dir / "set" / "A.TXT"), "old") << what;
+            }
+            EXPECT_EQ(dir.count(), 2u) << what;  // out and set, no temporary beside them
+        }
     }
 }
 

@@ -43,7 +43,6 @@ TEST(Meter, OnATerminalRedrawsOneLineInPlaceAndErasesItAtTheEnd) {
     ASSERT_TRUE(tty.ok());
     {
         Meter meter("packing", 4 << 20, at_every_update(tty.program_side()));
-        EXPECT_TRUE(meter.enabled());
         meter.update(1 << 20);
         std::string shown = tty.drain();
         ASSERT_FALSE(shown.empty());
@@ -92,7 +91,6 @@ TEST(Meter, WritesNothingWhenRedirectedOrTheWorkIsSmallOrQuick) {
     ASSERT_EQ(::pipe(pipe_fds), 0);
     {
         Meter meter("packing", 1 << 30, at_every_update(pipe_fds[1]));
-        EXPECT_FALSE(meter.enabled());
         meter.update(1 << 29);
     }
     ::close(pipe_fds[1]);
@@ -106,14 +104,12 @@ TEST(Meter, WritesNothingWhenRedirectedOrTheWorkIsSmallOrQuick) {
     small.min_total = 1 << 20;
     {
         Meter meter("packing", (1 << 20) - 1, small);
-        EXPECT_FALSE(meter.enabled());
         meter.update(1000);
     }
     MeterOptions quick = at_every_update(tty.program_side());
     quick.first_draw_after = 1h;
     {
         Meter meter("packing", 1 << 30, quick);
-        EXPECT_TRUE(meter.enabled());
         meter.update(1 << 29);
     }
     EXPECT_EQ(tty.drain(), "");

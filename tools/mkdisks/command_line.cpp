@@ -4,20 +4,30 @@
 
 namespace mkdisks {
 
+namespace {
+
+bool takes_value(const std::string& option) {
+    return option == "--install" || option == "--diskcheck" || option == "--dat";
+}
+
+}  // namespace
+
 std::string usage_text() {
     return "usage: mkdisks [OPTIONS] GAME_EXE README_TXT DATA OUT_DIR\n"
            "       mkdisks demo [OPTIONS] OUT_DIR\n"
-           "       mkdisks verify [--json | --hashes] DISK...\n"
+           "       mkdisks verify [--json | --hashes] [--dat FILE] DISK...\n"
+           "       mkdisks dat DISK...\n"
            "\n"
            "Makes a two-disk distribution set of Korval Thrane in OUT_DIR/disk1 and\n"
            "OUT_DIR/disk2: GAME_EXE becomes KORVAL.0, DATA is packed into KORVAL.DAT\n"
            "(installed as KORVAL.LFF), split into KORVAL.1 and KORVAL.2 to fill 1.44 MB\n"
            "floppies. \"demo\" first writes a generated game to OUT_DIR (KORVAL.EXE,\n"
-           "README.TXT, KORVAL.LFF) and makes its set. \"verify\" checks each DISK (a folder,\n"
-           "a FAT image or an ImageDisk .IMD image) against the table of its DISKCHEK.EXE,\n"
-           "names the files no table holds, then checks the disks as a set: complete, and\n"
-           "its packed data unpacking whole. The status is 0 only when every listed file\n"
-           "is OK, every disk and file can be read and the set would install.\n"
+           "README.TXT, KORVAL.LFF) and makes its set. \"verify\" checks each DISK (a folder\n"
+           "or a FAT disk image) against the table of its DISKCHEK.EXE, names the files no\n"
+           "table holds, then finds the set among the disks, in any order, and runs the\n"
+           "installer over it. The status is 0 only when every listed file is OK, every\n"
+           "disk and file can be read and the set would install. \"dat\" writes a\n"
+           "Logiqx XML DAT of the disks' files and images to standard output.\n"
            "\n"
            "  --install PATH    the installer to ship as INSTALL.EXE (default: the built one)\n"
            "  --diskcheck PATH  the checker to ship as DISKCHEK.EXE (default: the built one)\n"
@@ -25,7 +35,10 @@ std::string usage_text() {
            "                    1.44 MB FAT12 images for PC emulators\n"
            "  --json            verify: one JSON document, a record per disk and file and\n"
            "                    one for the set\n"
-           "  --hashes          verify: also each file's and image's size, CRC-32, SHA-1\n"
+           "  --hashes          verify: also each file's, image's and volume's size,\n"
+           "                    CRC-32 and SHA-1\n"
+           "  --dat FILE        verify: also hold the disks against the DAT FILE\n"
+           "  --                every word after it is an operand\n"
            "  --help            show this text\n"
            "  --version         show the kit's version\n";
 }
@@ -36,36 +49,47 @@ Command parse_command_line(const std::vector<std::string>& args, const std::file
     command.install_program = default_install;
     command.checker_program = default_checker;
     std::vector<std::string> operands;
+    bool options_end = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") return Command{};
-        if (arg == "--version") {
+        if (!options_end && arg == "-h") return Command{};
+        if (options_end || !arg.starts_with("--")) {
+            operands.push_back(arg);
+        } else if (arg == "--") {
+            options_end = true;
+        } else if (arg == "--help") {
+            return Command{};
+        } else if (arg == "--version") {
             Command version;
             version.kind = Command::Kind::VERSION;
             return version;
-        }
-        if (arg == "--images") {
+        } else if (arg == "--images") {
             command.images = true;
         } else if (arg == "--json") {
             command.json = true;
         } else if (arg == "--hashes") {
             command.hashes = true;
-        } else if (arg == "--install" || arg == "--diskcheck") {
+        } else if (takes_value(arg)) {
             if (i + 1 == args.size()) throw UsageError(arg + " needs a path.");
-            (arg == "--install" ? command.install_program : command.checker_program) = args[++i];
-        } else if (arg.starts_with("--")) {
-            throw UsageError("unknown option " + arg + ".");
+            const std::string& value = args[++i];
+            if (arg == "--install") command.install_program = value;
+            if (arg == "--diskcheck") command.checker_program = value;
+            if (arg == "--dat") command.dat = value;
         } else {
-            operands.push_back(arg);
+            throw UsageError("unknown option " + arg + ".");
         }
     }
-    if (!operands.empty() && operands[0] == "verify") {
-        if (operands.size() < 2) throw UsageError("verify takes one or more disks, folders or images.");
-        command.kind = Command::Kind::VERIFY;
+    const std::string first = operands.empty() ? std::string() : operands[0];
+    if (first == "verify" || first == "dat") {
+        if (operands.size() < 2) throw UsageError(first + " takes one or more disks, folders or images.");
+        if (first == "dat" && (command.json || command.hashes || !command.dat.empty()))
+            throw UsageError("dat takes no --json, --hashes or --dat.");
+        command.kind = first == "verify" ? Command::Kind::VERIFY : Command::Kind::DAT;
         command.disks.assign(operands.begin() + 1, operands.end());
         return command;
     }
-    if (!operands.empty() && operands[0] == "demo") {
+    if (!command.dat.empty()) throw UsageError("--dat is verify's.");
+    if (first == "demo") {
         if (operands.size() != 2) throw UsageError("demo takes one folder, OUT_DIR.");
         command.kind = Command::Kind::DEMO;
         command.out_dir = operands[1];
@@ -82,6 +106,25 @@ Command parse_command_line(const std::vector<std::string>& args, const std::file
     if (command.checker_program.empty())
         throw UsageError("no checker was built with mkdisks; give --diskcheck.");
     return command;
+}
+
+bool wants_json(const std::vector<std::string>& args) {
+    bool json = false;
+    std::string first;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            if (first.empty() && i + 1 < args.size()) first = args[i + 1];
+            break;
+        }
+        if (arg == "--json") json = true;
+        if (takes_value(arg)) {
+            ++i;
+        } else if (first.empty() && !arg.starts_with("--")) {
+            first = arg;
+        }
+    }
+    return json && first == "verify";
 }
 
 }  // namespace mkdisks

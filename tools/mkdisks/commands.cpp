@@ -1,5 +1,7 @@
 #include "tools/mkdisks/commands.h"
 
+#include "tools/exit_status.h"
+#include "tools/mkdisks/dat_file.h"
 #include "tools/mkdisks/demo_game.h"
 #include "tools/mkdisks/disk_image.h"
 #include "tools/mkdisks/disk_set.h"
@@ -47,8 +49,13 @@ void make_set(const Command& command, const GameFiles& game, bool with_game, con
 
 }  // namespace
 
-int run_command(const Command& command, const Packer& packer, std::ostream& out) {
-    if (command.kind == Command::Kind::VERIFY) return verify_disks(command.disks, {command.json, command.hashes}, out);
+int run_command(const Command& command, const Packer& packer, std::string_view version, std::ostream& out) {
+    if (command.kind == Command::Kind::VERIFY)
+        return verify_disks(command.disks, {command.json, command.hashes, command.dat}, out);
+    if (command.kind == Command::Kind::DAT) {
+        out << dat_of_disks(command.disks, version);
+        return tools::EXIT_DONE;
+    }
     if (command.kind == Command::Kind::DEMO) {
         make_set(command, make_demo_game(), true, packer, out);
     } else if (command.kind == Command::Kind::MAKE_SET) {
@@ -57,7 +64,7 @@ int run_command(const Command& command, const Packer& packer, std::ostream& out)
                   read_whole_file(command.data)},
                  false, packer, out);
     }
-    return 0;
+    return tools::EXIT_DONE;
 }
 
 }  // namespace mkdisks

@@ -1,10 +1,11 @@
-// mkdisks: makes a Korval Thrane distribution set, or the demo set, and
-// verifies disks.
+// mkdisks: makes a Korval Thrane distribution set, or the demo set,
+// verifies disks and writes their DAT.
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "tools/exit_status.h"
 #include "tools/korpack/korval_dat.h"
 #include "tools/mkdisks/command_line.h"
 #include "tools/mkdisks/commands.h"
@@ -12,6 +13,7 @@
 #include "tools/mkdisks/file_time.h"
 #include "tools/mkdisks/shipped_programs.h"
 #include "tools/mkdisks/usage_error.h"
+#include "tools/mkdisks/verify_report.h"
 #include "tools/progress/progress_meter.h"
 
 #ifndef KT_DEFAULT_INSTALL
@@ -30,6 +32,12 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // verify --json answers with one document, whatever goes wrong.
+    const bool json = mkdisks::wants_json(args);
+    const auto fail = [json](const std::string& message) {
+        if (json) mkdisks::write_json_error(message, std::cout);
+        std::cerr << "mkdisks: " << message << "\n";
+    };
     try {
         const mkdisks::ShippedPrograms shipped =
             mkdisks::find_shipped_programs(mkdisks::running_executable(), KT_INSTALLED_PROGRAMS_DIR,
@@ -37,13 +45,13 @@ int main(int argc, char** argv) {
         mkdisks::Command command = mkdisks::parse_command_line(args, shipped.install, shipped.checker);
         if (command.kind == mkdisks::Command::Kind::HELP) {
             std::cout << mkdisks::usage_text();
-            return 0;
+            return tools::EXIT_DONE;
         }
         if (command.kind == mkdisks::Command::Kind::VERSION) {
             std::cout << "mkdisks (korval-kit) " KT_VERSION "\nLicense: Expat (MIT)\n";
-            return 0;
+            return tools::EXIT_DONE;
         }
-        if (command.kind != mkdisks::Command::Kind::VERIFY) {
+        if (command.kind == mkdisks::Command::Kind::MAKE_SET || command.kind == mkdisks::Command::Kind::DEMO) {
             command.file_time = mkdisks::file_time(std::getenv("SOURCE_DATE_EPOCH"));
         }
         return mkdisks::run_command(
@@ -54,16 +62,17 @@ int main(int argc, char** argv) {
                 options.progress = [&](std::uint64_t done) { meter.update(done); };
                 return korpack::make_korval_dat(data, options);
             },
-            std::cout);
+            KT_VERSION, std::cout);
     } catch (const mkdisks::UsageError& error) {
-        std::cerr << "mkdisks: " << error.what() << "\n\n" << mkdisks::usage_text();
-        return 2;
+        fail(error.what());
+        std::cerr << "\n" << mkdisks::usage_text();
+        return tools::EXIT_USAGE;
     } catch (const mkdisks::Error& error) {
-        std::cerr << "mkdisks: " << error.what() << "\n";
-        return 1;
+        fail(error.what());
+        return error.status();
     } catch (const std::exception& error) {
         // Filesystem failures the steps above did not word themselves.
-        std::cerr << "mkdisks: " << error.what() << "\n";
-        return 1;
+        fail(error.what());
+        return tools::EXIT_FAILED;
     }
 }

@@ -12,4 +12,8 @@ std::string with_commas(std::uint64_t value) {
     return text;
 }
 
+std::string counted(std::uint64_t value, std::string_view unit) {
+    return with_commas(value) + " " + std::string(unit) + (value == 1 ? "" : "s");
+}
+
 }  // namespace mkdisks

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 
@@ -15,6 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* DISK_FOLDERS[] = {"disk1", "disk2"};
 constexpr const char* IMAGE_NAMES[] = {"disk1.img", "disk2.img"};
 
 std::string folder_taken(const fs::path& dir) {
@@ -31,7 +33,7 @@ std::string image_taken(const fs::path& image) {
 
 void require_empty_or_absent(const fs::path& dir) {
     std::error_code failure;
-    if (fs::exists(dir, failure) && (!fs::is_directory(dir) || !fs::is_empty(dir))) {
+    if (fs::exists(fs::symlink_status(dir, failure)) && (!fs::is_directory(dir, failure) || !fs::is_empty(dir, failure))) {
         throw Error(folder_taken(dir));
     }
 }
@@ -42,89 +44,72 @@ void require_absent(const fs::path& file) {
     if (fs::symlink_status(file, failure).type() != fs::file_type::not_found) throw Error(image_taken(file));
 }
 
-// Into the folder's temporary; what goes wrong is said of the name the
-// file will have.
-void write_into(const kt_output::OutputFolder& folder, const std::vector<SetFile>& files, std::int64_t time) {
-    for (const SetFile& file : files) {
-        const fs::path shown = folder.path() / file.name;
-        kt_output::OutputFile out(folder.temporary() / file.name);
-        if (const int error = out.create()) cannot("create", shown, error);
-        out.write(file.bytes);
-        out.set_time(time);
-        if (const int error = out.commit()) cannot("write", shown, error);
+// OUT as a folder that can be replaced whole.
+void require_replaceable(const fs::path& out) {
+    std::error_code failure;
+    const fs::file_status status = fs::status(out, failure);
+    if (!fs::exists(status)) return;
+    if (!fs::is_directory(status)) throw Error(out.string() + " exists and is not a folder; choose another output folder.");
+    const fs::path here = fs::canonical(fs::current_path(failure), failure);
+    const fs::path real = fs::canonical(out, failure);
+    if (failure) return;
+    const auto [end, rest] = std::mismatch(real.begin(), real.end(), here.begin(), here.end());
+    if (end == real.end()) {
+        throw Error(out.string() + " is the working folder or holds it: a set replaces its output folder as a whole; " +
+                    "run mkdisks from outside it or choose another output folder.");
     }
-    // Last, as every file put in it changes the folder's own time.
+}
+
+void set_time(const fs::path& path, std::int64_t time) {
     const timespec times[2] = {{static_cast<time_t>(time), 0}, {static_cast<time_t>(time), 0}};
-    if (::utimensat(AT_FDCWD, folder.temporary().c_str(), times, 0) != 0)
-        cannot("write", folder.path(), errno);
+    if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) cannot("write", path, errno);
 }
 
 }  // namespace
 
 SetOutputs::SetOutputs(const fs::path& out_dir, bool images, std::int64_t file_time)
-    : out_dir_{out_dir}, file_time_(file_time), disk1_(out_dir / "disk1"), disk2_(out_dir / "disk2") {
-    require_empty_or_absent(disk1_.path());
-    require_empty_or_absent(disk2_.path());
+    : out_dir_(out_dir), file_time_(file_time), folder_(out_dir) {
+    require_replaceable(out_dir);
+    for (const char* name : DISK_FOLDERS) require_empty_or_absent(out_dir / name);
     if (images) {
         for (const char* name : IMAGE_NAMES) require_absent(out_dir / name);
     }
+    for (const char* name : IMAGE_NAMES) folder_.protect(name);
     std::error_code failure;
-    if (!fs::exists(out_dir, failure)) {
-        fs::create_directories(out_dir, failure);
-        if (failure) cannot("create", out_dir, failure.value());
-        out_dir_.made = true;
+    if (out_dir.has_parent_path() && !fs::exists(out_dir.parent_path(), failure)) {
+        fs::create_directories(out_dir.parent_path(), failure);
+        if (failure) cannot("create", out_dir.parent_path(), failure.value());
     }
-    if (const int error = disk1_.create()) cannot("create", disk1_.path(), error);
-    if (const int error = disk2_.create()) cannot("create", disk2_.path(), error);
+    if (const int error = folder_.create()) cannot("create", out_dir, error);
+    for (const char* name : DISK_FOLDERS) {
+        if (::mkdir((folder_.temporary() / name).c_str(), 0777) != 0) cannot("create", out_dir / name, errno);
+    }
 }
 
-SetOutputs::MadeFolder::~MadeFolder() {
-    std::error_code ignored;  // a folder that holds anything stays
-    if (made) fs::remove(path, ignored);
+void SetOutputs::write(const fs::path& relative, std::span<const std::uint8_t> bytes) {
+    // What goes wrong is said of the name the file will have.
+    if (const int error = kt_output::write_new_file(folder_.temporary() / relative, bytes, file_time_))
+        cannot("write", out_dir_ / relative, error);
 }
 
 void SetOutputs::write_disks(const DistributionSet& set) {
-    write_into(disk1_, set.disk1_files, file_time_);
-    write_into(disk2_, set.disk2_files, file_time_);
+    for (const SetFile& file : set.disk1_files) write(fs::path("disk1") / file.name, file.bytes);
+    for (const SetFile& file : set.disk2_files) write(fs::path("disk2") / file.name, file.bytes);
+    // Last, as every file put in a folder changes the folder's own time.
+    for (const char* name : DISK_FOLDERS) set_time(folder_.temporary() / name, file_time_);
 }
 
-void SetOutputs::add_image(const std::string& name, std::span<const std::uint8_t> bytes) {
-    add(name, bytes, true);
-}
+void SetOutputs::add_image(const std::string& name, std::span<const std::uint8_t> bytes) { write(name, bytes); }
 
-void SetOutputs::add_file(const std::string& name, std::span<const std::uint8_t> bytes) {
-    add(name, bytes, false);
-}
-
-void SetOutputs::add(const std::string& name, std::span<const std::uint8_t> bytes, bool image) {
-    using Existing = kt_output::OutputFile::Existing;
-    auto file = std::make_unique<kt_output::OutputFile>(out_dir_.path / name,
-                                                        image ? Existing::REFUSE : Existing::REPLACE);
-    if (const int error = file->create()) {
-        if (error == EEXIST && image) throw Error(image_taken(file->path()));
-        cannot("create", file->path(), error);
-    }
-    file->write(bytes);
-    file->set_time(file_time_);
-    // Written whole before anything is put in place.
-    if (const int error = file->finish()) cannot("write", file->path(), error);
-    files_.push_back({std::move(file), image});
-}
+void SetOutputs::add_file(const std::string& name, std::span<const std::uint8_t> bytes) { write(name, bytes); }
 
 void SetOutputs::commit() {
-    if (const int error = disk1_.commit()) {
-        if (error == ENOTEMPTY) throw Error(folder_taken(disk1_.path()));
-        cannot("create", disk1_.path(), error);
-    }
-    if (const int error = disk2_.commit()) {
-        if (error == ENOTEMPTY) throw Error(folder_taken(disk2_.path()));
-        cannot("create", disk2_.path(), error);
-    }
-    for (Pending& pending : files_) {
-        const int error = pending.file->commit();
-        if (error == EEXIST && pending.image) throw Error(image_taken(pending.file->path()));
-        if (error != 0) cannot("write", pending.file->path(), error);
-    }
+    const int error = folder_.commit();
+    if (error == 0) return;
+    const fs::path conflict = out_dir_ / folder_.conflict();
+    if (error == ENOTEMPTY) throw Error(folder_taken(conflict));
+    if (error == EEXIST && !folder_.conflict().empty()) throw Error(image_taken(conflict));
+    cannot("put the set in place in", out_dir_, error);
 }
 
 }  // namespace mkdisks

@@ -15,8 +15,8 @@ std::string describe_disk(const char* title, const std::filesystem::path& dir,
                        with_commas(floppy.data_clusters) + " clusters used\n";
     for (const DiskFile& file : files) {
         char line[80];
-        std::snprintf(line, sizeof line, "  %-12s %13s bytes\n", file.name.c_str(),
-                      with_commas(file.size).c_str());
+        std::snprintf(line, sizeof line, "  %-12s %13s %s\n", file.name.c_str(), with_commas(file.size).c_str(),
+                      file.size == 1 ? "byte" : "bytes");
         text += line;
     }
     return text;

@@ -7,24 +7,19 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
-#include <memory>
+#include <map>
 #include <span>
 
-#include "checktable/buffered_stream.h"
 #include "checktable/checksum_record.h"
 #include "checktable/checksum_table.h"
-#include "checktable/file_buffer.h"
-#include "checktable/file_sum.h"
-#include "diskcheck/console.h"
-#include "diskcheck/messages.h"
-#include "diskcheck/run_context.h"
-#include "diskcheck/verify_table.h"
+#include "diskcheck/checker.h"
 #include "dos/ascii_case.h"
-#include "dos/host/host_machine.h"
 #include "dos/host/drives/image_disk.h"
+#include "dos/host/host_machine.h"
 #include "dos/little_endian.h"
-#include "tools/mkdisks/checker_table_offset.h"
 #include "tools/mkdisks/error.h"
+#include "tools/mkdisks/host_text.h"
+#include "dos/host/terminal/cp437.h"
 
 namespace mkdisks {
 
@@ -33,6 +28,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* CHECKER = "A:\\DISKCHEK.EXE";
+constexpr const char* ROOT = "A:\\";
 
 // An empty folder for the tool's own drive and a file that takes what the
 // machine prints, both gone at the end.
@@ -82,9 +78,10 @@ class Scratch {
 struct WholeFile {
     bool found = false;  // it could be opened
     bool read = false;   // and read to its end
+    std::uint16_t error = 0;  // the DOS error of the read that failed
     std::uint32_t size = 0;
     FileHashes hashes;
-    std::vector<std::uint8_t> bytes;  // when asked for
+    std::vector<std::uint8_t> bytes;  // when asked for: all, or those before a failed read
 };
 
 WholeFile read_whole(dos::Machine& m, const std::string& path, bool keep) {
@@ -97,6 +94,7 @@ WholeFile read_whole(dos::Machine& m, const std::string& path, bool keep) {
     for (;;) {
         const dos::Result n = m.read(h.value, chunk);
         if (!n.ok()) {
+            file.error = n.value;
             m.close(h.value);
             return file;
         }
@@ -116,39 +114,14 @@ std::string upper(std::string s) {
     return s;
 }
 
-// The checker's verdict on one file, by its own sum and in its wording,
-// with the file's size and hashes.
-FileCheck judge(dos::Machine& m, std::span<std::uint8_t> buffer, const std::string& path,
-                std::optional<std::uint16_t> expected, std::string_view unlisted_verdict, DiskCheck& disk,
-                bool keep) {
-    FileCheck check{path, std::nullopt, expected, std::nullopt, std::nullopt, {}};
-    checktable::BufferedStream stream(m, buffer);
-    if (!stream.open(path.c_str(), dos::OPEN_READ)) {
-        check.verdict = diskcheck::messages::VERIFY_CANT_OPEN;
-        return check;
-    }
-    const checktable::SumResult sum = checktable::file_sum(stream);
-    const bool closed = stream.close();
-    WholeFile whole = read_whole(m, path, keep);
-    if (sum.read_error || !closed || !whole.read) {
-        check.verdict = diskcheck::messages::VERIFY_CANT_READ;
-        return check;
-    }
-    check.size = whole.size;
-    check.hashes = whole.hashes;
-    check.sum = sum.sum;
-    if (keep) disk.kept[upper(path)] = std::move(whole.bytes);
-    if (!expected) {
-        check.verdict = unlisted_verdict;
-    } else {
-        check.verdict =
-            sum.sum == *expected ? diskcheck::messages::VERIFY_OK : diskcheck::messages::VERIFY_MISMATCH;
-    }
-    return check;
-}
+// A file of the disk as DOS lists it.
+struct Listed {
+    std::string path;
+    std::uint8_t attributes;
+};
 
 // Every file of the disk, depth first in the disk's order, as DOS paths.
-void walk(dos::Machine& m, const std::string& dir, std::vector<std::string>& files, int depth) {
+void walk(dos::Machine& m, const std::string& dir, std::vector<Listed>& files, int depth) {
     constexpr std::uint8_t EVERYTHING = dos::ATTR_HIDDEN | dos::ATTR_SYSTEM | dos::ATTR_DIRECTORY;
     const std::string pattern = dir + "*.*";
     dos::FindData dta{};
@@ -159,7 +132,7 @@ void walk(dos::Machine& m, const std::string& dir, std::vector<std::string>& fil
         if ((dta.attributes & dos::ATTR_DIRECTORY) != 0) {
             subdirs.push_back(dir + name + "\\");
         } else {
-            files.push_back(dir + name);
+            files.push_back({dir + name, dta.attributes});
         }
     }
     if (depth >= 32) return;  // deeper than a DOS path can reach
@@ -184,26 +157,25 @@ void hash_image(const fs::path& image, DiskCheck& disk) {
     disk.image_hashes = hashes.finish();
 }
 
-// The records of the table behind the checker's load image, as far as they
-// are whole; the reason the table fails, or nothing.
+// The label and the records of the table behind the checker's load image,
+// as far as they are whole; the reason the table fails, or nothing.
 struct Table {
     std::vector<checktable::ChecksumRecord> records;
     std::string label;
     std::string problem;
 };
 
-Table read_table(std::span<const std::uint8_t> checker) {
+Table read_table(std::span<const std::uint8_t> checker, diskcheck::TablePosition at_table) {
     Table table;
-    const std::optional<std::uint32_t> offset = checker_table_offset(checker);
-    if (!offset) {
+    if (!at_table.found) {
         table.problem = "its DISKCHEK.EXE is neither a DOS nor a host checker, so its table cannot be found";
         return table;
     }
-    if (checker.size() < std::size_t{*offset} + checktable::ChecksumTable::COUNT_SIZE) {
+    if (checker.size() < std::size_t{at_table.offset} + checktable::ChecksumTable::COUNT_SIZE) {
         table.problem = "its DISKCHEK.EXE carries no table";
         return table;
     }
-    const std::span<const std::uint8_t> rest = checker.subspan(*offset);
+    const std::span<const std::uint8_t> rest = checker.subspan(at_table.offset);
     const std::uint16_t count = dos::load_le16(rest.first<checktable::ChecksumTable::COUNT_SIZE>());
     if (count == 0) {
         table.problem = "the table of its DISKCHEK.EXE is empty: it lists no file";
@@ -234,13 +206,42 @@ std::string failing_files(const std::vector<FileCheck>& files) {
     std::size_t count = 0;
     for (const FileCheck& f : files) {
         if (!f.failed()) continue;
-        names += (count++ == 0 ? "" : ", ") + f.path + " " + std::string(f.verdict);
+        names += (count++ == 0 ? "" : ", ") + dos_name_text(f.path) + " " + std::string(f.verdict);
     }
     if (count == 0) return {};
     return std::to_string(count) + (count == 1 ? " file fails: " : " files fail: ") + names;
 }
 
-void check_mounted(const fs::path& canonical, const std::vector<std::string>& keep, DiskCheck& result) {
+// The verdicts of the checker's own verify, one per listed file.
+class Listened final : public diskcheck::VerifyListener {
+  public:
+    void listed(const diskcheck::ListedFile& file) override { files.push_back(file_of(file)); }
+
+    static FileCheck file_of(const diskcheck::ListedFile& file) {
+        FileCheck check{std::string(file.path), std::nullopt, file.expected, std::nullopt, std::nullopt,
+                        diskcheck::verdict_text(file.verdict)};
+        if (file.verdict == diskcheck::Verdict::OK || file.verdict == diskcheck::Verdict::MISMATCH)
+            check.sum = file.sum;
+        return check;
+    }
+
+    std::vector<FileCheck> files;
+};
+
+// The size and hashes of a file whose sum is known; one that cannot be
+// read whole this time either is one the checker could not read.
+void add_contents(FileCheck& check, const WholeFile& whole) {
+    if (!check.sum) return;
+    if (!whole.read) {
+        check.sum.reset();
+        check.verdict = diskcheck::verdict_text(diskcheck::Verdict::CANT_READ);
+        return;
+    }
+    check.size = whole.size;
+    check.hashes = whole.hashes;
+}
+
+void check_mounted(const fs::path& canonical, DiskCheck& result) {
     Scratch scratch;
     const int no_input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     // The tool runs as a program on a drive of its own, so that no name of
@@ -250,15 +251,27 @@ void check_mounted(const fs::path& canonical, const std::vector<std::string>& ke
                        scratch.folder() / "MKDISKS", {}, dos::HostStreams{no_input, scratch.output_fd()});
     if (no_input >= 0) ::close(no_input);
     m.select_disk(0);
-    auto kept = [&](const std::string& path) {
-        return std::find(keep.begin(), keep.end(), upper(path)) != keep.end();
+
+    // Each file read once, whole, for its size and hashes; the root's
+    // files kept for the installer.
+    std::vector<Listed> on_disk;
+    walk(m, ROOT, on_disk, 0);
+    std::map<std::string, WholeFile> contents;
+    for (const Listed& file : on_disk) {
+        const bool in_root = file.path.find('\\', 3) == std::string::npos;
+        WholeFile whole = read_whole(m, file.path, in_root);
+        if (in_root && whole.found) {
+            result.root.push_back({file.path.substr(3), file.attributes, std::move(whole.bytes),
+                                   whole.read ? std::nullopt : std::optional<std::uint16_t>(whole.error)});
+            whole.bytes = {};
+        }
+        contents[file.path] = std::move(whole);
+    }
+    auto contents_of = [&](const std::string& path) {
+        const auto found = contents.find(upper(path));
+        return found != contents.end() ? found->second : read_whole(m, path, false);
     };
 
-    std::vector<std::uint8_t> table_buffer(4096);
-    // The checker's own block size and alignment, so that the sums read
-    // as fast as its verify does.
-    const auto file_block = std::make_unique<checktable::FileBuffer>();
-    const std::span<std::uint8_t> file_buffer = file_block->bytes;
     std::vector<std::string> listed;
     std::string problem;
     const WholeFile checker = read_whole(m, CHECKER, true);
@@ -266,29 +279,31 @@ void check_mounted(const fs::path& canonical, const std::vector<std::string>& ke
     if (has_checker && !checker.read) {
         problem = std::string(CHECKER) + " cannot be read";
     } else if (has_checker) {
-        const Table table = read_table(checker.bytes);
+        const diskcheck::TablePosition at_table = diskcheck::table_position(checker.bytes);
+        const Table table = read_table(checker.bytes, at_table);
         problem = table.problem;
         result.label = table.label;
-        if (const std::optional<std::uint32_t> offset = checker_table_offset(checker.bytes)) {
-            diskcheck::Console console(m);
-            diskcheck::RunContext context{m, console, table_buffer, file_buffer,
-                                          static_cast<std::int32_t>(*offset)};
-            (void)diskcheck::verify_table(context, CHECKER);
-            result.printed = scratch.printed();
-        }
-        for (const checktable::ChecksumRecord& record : table.records) {
-            const std::string path(record.path_text());
-            listed.push_back(upper(path));
-            result.files.push_back(judge(m, file_buffer, path, record.sum, NOT_IN_TABLE, result, kept(path)));
+        if (at_table.found) {
+            Listened verdicts;
+            (void)diskcheck::verify_disk(m, CHECKER, static_cast<std::int32_t>(at_table.offset), &verdicts);
+            result.printed = dos::host::utf8_text_of_cp437(scratch.printed());
+            for (FileCheck& check : verdicts.files) {
+                listed.push_back(upper(check.path));
+                add_contents(check, contents_of(check.path));
+                result.files.push_back(std::move(check));
+            }
         }
     }
 
-    std::vector<std::string> on_disk;
-    walk(m, "A:\\", on_disk, 0);
-    for (const std::string& path : on_disk) {
-        if (std::find(listed.begin(), listed.end(), path) != listed.end()) continue;
-        const std::string_view unlisted = path == CHECKER ? THE_CHECKER : has_checker ? NOT_IN_TABLE : NO_TABLE;
-        result.files.push_back(judge(m, file_buffer, path, std::nullopt, unlisted, result, kept(path)));
+    for (const Listed& file : on_disk) {
+        if (std::find(listed.begin(), listed.end(), file.path) != listed.end()) continue;
+        const diskcheck::FileSum sum = diskcheck::sum_file(m, file.path.c_str());
+        const std::string_view unlisted = file.path == CHECKER ? THE_CHECKER : has_checker ? NOT_IN_TABLE : NO_TABLE;
+        FileCheck check{file.path, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                        sum.verdict == diskcheck::Verdict::OK ? unlisted : diskcheck::verdict_text(sum.verdict)};
+        if (sum.verdict == diskcheck::Verdict::OK) check.sum = sum.sum;
+        add_contents(check, contents.at(file.path));
+        result.files.push_back(std::move(check));
     }
 
     if (problem.empty()) {
@@ -305,6 +320,26 @@ void check_mounted(const fs::path& canonical, const std::vector<std::string>& ke
     }
 }
 
+// Where the labels of an image disagree: the boot sector's with the root
+// directory's, or the disk's with the one its table names.
+void note_labels(DiskCheck& disk) {
+    const VolumeFacts& v = disk.volume;
+    if (!v.read) return;
+    const auto host = [](const std::string& dos_text) { return dos_name_text(dos_text); };
+    if (v.boot_label && v.root_label && !same_label(*v.boot_label, *v.root_label)) {
+        disk.notes.push_back("its boot sector's label, " + host(*v.boot_label) + ", is not its root directory's, " +
+                             host(*v.root_label));
+    }
+    if (disk.label.empty()) return;
+    const std::optional<std::string> label = volume_label(v);
+    if (!label) {
+        disk.notes.push_back("its table names the disk " + host(disk.label) + ", but the disk has no volume label");
+    } else if (!same_label(*label, disk.label)) {
+        disk.notes.push_back("its table names the disk " + host(disk.label) + ", but its volume label is " +
+                             host(*label));
+    }
+}
+
 }  // namespace
 
 const FileCheck* DiskCheck::file(std::string_view path) const {
@@ -314,7 +349,7 @@ const FileCheck* DiskCheck::file(std::string_view path) const {
     return nullptr;
 }
 
-DiskCheck check_disk(const fs::path& disk, const std::vector<std::string>& keep) {
+DiskCheck check_disk(const fs::path& disk) {
     DiskCheck result;
     result.disk = disk;
     std::error_code ec;
@@ -334,8 +369,10 @@ DiskCheck check_disk(const fs::path& disk, const std::vector<std::string>& keep)
             result.reason = "it is not a folder or a FAT disk image (" + why + ")";
             return result;
         }
+        result.volume = read_volume(canonical);
     }
-    check_mounted(canonical, keep, result);
+    check_mounted(canonical, result);
+    note_labels(result);
     return result;
 }
 

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/output/link_target.h"
+#include "tools/output/no_replace_rename.h"
 #include "tools/output/stop_cleanup.h"
 #include "tools/output/temporary_name.h"
 #include "tools/output/writeback.h"
@@ -17,29 +19,6 @@ namespace kt_output {
 namespace {
 
 constexpr std::size_t BUFFER_BYTES = std::size_t{1} << 16;
-
-// The name that a rename must replace: a link's file rather than the link.
-std::filesystem::path followed(const std::filesystem::path& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (real == nullptr) return path;  // a dangling link is replaced itself
-    std::filesystem::path result(real);
-    std::free(real);
-    return result;
-}
-
-// Moves from onto to unless something has that name already.
-int rename_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-#ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-#endif
-    // A file system without the flag: a check just before is the best there is.
-    struct stat st {};
-    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
 
 }  // namespace
 
@@ -54,7 +33,7 @@ int OutputFile::create() {
         struct stat any {};
         if (::lstat(path_.c_str(), &any) == 0) return error_ = EEXIST;
     }
-    target_ = followed(path_);
+    target_ = link_target(path_);
     struct stat old {};
     const bool replaces = ::stat(target_.c_str(), &old) == 0;
     if (replaces && S_ISDIR(old.st_mode)) return error_ = EISDIR;
@@ -146,17 +125,24 @@ int OutputFile::finish() {
 }
 
 int OutputFile::commit() {
-    if (finish() == 0 && !temporary_.empty()) {
-        if (existing_ == Existing::REPLACE) {
-            if (::rename(temporary_.c_str(), target_.c_str()) != 0) error_ = errno;
-        } else {
-            error_ = rename_without_replacing(temporary_, target_);
+    finish();
+    {
+        // A stop that comes during the rename is taken once it is done, so
+        // that the status can say which file the name holds.
+        const StopCleanup::Hold hold;
+        if (error_ == 0 && !temporary_.empty()) {
+            if (existing_ == Existing::REPLACE) {
+                if (::rename(temporary_.c_str(), target_.c_str()) != 0) error_ = errno;
+            } else {
+                error_ = rename_without_replacing(temporary_, target_);
+            }
         }
-    }
-    if (error_ == 0) {
-        temporary_.clear();
-        StopCleanup::forget(cleanup_slot_);
-        cleanup_slot_ = -1;
+        if (error_ == 0) {
+            temporary_.clear();
+            StopCleanup::forget(cleanup_slot_);
+            cleanup_slot_ = -1;
+            StopCleanup::result_in_place();
+        }
     }
     const int result = error_;
     discard();

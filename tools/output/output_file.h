@@ -41,7 +41,9 @@ class OutputFile {
     // The modification time the file gets, in seconds since 1970.
     void set_time(std::int64_t seconds) { time_ = seconds; }
     // Writes out and syncs the data, then renames it into place: 0, or why
-    // not, and then the name holds what it held.
+    // not, and then the name holds what it held. It is the run's result: a
+    // stop during the rename is held off until it is done, and one from
+    // then on ends the process with status 0 (see stop_cleanup.h).
     int commit();
     // All of commit() but the rename, for outputs put in place together:
     // once every one is finished, only renames are left to fail.

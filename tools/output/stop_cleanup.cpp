@@ -1,10 +1,13 @@
 #include "tools/output/stop_cleanup.h"
 
+#include "tools/exit_status.h"
+
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <mutex>
@@ -32,6 +35,14 @@ Slot* slots() {
     return table;
 }
 
+std::atomic<bool>& result_placed() {
+    constinit static std::atomic<bool> placed{false};
+    return placed;
+}
+
+// Deeper than any temporary folder of the tools nests.
+constexpr int FOLDER_DEPTH = 4;
+
 constexpr int STOPPING_SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXCPU, SIGXFSZ};
 
 sigset_t stopping_signals() {
@@ -42,36 +53,52 @@ sigset_t stopping_signals() {
 }
 
 // Only calls that are safe in a signal handler: the folder's entries are
-// listed by the system call itself, and the folders made here hold files
-// only.
-void remove_folder(const char* path) {
+// listed by the system call itself, and what it holds is removed folder by
+// folder, at most FOLDER_DEPTH deep.
+void remove_inside(int dir, int depth) {
 #ifdef SYS_getdents64
-    const int dir = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        // Removing entries while listing them can pass some by: list again
-        // while a pass removes any.
-        for (int pass = 0; pass < 4; ++pass) {
-            ::lseek(dir, 0, SEEK_SET);
-            bool removed = false;
-            alignas(8) char buffer[8192];
-            long n = 0;
-            while ((n = ::syscall(SYS_getdents64, dir, buffer, sizeof buffer)) > 0) {
-                for (long at = 0; at < n;) {
-                    // struct linux_dirent64: inode (8), offset (8), length (2), type (1), name.
-                    unsigned short length = 0;
-                    std::memcpy(&length, buffer + at + 16, sizeof length);
-                    const char* name = buffer + at + 19;
-                    if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 &&
-                        ::unlinkat(dir, name, 0) == 0)
+    // Removing entries while listing them can pass some by: list again
+    // while a pass removes any.
+    for (int pass = 0; pass < 4; ++pass) {
+        ::lseek(dir, 0, SEEK_SET);
+        bool removed = false;
+        alignas(8) char buffer[4096];
+        long n = 0;
+        while ((n = ::syscall(SYS_getdents64, dir, buffer, sizeof buffer)) > 0) {
+            for (long at = 0; at < n;) {
+                // struct linux_dirent64: inode (8), offset (8), length (2), type (1), name.
+                unsigned short length = 0;
+                std::memcpy(&length, buffer + at + 16, sizeof length);
+                const char* name = buffer + at + 19;
+                if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
+                    if (::unlinkat(dir, name, 0) == 0) {
                         removed = true;
-                    at += length;
+                    } else if (errno == EISDIR && depth < FOLDER_DEPTH) {
+                        const int sub = ::openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                        if (sub >= 0) {
+                            remove_inside(sub, depth + 1);
+                            ::close(sub);
+                        }
+                        if (::unlinkat(dir, name, AT_REMOVEDIR) == 0) removed = true;
+                    }
                 }
+                at += length;
             }
-            if (!removed) break;
         }
+        if (!removed) break;
+    }
+#else
+    (void)dir;
+    (void)depth;
+#endif
+}
+
+void remove_folder(const char* path) {
+    const int dir = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir >= 0) {
+        remove_inside(dir, 1);
         ::close(dir);
     }
-#endif
     ::rmdir(path);
 }
 
@@ -82,6 +109,8 @@ void on_stop(int signal) {
         if (state == A_FILE) ::unlink(slot.path);
         if (state == A_FOLDER) remove_folder(slot.path);
     }
+    // The run is done: its status says so, whatever stopped it after.
+    if (result_placed().load()) ::_exit(tools::EXIT_DONE);
     // Ends of the same signal, as it would have without the handler.
     std::signal(signal, SIG_DFL);
     ::raise(signal);
@@ -103,6 +132,7 @@ void set_up_handlers() {
 int StopCleanup::remember(const std::filesystem::path& temporary, Kind kind) {
     static std::once_flag handlers;
     std::call_once(handlers, set_up_handlers);
+    result_placed().store(false);
     // Absolute, as the handler may run wherever the process has gone.
     std::error_code failure;
     const std::string text = std::filesystem::absolute(temporary, failure).native();
@@ -122,6 +152,8 @@ int StopCleanup::remember(const std::filesystem::path& temporary, Kind kind) {
 void StopCleanup::forget(int slot) {
     if (slot >= 0 && slot < STOP_CLEANUP_SLOTS) slots()[slot].state.store(FREE);
 }
+
+void StopCleanup::result_in_place() { result_placed().store(true); }
 
 StopCleanup::Hold::Hold() {
     const sigset_t held = stopping_signals();

@@ -6,9 +6,34 @@
 
 namespace kt_output {
 
+namespace {
+
+// The longest name the folder takes; 255 where the system does not say,
+// the limit of every file system these tools write to.
+std::size_t name_limit(const std::filesystem::path& folder) {
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
+// The first `bytes` bytes, less a UTF-8 character they would cut in two.
+std::string cut_at_character(const std::string& name, std::size_t bytes) {
+    std::size_t lead = bytes;
+    while (lead > 0 && (static_cast<unsigned char>(name[lead - 1]) & 0xC0) == 0x80) --lead;
+    if (lead == 0) return name.substr(0, bytes);
+    const auto first = static_cast<unsigned char>(name[lead - 1]);
+    const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    return name.substr(0, bytes - (lead - 1) < length ? lead - 1 : bytes);
+}
+
+}  // namespace
+
 std::filesystem::path temporary_beside(const std::filesystem::path& output, unsigned attempt) {
-    return output.parent_path() / ("." + output.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                                   std::to_string(attempt) + ".tmp");
+    const std::string tail = "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    std::string name = output.filename().string();
+    const std::size_t limit = name_limit(output.parent_path());
+    const std::size_t room = limit > tail.size() + 1 ? limit - tail.size() - 1 : 0;
+    if (name.size() > room) name = cut_at_character(name, room);
+    return output.parent_path() / ("." + name + tail);
 }
 
 }  // namespace kt_output

@@ -34,9 +34,6 @@ class Meter {
     // Erases the line; nothing is drawn after it.
     void finish();
 
-    // False when the stream is no terminal or the work is small.
-    bool enabled() const { return enabled_; }
-
   private:
     using Clock = std::chrono::steady_clock;
 
@@ -46,7 +43,7 @@ class Meter {
     const std::string label_;
     const std::uint64_t total_;
     const MeterOptions options_;
-    const bool enabled_;
+    const bool enabled_;  // a terminal, and work large enough to show
     const Clock::time_point start_;
     std::atomic<std::uint64_t> done_{0};
 

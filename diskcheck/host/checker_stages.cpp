@@ -1,0 +1,55 @@
+// The checker's stages for the kit's tools, wired as run_checker wires
+// them, with buffers of the host's sizes.
+#include <array>
+#include <memory>
+
+#include "checktable/buffered_stream.h"
+#include "checktable/file_buffer.h"
+#include "diskcheck/build_table.h"
+#include "diskcheck/checker.h"
+#include "diskcheck/console.h"
+#include "diskcheck/path_buffer.h"
+#include "diskcheck/program_name.h"
+#include "diskcheck/run_context.h"
+#include "diskcheck/verify_table.h"
+
+namespace diskcheck {
+
+namespace {
+
+constexpr std::size_t TABLE_BUFFER_SIZE = 4096;
+
+// The two stream buffers a run reads through; the file's is too large for
+// a thread's stack.
+struct Buffers {
+    std::array<std::uint8_t, TABLE_BUFFER_SIZE> table{};
+    checktable::FileBuffer file{};
+};
+
+}  // namespace
+
+bool verify_disk(dos::Machine& machine, const char* table_path, std::int32_t table_offset,
+                 VerifyListener* listener) {
+    const auto buffers = std::make_unique<Buffers>();
+    Console console(machine);
+    RunContext context{machine, console, buffers->table, buffers->file.bytes, table_offset};
+    return verify_table(context, table_path, listener) == RunEnd::COMPLETED;
+}
+
+bool build_disk_table(dos::Machine& machine, const char* table_path, std::int32_t table_offset,
+                      std::string_view label) {
+    const auto buffers = std::make_unique<Buffers>();
+    Console console(machine);
+    RunContext context{machine, console, buffers->table, buffers->file.bytes, table_offset};
+    PathBuffer own_name;
+    own_name_of(table_path, own_name);
+    return build_table(context, table_path, label, own_name.view()) == RunEnd::COMPLETED;
+}
+
+FileSum sum_file(dos::Machine& machine, const char* path) {
+    const auto buffers = std::make_unique<Buffers>();
+    checktable::BufferedStream stream(machine, buffers->file.bytes);
+    return sum_with(stream, path);
+}
+
+}  // namespace diskcheck

@@ -1,0 +1,53 @@
+// The XML reader mkdisks reads DATs with, over any bytes: it reads them or
+// refuses them with a place inside the text, never more; and what it reads,
+// written again as mkdisks writes XML, reads back to the same elements.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "tools/mkdisks/dat_file.h"
+#include "tools/mkdisks/xml_reader.h"
+
+namespace {
+
+// The element written again, as the reader gives it back.
+std::string written(const mkdisks::XmlElement& e) {
+    std::string text = "<" + e.name;
+    for (const auto& [key, value] : e.attributes) text += " " + key + "=\"" + mkdisks::xml_escaped(value) + "\"";
+    text += ">" + mkdisks::xml_escaped(e.text);
+    for (const mkdisks::XmlElement& child : e.children) text += written(child);
+    return text + "</" + e.name + ">";
+}
+
+bool same(const mkdisks::XmlElement& a, const mkdisks::XmlElement& b) {
+    if (a.name != b.name || a.attributes != b.attributes || a.text != b.text || a.children.size() != b.children.size())
+        return false;
+    for (std::size_t i = 0; i < a.children.size(); ++i) {
+        if (!same(a.children[i], b.children[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    mkdisks::XmlElement root;
+    try {
+        root = mkdisks::read_xml(text);
+    } catch (const mkdisks::XmlError& error) {
+        std::size_t lines = 1;
+        for (const char c : text) lines += c == '\n' ? 1 : 0;
+        if (error.line() < 1 || error.line() > lines || error.column() < 1 || error.column() > size + 1) std::abort();
+        return 0;
+    }
+    try {
+        if (!same(root, mkdisks::read_xml(written(root)))) std::abort();
+    } catch (const mkdisks::XmlError&) {
+        std::abort();
+    }
+    return 0;
+}
