@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dos/ascii_case.h"
-#include "dos/host/drives/images/imd_image.h"
+#include "dos/host/drives/images/image_file.h"
 #include "dos/host/fat/geometry.h"
 #include "dos/host/fat/volume.h"
 
@@ -77,7 +77,7 @@ std::optional<std::string> root_label(dos::fat::Volume& volume) {
 VolumeFacts read_volume(const std::filesystem::path& image) {
     VolumeFacts facts;
     std::string error;
-    std::unique_ptr<dos::fat::BlockDevice> device = dos::fat::open_image_device(image, error, true);
+    std::unique_ptr<dos::fat::BlockDevice> device = dos::images::open_image_device(image, error, true);
     if (!device) return facts;
     const dos::fat::GeometryResult found = dos::fat::read_geometry(*device);
     if (!found.geometry) return facts;
