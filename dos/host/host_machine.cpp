@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "dos/device_names.h"
+#include "dos/layer_status.h"
 #include "dos/host/terminal/console_out.h"
 #include "dos/host/cpu_flags.h"
 #include "dos/host/drives/dos_name.h"
@@ -41,8 +42,6 @@ namespace {
 // No DOS path is longer; a text without its zero byte within this is refused.
 constexpr std::size_t LONGEST_PATH_TEXT = 260;
 constexpr std::uint16_t STANDARD_HANDLES = 5;
-constexpr int SET_UP_FAILED_STATUS = 64;
-constexpr int BREAK_STATUS = 130;
 
 constexpr Result ok(std::uint16_t value = 0) { return {false, value}; }
 

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "dos/layer_status.h"
+
 namespace dos::host {
 namespace {
 
@@ -52,7 +54,7 @@ void on_ending_signal(int signal_number) {
     if (signal_number == SIGINT) {
         static constexpr char BREAK_TEXT[] = "^C\r\n";
         [[maybe_unused]] const ssize_t n = ::write(armed().out_fd, BREAK_TEXT, sizeof BREAK_TEXT - 1);
-        ::_exit(130);
+        ::_exit(BREAK_STATUS);
     }
     // SA_RESETHAND has put the default action back; it ends the program
     // once this handler returns.
