@@ -14,7 +14,6 @@
 #include "dos/layer_status.h"
 #include "dos/host/terminal/console_out.h"
 #include "dos/host/cpu_flags.h"
-#include "dos/host/drives/dos_name.h"
 #include "dos/host/drives/dos_path.h"
 #include "dos/host/drives/drive_table.h"
 #include "dos/host/executable_path.h"
@@ -33,8 +32,8 @@ namespace dos {
 
 namespace fs = std::filesystem;
 using host::Dirs;
+using host::DosPath;
 using host::Drive;
-using host::ParsedPath;
 using host::PathEnd;
 
 namespace {
@@ -83,27 +82,21 @@ struct HostMachine::State {
         environment = {0x00, 0x01, 0x00};
         environment.insert(environment.end(), program.dos_path().begin(), program.dos_path().end());
         environment.push_back(0x00);
-        if (!program.in_drive()) host::place_program_file(drives, program.host_path());
+        if (!program.in_drive()) place_program_file();
         keyboard.on_disk_change([this] { drives.change_disks_by_hand(); });
     }
 
-    // A DOS path split into its drive and names, before anything is looked up.
+    // A DOS path read into its drive and names, before anything is looked
+    // up, and the drive it names (none when the drive is unknown).
     struct Where {
-        std::uint16_t error = 0;
-        int drive = -1;
-        bool drive_given = false;
+        DosPath path;
         Drive* d = nullptr;
-        ParsedPath parsed;
     };
     Where where(const char* text, bool wildcards);
 
-    // The directory and name a path of PathEnd::Name names.
-    struct Named {
-        Dirs dirs;
-        std::string name;              // cut to 8.3
-        std::optional<Device> device;  // a device name: no entry is looked up
-    };
-    Named named(const Where& w) const;
+    // The program's file over each disk of the current drive, at its
+    // current directory.
+    void place_program_file();
 
     // The console (handles 0 to 2, CON) and the devices with nothing behind
     // them (AUX, PRN, NUL and the like).
@@ -114,7 +107,7 @@ struct HostMachine::State {
 
     // Another disk of the drive's list that holds what a call looks for,
     // unless a file of the drive is open.
-    bool change_disk_for(const Where& w, const std::function<bool(host::Disk&)>& holds);
+    bool change_disk_for(const DosPath& path, const std::function<bool(host::Disk&)>& holds);
 
     host::DriveTable drives;
     host::ProgramIdentity program;
@@ -133,29 +126,31 @@ HostMachine::State::Where HostMachine::State::where(const char* text, bool wildc
     Where w;
     const std::size_t length = text == nullptr ? LONGEST_PATH_TEXT : ::strnlen(text, LONGEST_PATH_TEXT);
     if (length == LONGEST_PATH_TEXT) {
-        w.error = ERROR_PATH_NOT_FOUND;
+        w.path.error = ERROR_PATH_NOT_FOUND;
         return w;
     }
     const host::DriveSplit split = host::split_drive(std::string_view(text, length));
-    w.drive_given = split.drive >= 0 || split.bad_drive;
-    w.drive = split.drive >= 0 ? split.drive : drives.current();
-    w.d = split.bad_drive ? nullptr : drives.drive(w.drive);
+    const int drive = split.drive >= 0 ? split.drive : drives.current();
+    w.d = split.bad_drive ? nullptr : drives.drive(drive);
     if (w.d == nullptr) {
-        w.error = ERROR_PATH_NOT_FOUND;
+        w.path.error = ERROR_PATH_NOT_FOUND;
         return w;
     }
-    w.parsed = host::parse_path(split.rest, w.d->current_dir, wildcards);
-    w.error = w.parsed.error;
+    w.path = host::parse_path(split.rest, w.d->current_dir, wildcards);
+    w.path.drive = drive;
+    w.path.drive_given = split.drive >= 0 || split.bad_drive;
     return w;
 }
 
-HostMachine::State::Named HostMachine::State::named(const Where& w) const {
-    Named n;
-    const std::vector<std::string>& components = w.parsed.components;
-    n.dirs.assign(components.begin(), components.end() - 1);
-    n.name = host::fit_83(components.back());
-    n.device = device_named(n.name);
-    return n;
+void HostMachine::State::place_program_file() {
+    const Drive* d = drives.drive(drives.current());
+    if (d == nullptr) return;
+    const Dirs dir = d->current_dirs();
+    drives.lay_over(drives.current(), [&](std::unique_ptr<host::Disk> below, const host::HostTree* folder) {
+        return std::make_unique<host::ProgramFileDisk>(
+            std::move(below), folder != nullptr ? std::optional(*folder) : std::nullopt, dir, program.host_path(),
+            drives.open_files());
+    });
 }
 
 Result HostMachine::State::device_read(Device device, std::span<std::uint8_t> buffer) {
@@ -179,8 +174,8 @@ Result HostMachine::State::device_write(Device device, std::span<const std::uint
     return ok(static_cast<std::uint16_t>(taken.size()));
 }
 
-bool HostMachine::State::change_disk_for(const Where& w, const std::function<bool(host::Disk&)>& holds) {
-    return !files.holds_drive(w.drive) && drives.change_disk_for(w.drive, holds);
+bool HostMachine::State::change_disk_for(const DosPath& path, const std::function<bool(host::Disk&)>& holds) {
+    return !files.holds_drive(path.drive) && drives.change_disk_for(path.drive, holds);
 }
 
 void HostMachine::State::end_by_break() {
@@ -243,33 +238,35 @@ FreeSpace HostMachine::free_space(std::uint8_t drive) {
 }
 
 Result HostMachine::make_dir(const char* path) {
-    State::Where w = state_->where(path, false);
-    if (w.error != 0) return fail(w.error);
-    switch (w.parsed.end) {
+    const State::Where w = state_->where(path, false);
+    const DosPath& p = w.path;
+    if (p.error != 0) return fail(p.error);
+    switch (p.end) {
         case PathEnd::Name:
             break;
         case PathEnd::Empty:
-            return fail(w.drive_given ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+            return fail(p.drive_given ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
         case PathEnd::DotName:
             return fail(ERROR_ACCESS_DENIED);
         default:
             return fail(ERROR_PATH_NOT_FOUND);
     }
-    const State::Named n = state_->named(w);
-    if (n.device) return fail(w.d->disk().has_directory(n.dirs) ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
-    const std::uint16_t error = w.d->disk().make_dir(n.dirs, n.name);
+    if (device_named(p.name)) {
+        return fail(w.d->disk().has_directory(p.dirs) ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+    }
+    const std::uint16_t error = w.d->disk().make_dir(p);
     return error != 0 ? fail(error) : ok();
 }
 
 Result HostMachine::change_dir(const char* path) {
     if (path != nullptr && path[0] == '\0') return fail(ERROR_FILE_NOT_FOUND);
-    State::Where w = state_->where(path, false);
-    if (w.error != 0) return fail(w.error);
-    if (w.parsed.end == PathEnd::Invalid) return fail(ERROR_PATH_NOT_FOUND);
-    if (w.parsed.end == PathEnd::Empty) return ok();  // "C:": that drive's directory stays
+    const State::Where w = state_->where(path, false);
+    const DosPath& p = w.path;
+    if (p.error != 0) return fail(p.error);
+    if (p.end == PathEnd::Invalid) return fail(ERROR_PATH_NOT_FOUND);
+    if (p.end == PathEnd::Empty) return ok();  // "C:": that drive's directory stays
 
-    std::vector<std::string> names;
-    for (const std::string& c : w.parsed.components) names.push_back(host::fit_83(c));
+    const Dirs names = p.as_directory();
     const std::string dir = host::join_components(names);
     if (dir.size() > 63 || !w.d->disk().has_directory(names)) return fail(ERROR_PATH_NOT_FOUND);
     w.d->current_dir = dir;
@@ -278,41 +275,41 @@ Result HostMachine::change_dir(const char* path) {
 
 Result HostMachine::create(const char* path, std::uint8_t attributes) {
     if ((attributes & (ATTR_VOLUME_LABEL | ATTR_DIRECTORY)) != 0) return fail(ERROR_ACCESS_DENIED);
-    State::Where w = state_->where(path, false);
-    if (w.error != 0) return fail(w.error);
-    if (w.parsed.end != PathEnd::Name) return fail(ERROR_PATH_NOT_FOUND);
-    const State::Named n = state_->named(w);
-    if (n.device) {
-        if (!w.d->disk().has_directory(n.dirs)) return fail(ERROR_PATH_NOT_FOUND);
-        return state_->files.add_device(*n.device);
+    const State::Where w = state_->where(path, false);
+    const DosPath& p = w.path;
+    if (p.error != 0) return fail(p.error);
+    if (p.end != PathEnd::Name) return fail(ERROR_PATH_NOT_FOUND);
+    if (const std::optional<Device> device = device_named(p.name)) {
+        if (!w.d->disk().has_directory(p.dirs)) return fail(ERROR_PATH_NOT_FOUND);
+        return state_->files.add_device(*device);
     }
-    host::Opened made = w.d->disk().create(n.dirs, n.name, attributes, false, state_->files);
+    host::Opened made = w.d->disk().create(p, attributes, false);
     if (made.error != 0) return fail(made.error);
-    return state_->files.add(std::move(made.file), OPEN_READ_WRITE, w.drive);
+    return state_->files.add(std::move(made.file), OPEN_READ_WRITE, p.drive);
 }
 
 Result HostMachine::open(const char* path, std::uint8_t access_mode) {
     const std::uint8_t access = access_mode & 0x07;
     if (access > OPEN_READ_WRITE) return fail(ERROR_INVALID_ACCESS);
-    State::Where w = state_->where(path, false);
-    if (w.error != 0) return fail(w.error);
-    if (w.parsed.end != PathEnd::Name) return fail(no_name_error(w.parsed.end));
-    const State::Named n = state_->named(w);
-    if (n.device) {
-        if (!w.d->disk().has_directory(n.dirs)) return fail(ERROR_PATH_NOT_FOUND);
-        return state_->files.add_device(*n.device);
+    const State::Where w = state_->where(path, false);
+    const DosPath& p = w.path;
+    if (p.error != 0) return fail(p.error);
+    if (p.end != PathEnd::Name) return fail(no_name_error(p.end));
+    if (const std::optional<Device> device = device_named(p.name)) {
+        if (!w.d->disk().has_directory(p.dirs)) return fail(ERROR_PATH_NOT_FOUND);
+        return state_->files.add_device(*device);
     }
-    host::Opened opened = w.d->disk().open(n.dirs, n.name, access);
+    host::Opened opened = w.d->disk().open(p, access);
     const auto holds = [&](host::Disk& disk) {
-        const host::Lookup found = disk.find(n.dirs, n.name);
+        const host::Lookup found = disk.find(p);
         return found.exists && (found.attributes & ATTR_DIRECTORY) == 0;
     };
     if ((opened.error == ERROR_FILE_NOT_FOUND || opened.error == ERROR_PATH_NOT_FOUND) &&
-        state_->change_disk_for(w, holds)) {
-        opened = w.d->disk().open(n.dirs, n.name, access);
+        state_->change_disk_for(p, holds)) {
+        opened = w.d->disk().open(p, access);
     }
     if (opened.error != 0) return fail(opened.error);
-    return state_->files.add(std::move(opened.file), access, w.drive);
+    return state_->files.add(std::move(opened.file), access, p.drive);
 }
 
 Result HostMachine::close(std::uint16_t handle) {
@@ -396,53 +393,54 @@ Result HostMachine::create_unique(std::span<char> path, std::uint8_t attributes)
     if ((attributes & (ATTR_VOLUME_LABEL | ATTR_DIRECTORY)) != 0) return fail(ERROR_ACCESS_DENIED);
     const std::size_t slot = unique_name_slot(path);
     if (slot == path.size()) return fail(ERROR_PATH_NOT_FOUND);
-    State::Where w = state_->where(path.data(), false);
-    if (w.error != 0) return fail(w.error);
-    if (w.parsed.end == PathEnd::Name || w.parsed.end == PathEnd::Invalid) return fail(ERROR_PATH_NOT_FOUND);
+    const State::Where w = state_->where(path.data(), false);
+    const DosPath& p = w.path;
+    if (p.error != 0) return fail(p.error);
+    if (p.end == PathEnd::Name || p.end == PathEnd::Invalid) return fail(ERROR_PATH_NOT_FOUND);
     host::Disk& disk = w.d->disk();
-    if (!disk.has_directory(w.parsed.components)) return fail(ERROR_PATH_NOT_FOUND);
+    if (!disk.has_directory(p.dirs)) return fail(ERROR_PATH_NOT_FOUND);
     // Another process may take a name between the look and the create: the
     // exclusive create itself is the test.
     std::uint32_t n =
         static_cast<std::uint32_t>(::getpid()) * 2654435761u ^ static_cast<std::uint32_t>(::time(nullptr));
     for (int tries = 0; tries < 1000; ++tries, ++n) {
         write_unique_name(path, slot, n);
-        host::Opened made = disk.create(w.parsed.components, std::string(path.data() + slot), attributes,
-                                        true, state_->files);
+        host::Opened made = disk.create(p.with_name(std::string(path.data() + slot)), attributes, true);
         if (made.error == ERROR_FILE_EXISTS) continue;
         if (made.error != 0) {
             path[slot] = '\0';
             return fail(made.error);
         }
-        return state_->files.add(std::move(made.file), OPEN_READ_WRITE, w.drive);
+        return state_->files.add(std::move(made.file), OPEN_READ_WRITE, p.drive);
     }
     path[slot] = '\0';
     return fail(ERROR_ACCESS_DENIED);
 }
 
 Result HostMachine::delete_file(const char* path) {
-    State::Where w = state_->where(path, false);
-    if (w.error != 0) return fail(w.error);
-    if (w.parsed.end != PathEnd::Name) return fail(no_name_error(w.parsed.end));
-    const State::Named n = state_->named(w);
-    if (n.device) return fail(w.d->disk().has_directory(n.dirs) ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
-    const std::uint16_t error = w.d->disk().remove(n.dirs, n.name);
+    const State::Where w = state_->where(path, false);
+    const DosPath& p = w.path;
+    if (p.error != 0) return fail(p.error);
+    if (p.end != PathEnd::Name) return fail(no_name_error(p.end));
+    if (device_named(p.name)) {
+        return fail(w.d->disk().has_directory(p.dirs) ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+    }
+    const std::uint16_t error = w.d->disk().remove(p);
     return error != 0 ? fail(error) : ok();
 }
 
 Result HostMachine::rename(const char* old_path, const char* new_path) {
-    State::Where from = state_->where(old_path, false);
-    if (from.error != 0) return fail(from.error);
-    State::Where to = state_->where(new_path, false);
-    if (to.error != 0) return fail(to.error);
-    if (from.drive != to.drive) return fail(ERROR_NOT_SAME_DEVICE);
-    if (from.parsed.end != PathEnd::Name) return fail(no_name_error(from.parsed.end));
-    if (to.parsed.end != PathEnd::Name) return fail(ERROR_PATH_NOT_FOUND);
-
-    const State::Named a = state_->named(from);
-    const State::Named b = state_->named(to);
-    if (a.device || b.device) return fail(ERROR_ACCESS_DENIED);
-    const std::uint16_t error = from.d->disk().rename(a.dirs, a.name, b.dirs, b.name);
+    const State::Where from = state_->where(old_path, false);
+    const DosPath& a = from.path;
+    if (a.error != 0) return fail(a.error);
+    const State::Where to = state_->where(new_path, false);
+    const DosPath& b = to.path;
+    if (b.error != 0) return fail(b.error);
+    if (a.drive != b.drive) return fail(ERROR_NOT_SAME_DEVICE);
+    if (a.end != PathEnd::Name) return fail(no_name_error(a.end));
+    if (b.end != PathEnd::Name) return fail(ERROR_PATH_NOT_FOUND);
+    if (device_named(a.name) || device_named(b.name)) return fail(ERROR_ACCESS_DENIED);
+    const std::uint16_t error = from.d->disk().rename(a, b);
     return error != 0 ? fail(error) : ok();
 }
 
@@ -457,13 +455,12 @@ Result HostMachine::current_dir(std::uint8_t drive, std::span<char, 64> path) {
 }
 
 Result HostMachine::find_first(const char* pattern, std::uint8_t attributes, FindData& dta) {
-    State::Where w = state_->where(pattern, true);
-    if (w.error != 0) return fail(w.error);
-    if (w.parsed.end != PathEnd::Name) return fail(ERROR_PATH_NOT_FOUND);
-    std::vector<std::string>& components = w.parsed.components;
-    const std::string last = components.back();
-    components.pop_back();
-    const FcbName fcb = fcb_form(last);
+    const State::Where w = state_->where(pattern, true);
+    const DosPath& p = w.path;
+    if (p.error != 0) return fail(p.error);
+    if (p.end != PathEnd::Name) return fail(ERROR_PATH_NOT_FOUND);
+    const Dirs& components = p.dirs;
+    const FcbName fcb = fcb_form(p.name);
     host::ListingResult listing = w.d->disk().list(components);
     const Result found = listing.error != 0
                              ? fail(listing.error)
@@ -476,7 +473,7 @@ Result HostMachine::find_first(const char* pattern, std::uint8_t attributes, Fin
         FindData scratch{};
         return probe.first(std::move(other.listing), fcb, attributes, scratch).ok();
     };
-    if (!state_->change_disk_for(w, holds)) return found;
+    if (!state_->change_disk_for(p, holds)) return found;
     listing = w.d->disk().list(components);
     if (listing.error != 0) return fail(listing.error);
     return state_->searches.first(std::move(listing.listing), fcb, attributes, dta);

@@ -7,8 +7,8 @@
 
 #include "dos/host/drives/dos_name.h"
 #include "dos/host/drives/dos_path.h"
+#include "dos/host/drives/folder_disk.h"
 #include "dos/host/drives/image_disk.h"
-#include "dos/host/drives/program_file_disk.h"
 
 namespace dos::host {
 
@@ -33,22 +33,6 @@ std::optional<std::pair<dev_t, ino_t>> file_of(const fs::path& p) {
 }
 
 }  // namespace
-
-const FolderDisk* Drive::folder() const {
-    const Disk* in_drive = &disk();
-    if (const auto* over = dynamic_cast<const ProgramFileDisk*>(in_drive)) in_drive = &over->below();
-    return dynamic_cast<const FolderDisk*>(in_drive);
-}
-
-Dirs Drive::current_dirs() const {
-    Dirs dirs;
-    for (std::string_view part = current_dir; !part.empty();) {
-        const std::size_t sep = part.find('\\');
-        dirs.emplace_back(part.substr(0, sep));
-        part = sep == std::string_view::npos ? std::string_view{} : part.substr(sep + 1);
-    }
-    return dirs;
-}
 
 DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir, Notice tell)
     : tell_(std::move(tell)) {
@@ -82,7 +66,8 @@ DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir, Notice 
         for (const fs::path& p : m.disks) {
             std::error_code ec;
             if (fs::is_directory(p, ec)) {
-                d.disks.push_back(std::make_unique<FolderDisk>(p, m.write_protected));
+                const HostTree tree(p);
+                d.disks.push_back({std::make_unique<FolderDisk>(tree, m.write_protected, open_files_), tree});
             } else if (std::shared_ptr<ImageVolume> image = image_for(p)) {
                 std::function<void()> written_elsewhere;
                 if (tell_) {
@@ -95,7 +80,7 @@ DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir, Notice 
                     };
                 }
                 d.disks.push_back(
-                    std::make_unique<ImageDisk>(p, std::move(image), m.write_protected, written_elsewhere));
+                    {std::make_unique<ImageDisk>(p, std::move(image), m.write_protected, written_elsewhere), {}});
             }
         }
         if (!d.disks.empty()) drives_[index] = std::move(d);
@@ -113,9 +98,9 @@ DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir, Notice 
         // Inside a drive under a folder DOS cannot name: that drive's root.
         std::size_t best = 0;
         for (std::size_t i = 0; i < drives_.size(); ++i) {
-            const FolderDisk* f = drives_[i] ? drives_[i]->folder() : nullptr;
-            if (f != nullptr && f->tree().holds(cwd) && depth(f->tree().root()) > best) {
-                best = depth(f->tree().root());
+            const HostTree* f = drives_[i] ? drives_[i]->folder() : nullptr;
+            if (f != nullptr && f->holds(cwd) && depth(f->root()) > best) {
+                best = depth(f->root());
                 current_ = static_cast<int>(i);
             }
         }
@@ -143,9 +128,9 @@ std::optional<DosLocation> DriveTable::locate(const fs::path& canonical) const {
     int best = -1;
     std::size_t best_depth = 0;
     for (std::size_t i = 0; i < drives_.size(); ++i) {
-        const FolderDisk* f = drives_[i] ? drives_[i]->folder() : nullptr;
-        if (f == nullptr || !f->tree().holds(canonical)) continue;
-        const std::size_t d = depth(f->tree().root());
+        const HostTree* f = drives_[i] ? drives_[i]->folder() : nullptr;
+        if (f == nullptr || !f->holds(canonical)) continue;
+        const std::size_t d = depth(f->root());
         if (best < 0 || d > best_depth) {
             best = static_cast<int>(i);
             best_depth = d;
@@ -170,7 +155,7 @@ bool DriveTable::change_disk_for(int drive, const std::function<bool(Disk&)>& ho
     if (d == nullptr || d->disks.size() < 2) return false;
     for (std::size_t step = 1; step < d->disks.size(); ++step) {
         const std::size_t i = (d->in + step) % d->disks.size();
-        if (holds(*d->disks[i])) {
+        if (holds(*d->disks[i].disk)) {
             put_in(drive, i);
             return true;
         }
@@ -182,6 +167,14 @@ void DriveTable::change_disks_by_hand() {
     for (std::size_t i = 0; i < drives_.size(); ++i) {
         const Drive* d = drive(static_cast<int>(i));
         if (d != nullptr && d->disks.size() > 1) put_in(static_cast<int>(i), (d->in + 1) % d->disks.size());
+    }
+}
+
+void DriveTable::lay_over(int drive, const Overlay& over) {
+    Drive* d = this->drive(drive);
+    if (d == nullptr) return;
+    for (DriveDisk& disk : d->disks) {
+        disk.disk = over(std::move(disk.disk), disk.folder ? &*disk.folder : nullptr);
     }
 }
 

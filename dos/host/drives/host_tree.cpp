@@ -82,14 +82,22 @@ std::optional<HostEntry> HostTree::find(const fs::path& dir, std::string_view do
     return std::nullopt;
 }
 
-std::optional<fs::path> HostTree::directory(const std::vector<std::string>& components) const {
+std::optional<fs::path> HostTree::directory(const std::vector<std::string>& dirs) const {
     fs::path dir = root_;
-    for (const std::string& component : components) {
-        std::optional<HostEntry> next = find(dir, fit_83(component));
+    for (const std::string& name : dirs) {
+        std::optional<HostEntry> next = find(dir, name);
         if (!next || (next->attributes & ATTR_DIRECTORY) == 0) return std::nullopt;
         dir = next->path;
     }
     return dir;
+}
+
+std::optional<fs::path> HostTree::host_path_of(const std::vector<std::string>& dirs,
+                                               std::string_view dos_name) const {
+    const std::optional<fs::path> dir = directory(dirs);
+    if (!dir) return std::nullopt;
+    const std::optional<HostEntry> e = find(*dir, dos_name);
+    return e ? e->path : *dir / host_name_of(dos_name);
 }
 
 std::vector<std::string> HostTree::names(const fs::path& dir) {

@@ -1,6 +1,6 @@
 #include "dos/host/files/file_table.h"
 
-#include "dos/host/files/host_file.h"
+#include "dos/host/files/folder_files.h"
 
 namespace dos::host {
 
@@ -23,13 +23,6 @@ bool FileTable::holds(std::uint16_t handle) const {
 std::optional<Device> FileTable::device(std::uint16_t handle) const {
     if (handle < FIRST_FILE_HANDLE || handle >= HANDLE_COUNT) return std::nullopt;
     return slots_[handle].device;
-}
-
-bool FileTable::holds_file(const FileIdentity& file) const {
-    for (const Slot& s : slots_) {
-        if (s.file && s.file->identity() == file) return true;
-    }
-    return false;
 }
 
 bool FileTable::holds_drive(int drive) const {

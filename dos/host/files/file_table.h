@@ -9,7 +9,6 @@
 #include <span>
 
 #include "dos/device_names.h"
-#include "dos/host/files/file_identity.h"
 #include "dos/host/files/open_file.h"
 #include "dos/machine.h"
 
@@ -29,8 +28,6 @@ class FileTable {
     // The device a handle is open on, if it is one.
     [[nodiscard]] std::optional<Device> device(std::uint16_t handle) const;
     [[nodiscard]] bool holds(std::uint16_t handle) const;
-    // Whether a handle is open on this host file, under any name.
-    [[nodiscard]] bool holds_file(const FileIdentity& file) const;
     // Whether a handle is open on a file of this drive (0 = A).
     [[nodiscard]] bool holds_drive(int drive) const;
 

@@ -6,7 +6,6 @@
 #include <optional>
 #include <span>
 
-#include "dos/host/files/file_identity.h"
 #include "dos/machine.h"
 
 namespace dos::host {
@@ -36,8 +35,6 @@ class OpenFile {
     virtual SeekResult seek(std::uint8_t origin, std::int32_t offset) = 0;
     // What the close itself reports; the file is gone either way.
     virtual Result close() = 0;
-    // The host file behind it, for files a host folder holds.
-    [[nodiscard]] virtual std::optional<FileIdentity> identity() const { return std::nullopt; }
     // The host descriptor through which the kernel may copy data into the
     // file (writing) or out of it; none where the layer moves the bytes.
     [[nodiscard]] virtual std::optional<int> host_descriptor([[maybe_unused]] bool writing) const {

@@ -94,7 +94,8 @@ Copied copy_in_child(const ScratchFolder& folder, const Case& c, bool kernel) {
             std::make_unique<FailingSource>(::open((folder / "source").c_str(), O_RDONLY), c.fails, kernel);
         FailingSource& watched = *source;
         const Result from = files.add(std::move(source), OPEN_READ_WRITE, 0);
-        const Result to = files.add(std::make_unique<HostFile>(::open(dest.c_str(), O_RDWR | O_CREAT, 0644)),
+        const Result to = files.add(std::make_unique<HostFile>(::open(dest.c_str(), O_RDWR | O_CREAT, 0644), false,
+                                                               std::make_shared<host::OpenHostFiles>()),
                                     OPEN_READ_WRITE, 2);
         if (!from.ok() || !to.ok()) ::_exit(97);
         std::vector<std::uint8_t> buffer(BLOCK);
