@@ -5,6 +5,7 @@
 
 #include "dos/host/host_machine.h"
 #include "install/context.h"
+#include "install/host/host_buffers.h"
 #include "install/layout.h"
 #include "install/main_sequence.h"
 
@@ -36,8 +37,9 @@ int main(int argc, char** argv) {
     const std::unique_ptr<dos::HostMachine> machine = dos::HostMachine::start(argc, argv);
     const auto data = std::make_unique<install::DataArea>();
     const install::Layout layout = install::lay_out(*data);
-    const auto buffers = std::make_unique<install::LargeBuffers>();
+    const auto storage = std::make_unique<install::HostBuffers>();
+    install::LargeBuffers buffers = storage->views();
     const auto unpacker = std::make_unique<unpack::Unpacker>();
-    install::Context ctx{*machine, *data, layout, *buffers, *unpacker};
+    install::Context ctx{*machine, *data, layout, buffers, *unpacker};
     install::run_install(ctx);
 }

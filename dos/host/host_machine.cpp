@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "dos/device_names.h"
+#include "dos/host/bulk/block_pieces.h"
 #include "dos/layer_status.h"
 #include "dos/host/terminal/console_out.h"
 #include "dos/host/cpu_flags.h"
@@ -333,17 +334,6 @@ Result HostMachine::read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
     return state_->files.read(handle, buffer);
 }
 
-// A file's blocks in one host read; devices and closed handles as 3Fh.
-Machine::BlockRead HostMachine::read_block(std::uint16_t handle, std::span<std::uint8_t> buffer) {
-    if (handle < STANDARD_HANDLES || state_->files.device(handle)) return Machine::read_block(handle, buffer);
-    return state_->files.read_block(handle, buffer);
-}
-
-Machine::BlockRead HostMachine::read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer, BlockSink& sink) {
-    if (handle < STANDARD_HANDLES || state_->files.device(handle)) return Machine::read_to_end(handle, buffer, sink);
-    return state_->files.read_to_end(handle, buffer, sink);
-}
-
 Result HostMachine::write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
     if (handle < STANDARD_HANDLES) {
         if (state_->standard_closed[handle]) return fail(ERROR_INVALID_HANDLE);
@@ -361,23 +351,6 @@ Result HostMachine::write(std::uint16_t handle, std::span<const std::uint8_t> by
         return state_->device_write(*device, bytes);
     }
     return state_->files.write(handle, bytes);
-}
-
-// A file's bytes in one host write; devices and closed handles as 40h.
-Machine::BlockWrite HostMachine::write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
-    if (handle < STANDARD_HANDLES || state_->files.device(handle)) return Machine::write_block(handle, bytes);
-    return state_->files.write_block(handle, bytes);
-}
-
-// Between two files in the kernel where it can; devices and closed handles
-// as the loop of 3Fh and 40h.
-Machine::BlockCopy HostMachine::copy_blocks(std::uint16_t from, std::uint16_t to,
-                                            std::span<std::uint8_t> buffer) {
-    const auto is_file = [this](std::uint16_t handle) {
-        return handle >= STANDARD_HANDLES && !state_->files.device(handle);
-    };
-    if (!is_file(from) || !is_file(to)) return Machine::copy_blocks(from, to, buffer);
-    return state_->files.copy_blocks(from, to, buffer);
 }
 
 SeekResult HostMachine::seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) {
@@ -501,5 +474,34 @@ void HostMachine::read_dac_block(std::uint8_t first, std::uint16_t count, std::s
 }
 
 std::uint16_t HostMachine::flags_round_trip(std::uint16_t value) { return host::flags_of_80386(value); }
+
+// A file's blocks in one host call; devices and closed handles as 3Fh and
+// 40h would take them.
+host::BlockRead HostMachine::read_block(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+    if (handle < STANDARD_HANDLES || state_->files.device(handle)) return host::read_block_of(*this, handle, buffer);
+    return state_->files.read_block(handle, buffer);
+}
+
+host::BlockWrite HostMachine::write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
+    if (handle < STANDARD_HANDLES || state_->files.device(handle)) return host::write_block_of(*this, handle, bytes);
+    return state_->files.write_block(handle, bytes);
+}
+
+host::BlockRead HostMachine::read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer,
+                                         host::BlockSink& sink) {
+    if (handle < STANDARD_HANDLES || state_->files.device(handle)) {
+        return host::read_to_end_of(*this, handle, buffer, sink);
+    }
+    return state_->files.read_to_end(handle, buffer, sink);
+}
+
+// Between two files in the kernel where it can.
+host::BlockCopy HostMachine::copy_blocks(std::uint16_t from, std::uint16_t to, std::span<std::uint8_t> buffer) {
+    const auto is_file = [this](std::uint16_t handle) {
+        return handle >= STANDARD_HANDLES && !state_->files.device(handle);
+    };
+    if (!is_file(from) || !is_file(to)) return host::copy_blocks_of(*this, from, to, buffer);
+    return state_->files.copy_blocks(from, to, buffer);
+}
 
 }  // namespace dos

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/host/bulk/bulk_io.h"
 #include "dos/host/drives/drive_map.h"
 #include "dos/machine.h"
 
@@ -22,7 +23,8 @@ struct HostStreams {
     int error = 2;
 };
 
-class HostMachine final : public Machine {
+// The DOS services, and the host's bulk paths over the same handles.
+class HostMachine final : public Machine, public host::BulkIo {
   public:
     // Everything from the process: the drive map from DOSDRIVES (unset
     // means "C=."), the working directory, the executable's own path and
@@ -54,11 +56,7 @@ class HostMachine final : public Machine {
     Result open(const char* path, std::uint8_t access_mode) override;
     Result close(std::uint16_t handle) override;
     Result read(std::uint16_t handle, std::span<std::uint8_t> buffer) override;
-    BlockRead read_block(std::uint16_t handle, std::span<std::uint8_t> buffer) override;
-    BlockRead read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer, BlockSink& sink) override;
     Result write(std::uint16_t handle, std::span<const std::uint8_t> bytes) override;
-    BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) override;
-    BlockCopy copy_blocks(std::uint16_t from, std::uint16_t to, std::span<std::uint8_t> buffer) override;
     SeekResult seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) override;
     Result create_unique(std::span<char> path, std::uint8_t attributes) override;
     Result delete_file(const char* path) override;
@@ -73,6 +71,13 @@ class HostMachine final : public Machine {
     void set_video_mode(std::uint8_t mode) override;
     void read_dac_block(std::uint8_t first, std::uint16_t count, std::span<std::uint8_t> buffer) override;
     std::uint16_t flags_round_trip(std::uint16_t value) override;
+
+    // --- host::BulkIo: files in one host call, devices as the DOS calls --------
+    host::BlockRead read_block(std::uint16_t handle, std::span<std::uint8_t> buffer) override;
+    host::BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) override;
+    host::BlockRead read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer,
+                                host::BlockSink& sink) override;
+    host::BlockCopy copy_blocks(std::uint16_t from, std::uint16_t to, std::span<std::uint8_t> buffer) override;
 
   private:
     struct State;

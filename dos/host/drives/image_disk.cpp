@@ -37,15 +37,15 @@ class ImageFile final : public OpenFile {
     }
 
     Result write(std::span<const std::uint8_t> bytes) override {
-        const Machine::BlockWrite w = write_block(bytes.first(bytes.size() < 0xFFFF ? bytes.size() : 0xFFFF));
+        const BlockWrite w = write_block(bytes.first(bytes.size() < 0xFFFF ? bytes.size() : 0xFFFF));
         return {w.carry, static_cast<std::uint16_t>(w.count)};
     }
 
-    Machine::BlockWrite write_block(std::span<const std::uint8_t> bytes) override {
+    BlockWrite write_block(std::span<const std::uint8_t> bytes) override {
         if (disk_.write_protected()) return {true, disk_.fault(ERROR_WRITE_PROTECT)};
         if (bytes.empty()) {
             const std::uint16_t e = volume_.set_size(*file_, position_);
-            return e != 0 ? Machine::BlockWrite{true, disk_.fault(e)} : Machine::BlockWrite{false, 0};
+            return e != 0 ? BlockWrite{true, disk_.fault(e)} : BlockWrite{false, 0};
         }
         const fat::Answer<std::uint32_t> n = volume_.write(*file_, position_, bytes);
         if (!n.ok()) return {true, disk_.fault(n.error)};

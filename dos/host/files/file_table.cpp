@@ -70,15 +70,14 @@ Result FileTable::read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
     return s->file->read(buffer.first(std::min(buffer.size(), MOST_PER_CALL)));
 }
 
-Machine::BlockRead FileTable::read_block(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+BlockRead FileTable::read_block(std::uint16_t handle, std::span<std::uint8_t> buffer) {
     Slot* s = slot(handle);
     if (s == nullptr) return {true, ERROR_INVALID_HANDLE};
     if (s->access == OPEN_WRITE) return {true, ERROR_ACCESS_DENIED};
     return s->file->read_block(buffer);
 }
 
-Machine::BlockRead FileTable::read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer,
-                                          Machine::BlockSink& sink) {
+BlockRead FileTable::read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer, BlockSink& sink) {
     Slot* s = slot(handle);
     if (s == nullptr) return {true, ERROR_INVALID_HANDLE};
     if (s->access == OPEN_WRITE) return {true, ERROR_ACCESS_DENIED};
@@ -92,15 +91,14 @@ Result FileTable::write(std::uint16_t handle, std::span<const std::uint8_t> byte
     return s->file->write(bytes.first(std::min(bytes.size(), MOST_PER_CALL)));
 }
 
-Machine::BlockWrite FileTable::write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
+BlockWrite FileTable::write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
     Slot* s = slot(handle);
     if (s == nullptr) return {true, ERROR_INVALID_HANDLE};
     if (s->access == OPEN_READ) return {true, ERROR_ACCESS_DENIED};
     return s->file->write_block(bytes);
 }
 
-Machine::BlockCopy FileTable::copy_blocks(std::uint16_t from, std::uint16_t to,
-                                          std::span<std::uint8_t> buffer) {
+BlockCopy FileTable::copy_blocks(std::uint16_t from, std::uint16_t to, std::span<std::uint8_t> buffer) {
     buffer = buffer.first(std::min(buffer.size(), MOST_PER_CALL));
     const auto read_block = [&](std::span<std::uint8_t> block) { return read(from, block); };
     const auto write_block = [&](std::span<const std::uint8_t> block) { return write(to, block); };
@@ -117,7 +115,7 @@ Machine::BlockCopy FileTable::copy_blocks(std::uint16_t from, std::uint16_t to,
     // wherever that falls in a block; the loop through the buffer goes on
     // from there, and so meets the end or the failure as it would have.
     const std::uint64_t copied = copy_in_kernel(*in, *out);
-    Machine::BlockCopy rest = copy_through(buffer, read_block, write_block, copied % buffer.size());
+    BlockCopy rest = copy_through(buffer, read_block, write_block, copied % buffer.size());
     rest.blocks += copied / buffer.size();
     return rest;
 }

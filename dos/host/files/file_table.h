@@ -33,16 +33,16 @@ class FileTable {
 
     Result close(std::uint16_t handle);
     Result read(std::uint16_t handle, std::span<std::uint8_t> buffer);
-    Machine::BlockRead read_block(std::uint16_t handle, std::span<std::uint8_t> buffer);
-    Machine::BlockRead read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer, Machine::BlockSink& sink);
+    BlockRead read_block(std::uint16_t handle, std::span<std::uint8_t> buffer);
+    BlockRead read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer, BlockSink& sink);
     // A short count on a full disk; a count of 0 sets the length to the
     // position.
     Result write(std::uint16_t handle, std::span<const std::uint8_t> bytes);
-    Machine::BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes);
-    // Machine::copy_blocks between two open files: in the kernel between
+    BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes);
+    // BulkIo::copy_blocks between two open files: in the kernel between
     // two host files, through buffer otherwise and for whatever the kernel
     // left over.
-    Machine::BlockCopy copy_blocks(std::uint16_t from, std::uint16_t to, std::span<std::uint8_t> buffer);
+    BlockCopy copy_blocks(std::uint16_t from, std::uint16_t to, std::span<std::uint8_t> buffer);
     SeekResult seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset);
 
   private:

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "dos/host/files/split_read.h"
+#include "dos/host/bulk/split_read.h"
 
 namespace dos::host {
 
@@ -27,11 +27,11 @@ Result HostFile::close() {
 }
 
 Result HostFile::read(std::span<std::uint8_t> buffer) {
-    const Machine::BlockRead r = read_block(buffer.first(buffer.size() < 0xFFFF ? buffer.size() : 0xFFFF));
+    const BlockRead r = read_block(buffer.first(buffer.size() < 0xFFFF ? buffer.size() : 0xFFFF));
     return {r.carry, static_cast<std::uint16_t>(r.count)};
 }
 
-Machine::BlockRead HostFile::read_block(std::span<std::uint8_t> buffer) {
+BlockRead HostFile::read_block(std::span<std::uint8_t> buffer) {
     std::size_t done = 0;
     while (done < buffer.size()) {
         const ssize_t n = ::read(fd_, buffer.data() + done, buffer.size() - done);
@@ -46,16 +46,16 @@ Machine::BlockRead HostFile::read_block(std::span<std::uint8_t> buffer) {
     return {false, done};
 }
 
-Machine::BlockRead HostFile::read_to_end(std::span<std::uint8_t> buffer, Machine::BlockSink& sink) {
+BlockRead HostFile::read_to_end(std::span<std::uint8_t> buffer, BlockSink& sink) {
     return read_to_end_in_parts(fd_, buffer, sink);
 }
 
 Result HostFile::write(std::span<const std::uint8_t> bytes) {
-    const Machine::BlockWrite w = write_block(bytes.first(bytes.size() < 0xFFFF ? bytes.size() : 0xFFFF));
+    const BlockWrite w = write_block(bytes.first(bytes.size() < 0xFFFF ? bytes.size() : 0xFFFF));
     return {w.carry, static_cast<std::uint16_t>(w.count)};
 }
 
-Machine::BlockWrite HostFile::write_block(std::span<const std::uint8_t> bytes) {
+BlockWrite HostFile::write_block(std::span<const std::uint8_t> bytes) {
     if (write_protected_) return {true, ERROR_FAIL_ON_INT24};
     if (bytes.empty()) {
         const off_t position = ::lseek(fd_, 0, SEEK_CUR);

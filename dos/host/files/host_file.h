@@ -18,11 +18,11 @@ class HostFile final : public OpenFile {
     ~HostFile() override;
 
     Result read(std::span<std::uint8_t> buffer) override;
-    Machine::BlockRead read_block(std::span<std::uint8_t> buffer) override;
-    // A large file by several readers at once (split_read.h).
-    Machine::BlockRead read_to_end(std::span<std::uint8_t> buffer, Machine::BlockSink& sink) override;
+    BlockRead read_block(std::span<std::uint8_t> buffer) override;
+    // A large file by several readers at once (bulk/split_read.h).
+    BlockRead read_to_end(std::span<std::uint8_t> buffer, BlockSink& sink) override;
     Result write(std::span<const std::uint8_t> bytes) override;
-    Machine::BlockWrite write_block(std::span<const std::uint8_t> bytes) override;
+    BlockWrite write_block(std::span<const std::uint8_t> bytes) override;
     SeekResult seek(std::uint8_t origin, std::int32_t offset) override;
     Result close() override;
     [[nodiscard]] std::optional<int> host_descriptor(bool writing) const override {

@@ -69,7 +69,7 @@ struct Case {
 };
 
 struct Copied {
-    Machine::BlockCopy result{};
+    host::BlockCopy result{};
     int reads = 0;
     std::vector<std::uint8_t> dest;
 };
@@ -99,7 +99,7 @@ Copied copy_in_child(const ScratchFolder& folder, const Case& c, bool kernel) {
                                     OPEN_READ_WRITE, 2);
         if (!from.ok() || !to.ok()) ::_exit(97);
         std::vector<std::uint8_t> buffer(BLOCK);
-        const Machine::BlockCopy r = files.copy_blocks(from.value, to.value, buffer);
+        const host::BlockCopy r = files.copy_blocks(from.value, to.value, buffer);
         const rlimit no_limit{RLIM_INFINITY, RLIM_INFINITY};
         ::setrlimit(RLIMIT_FSIZE, &no_limit);  // for the report
         const std::string line = std::to_string(r.blocks) + " " + std::to_string(r.read_failed) + " " +
@@ -180,14 +180,14 @@ TEST(HostCopyBlocks, WhatTheKernelCannotCopyGoesThroughTheLoop) {
     const Result source = m.open("C:\\SOURCE", OPEN_READ);
     const Result nul = m.open("C:\\NUL", OPEN_READ_WRITE);
     ASSERT_TRUE(source.ok() && nul.ok());
-    const Machine::BlockCopy to_nul = m.copy_blocks(source.value, nul.value, buffer);
+    const host::BlockCopy to_nul = m.copy_blocks(source.value, nul.value, buffer);
     EXPECT_EQ(to_nul.blocks, 2u);
     EXPECT_FALSE(to_nul.read_failed || to_nul.write_failed);
 
     ASSERT_TRUE(m.seek(source.value, SEEK_FROM_START, 0).ok());
     const Result protected_file = m.open("A:\\OLD", OPEN_READ_WRITE);
     ASSERT_TRUE(protected_file.ok());
-    const Machine::BlockCopy refused = m.copy_blocks(source.value, protected_file.value, buffer);
+    const host::BlockCopy refused = m.copy_blocks(source.value, protected_file.value, buffer);
     EXPECT_EQ(refused.blocks, 0u);
     EXPECT_TRUE(refused.write_failed);
     EXPECT_EQ(refused.error, ERROR_FAIL_ON_INT24);

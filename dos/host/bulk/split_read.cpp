@@ -1,4 +1,4 @@
-#include "dos/host/files/split_read.h"
+#include "dos/host/bulk/split_read.h"
 
 #include <sched.h>
 #include <sys/stat.h>
@@ -22,7 +22,7 @@ struct Pass {
 };
 
 // [from, to) through block, each piece handed on at its offset from base.
-Pass read_range(int fd, std::span<std::uint8_t> block, off_t from, off_t to, off_t base, Machine::BlockSink& sink) {
+Pass read_range(int fd, std::span<std::uint8_t> block, off_t from, off_t to, off_t base, BlockSink& sink) {
     off_t at = from;
     while (at < to) {
         const off_t left = to - at;
@@ -62,7 +62,7 @@ unsigned readers_for(std::uint64_t bytes) {
     return readers < 1 ? 1 : static_cast<unsigned>(readers);
 }
 
-Machine::BlockRead read_to_end_in_parts(int fd, std::span<std::uint8_t> buffer, Machine::BlockSink& sink) {
+BlockRead read_to_end_in_parts(int fd, std::span<std::uint8_t> buffer, BlockSink& sink) {
     const off_t start = ::lseek(fd, 0, SEEK_CUR);
     struct stat st {};
     if (start < 0 || ::fstat(fd, &st) != 0) return {true, ERROR_ACCESS_DENIED};
