@@ -1,13 +1,8 @@
 #include "dos/host/host_machine.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <functional>
 
 #include "dos/device_names.h"
@@ -17,14 +12,15 @@
 #include "dos/host/cpu_flags.h"
 #include "dos/host/drives/dos_path.h"
 #include "dos/host/drives/drive_table.h"
-#include "dos/host/executable_path.h"
 #include "dos/host/files/file_table.h"
 #include "dos/host/drives/free_space.h"
 #include "dos/host/terminal/keyboard_in.h"
 #include "dos/host/drives/program_file_disk.h"
 #include "dos/host/program_identity.h"
 #include "dos/host/files/search_table.h"
-#include "dos/host/terminal/standard_streams.h"
+#include "dos/host/platform/console.h"
+#include "dos/host/platform/process.h"
+#include "dos/host/terminal/notices.h"
 #include "dos/host/video_bios.h"
 #include "dos/search_pattern.h"
 #include "dos/unique_name.h"
@@ -49,8 +45,7 @@ constexpr Result ok(std::uint16_t value = 0) { return {false, value}; }
 // directory, the executable's path) ends the run before the program
 // starts, with one line on standard error.
 [[noreturn]] void refuse_to_start(const std::string& why) {
-    const std::string line = why + "\n";
-    host::write_all(HostStreams{}.error, line.data(), line.size());
+    host::write_all(host::platform::standard_error(), why + "\n");
     std::exit(SET_UP_FAILED_STATUS);
 }
 constexpr Result fail(std::uint16_t error) { return {true, error}; }
@@ -157,11 +152,9 @@ void HostMachine::State::place_program_file() {
 Result HostMachine::State::device_read(Device device, std::span<std::uint8_t> buffer) {
     if (device == Device::Null) return ok(0);
     const std::size_t want = buffer.size() > 0xFFFF ? 0xFFFF : buffer.size();
-    ssize_t n;
-    do {
-        n = ::read(streams.input, buffer.data(), want);
-    } while (n < 0 && errno == EINTR);
-    return n < 0 ? fail(ERROR_ACCESS_DENIED) : ok(static_cast<std::uint16_t>(n));
+    const host::platform::Moved n = host::platform::read(streams.input, buffer.first(want));
+    return n.error != host::platform::Error::None ? fail(ERROR_ACCESS_DENIED)
+                                                   : ok(static_cast<std::uint16_t>(n.count));
 }
 
 Result HostMachine::State::device_write(Device device, std::span<const std::uint8_t> bytes) {
@@ -181,30 +174,23 @@ bool HostMachine::State::change_disk_for(const DosPath& path, const std::functio
 
 void HostMachine::State::end_by_break() {
     keyboard.restore();
-    static constexpr char BREAK_TEXT[] = "^C\r\n";
-    host::write_all(streams.output, BREAK_TEXT, sizeof BREAK_TEXT - 1);
+    host::write_all(streams.output, "^C\r\n");
     std::exit(BREAK_STATUS);
 }
 
 std::unique_ptr<HostMachine> HostMachine::start(int argc, char** argv) {
-    host::prepare_standard_streams();
-    std::error_code ec;
-    const fs::path cwd = fs::current_path(ec);
-    if (ec) refuse_to_start("cannot tell the working directory: " + ec.message());
-    DriveMapResult map = drive_map_from_environment(cwd);
+    host::platform::prepare_standard_streams();
+    std::string why;
+    const std::optional<fs::path> cwd = host::platform::working_directory(why);
+    if (!cwd) refuse_to_start("cannot tell the working directory: " + why);
+    DriveMapResult map = drive_map_from_environment(*cwd);
     if (!map.map) refuse_to_start("DOSDRIVES: " + map.error);
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) {
-        const char* path_variable = std::getenv("PATH");
-        const std::optional<fs::path> found = host::executable_from_argv0(
-            argc > 0 ? argv[0] : "", cwd, path_variable != nullptr ? path_variable : "");
-        if (!found) refuse_to_start("cannot tell where this program's executable lies");
-        exe = *found;
-    }
+    const std::optional<fs::path> exe = host::platform::executable_path(argc > 0 ? argv[0] : "", *cwd);
+    if (!exe) refuse_to_start("cannot tell where this program's executable lies");
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    host::catch_break_signal(1);
-    return std::make_unique<HostMachine>(std::move(*map.map), cwd, exe, std::move(arguments));
+    host::platform::end_on_break(host::platform::standard_output());
+    return std::make_unique<HostMachine>(std::move(*map.map), *cwd, *exe, std::move(arguments));
 }
 
 HostMachine::HostMachine(DriveMap drives, const fs::path& working_dir, const fs::path& program_path,
@@ -339,8 +325,8 @@ Result HostMachine::write(std::uint16_t handle, std::span<const std::uint8_t> by
         if (state_->standard_closed[handle]) return fail(ERROR_INVALID_HANDLE);
         if (handle == HANDLE_STDERR) {
             const std::size_t taken = bytes.size() > 0xFFFF ? 0xFFFF : bytes.size();
-            host::write_all(state_->streams.error, bytes.data(),
-                            taken);  // as for any device, whatever becomes of it
+            // As for any device, whatever becomes of it.
+            host::platform::write_all(state_->streams.error, bytes.first(taken));
             return ok(static_cast<std::uint16_t>(taken));
         }
         // Handle 0 is the console too.
@@ -374,8 +360,7 @@ Result HostMachine::create_unique(std::span<char> path, std::uint8_t attributes)
     if (!disk.has_directory(p.dirs)) return fail(ERROR_PATH_NOT_FOUND);
     // Another process may take a name between the look and the create: the
     // exclusive create itself is the test.
-    std::uint32_t n =
-        static_cast<std::uint32_t>(::getpid()) * 2654435761u ^ static_cast<std::uint32_t>(::time(nullptr));
+    std::uint32_t n = host::platform::unique_seed();
     for (int tries = 0; tries < 1000; ++tries, ++n) {
         write_unique_name(path, slot, n);
         host::Opened made = disk.create(p.with_name(std::string(path.data() + slot)), attributes, true);

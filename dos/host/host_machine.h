@@ -1,5 +1,6 @@
-// The DOS services on a POSIX host: drives mapped onto host folders,
-// handles onto host files, the console and keyboard onto the terminal.
+// The DOS services on a modern host: drives mapped onto host folders and
+// disk images, handles onto host files, the console and keyboard onto the
+// terminal, every call into the operating system through dos/host/platform/.
 #pragma once
 
 #include <cstdint>
@@ -11,16 +12,17 @@
 
 #include "dos/host/bulk/bulk_io.h"
 #include "dos/host/drives/drive_map.h"
+#include "dos/host/platform/stream.h"
 #include "dos/machine.h"
 
 namespace dos {
 
-// The host descriptors the machine uses for standard input, output and
-// error (handle 2, and the notices said beside the screen).
+// The host streams the machine uses for standard input, output and error
+// (handle 2, and the notices said beside the screen).
 struct HostStreams {
-    int input = 0;
-    int output = 1;
-    int error = 2;
+    host::platform::Stream input = host::platform::standard_input();
+    host::platform::Stream output = host::platform::standard_output();
+    host::platform::Stream error = host::platform::standard_error();
 };
 
 // The DOS services, and the host's bulk paths over the same handles.

@@ -1,7 +1,5 @@
 #include "dos/host/drives/drive_table.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <string_view>
 
@@ -9,6 +7,7 @@
 #include "dos/host/drives/dos_path.h"
 #include "dos/host/drives/folder_disk.h"
 #include "dos/host/drives/image_disk.h"
+#include "dos/host/platform/paths.h"
 
 namespace dos::host {
 
@@ -26,10 +25,15 @@ std::size_t depth(const fs::path& p) {
 }
 
 // The host file an image path names, whatever name leads to it.
-std::optional<std::pair<dev_t, ino_t>> file_of(const fs::path& p) {
-    struct stat st {};
-    if (::stat(p.c_str(), &st) != 0) return std::nullopt;
-    return std::pair{st.st_dev, st.st_ino};
+std::optional<platform::FileId> file_of(const fs::path& p) {
+    const std::optional<platform::Status> st = platform::status(p);
+    if (!st) return std::nullopt;
+    return st->id;
+}
+
+bool is_folder(const fs::path& p) {
+    const std::optional<platform::Status> st = platform::status(p);
+    return st && st->kind == platform::Kind::Directory;
 }
 
 }  // namespace
@@ -40,7 +44,7 @@ DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir, Notice 
     // memory and spoil the image. It is opened for writing unless every
     // drive naming it has its tab set.
     struct Shared {
-        std::pair<dev_t, ino_t> file;
+        platform::FileId file;
         std::shared_ptr<ImageVolume> image;
     };
     std::vector<Shared> images;
@@ -64,8 +68,7 @@ DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir, Notice 
         Drive d;
         const int index = m.letter - 'A';
         for (const fs::path& p : m.disks) {
-            std::error_code ec;
-            if (fs::is_directory(p, ec)) {
+            if (is_folder(p)) {
                 const HostTree tree(p);
                 d.disks.push_back({std::make_unique<FolderDisk>(tree, m.write_protected, open_files_), tree});
             } else if (std::shared_ptr<ImageVolume> image = image_for(p)) {
@@ -87,9 +90,9 @@ DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir, Notice 
     }
     current_ = map.empty() ? 2 : map.front().letter - 'A';
 
-    std::error_code ec;
-    const fs::path cwd = fs::canonical(working_dir, ec);
-    if (ec) return;
+    const std::optional<fs::path> canonical_cwd = platform::canonical(working_dir);
+    if (!canonical_cwd) return;
+    const fs::path& cwd = *canonical_cwd;
     if (const std::optional<DosLocation> here = locate(cwd)) {
         current_ = here->drive;
         const std::string dir = join_components(here->components);

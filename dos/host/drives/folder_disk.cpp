@@ -1,14 +1,9 @@
 #include "dos/host/drives/folder_disk.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "dos/host/drives/dos_name.h"
 #include "dos/host/drives/free_space.h"
 #include "dos/host/files/folder_files.h"
-#include "dos/host/files/write_protect.h"
+#include "dos/host/platform/paths.h"
 
 namespace dos::host {
 
@@ -22,7 +17,7 @@ class FolderListing final : public Listing {
   public:
     FolderListing(const HostTree& tree, fs::path dir, bool at_root) : tree_(tree), dir_(std::move(dir)) {
         if (!at_root) names_ = {".", ".."};
-        for (std::string& name : HostTree::names(dir_)) names_.push_back(std::move(name));
+        for (std::string& name : platform::list_names(dir_)) names_.push_back(std::move(name));
     }
 
     std::optional<Listed> next() override {
@@ -32,10 +27,9 @@ class FolderListing final : public Listing {
         if (name == "." || name == "..") {
             // "." and ".." stand for the folder and its parent.
             const fs::path folder = name == "." ? dir_ : dir_.parent_path();
-            struct stat st {};
-            if (::stat(folder.c_str(), &st) == 0) {
+            if (const std::optional<platform::Status> st = platform::status(folder)) {
                 e = HostEntry{folder, name, ATTR_DIRECTORY, 0, 0, 0};
-                dos_date_time(st.st_mtime, e->time, e->date);
+                dos_date_time(st->modified, e->time, e->date);
             }
         } else {
             e = tree_.entry(dir_, name);
@@ -55,11 +49,11 @@ class FolderListing final : public Listing {
 
 FolderDisk::FolderDisk(HostTree tree, bool write_protected, std::shared_ptr<OpenHostFiles> open_files)
     : tree_(std::move(tree)),
-      write_protected_(write_protected || on_read_only_mount(tree_.root())),
+      write_protected_(write_protected || platform::on_read_only_volume(tree_.root())),
       open_files_(std::move(open_files)) {}
 
 bool FolderDisk::protected_at(const fs::path& path) const {
-    return write_protected_ || on_read_only_mount(path);
+    return write_protected_ || platform::on_read_only_volume(path);
 }
 
 FreeSpace FolderDisk::free_space() {
@@ -81,10 +75,9 @@ std::uint16_t FolderDisk::make_dir(const DosPath& path) {
     if (!dir) return ERROR_PATH_NOT_FOUND;
     if (tree_.find(*dir, path.name)) return ERROR_ACCESS_DENIED;
     if (protected_at(*dir)) return ERROR_FAIL_ON_INT24;
-    if (::mkdir((*dir / host_name_of(path.name)).c_str(), 0777) != 0) {
-        return errno == ENOENT ? std::uint16_t{ERROR_PATH_NOT_FOUND} : error_of_errno(errno);
-    }
-    return 0;
+    const platform::Error e = platform::make_directory(*dir / host_name_of(path.name));
+    if (e == platform::Error::NotFound) return ERROR_PATH_NOT_FOUND;
+    return e == platform::Error::None ? std::uint16_t{0} : dos_error_of(e);
 }
 
 Opened FolderDisk::create(const DosPath& path, std::uint8_t attributes, bool exclusive) {
@@ -114,8 +107,8 @@ std::uint16_t FolderDisk::remove(const DosPath& path) {
     if (!e) return ERROR_FILE_NOT_FOUND;
     if ((e->attributes & ATTR_DIRECTORY) != 0 || host_read_only(e->path)) return ERROR_ACCESS_DENIED;
     if (protected_at(e->path)) return ERROR_FAIL_ON_INT24;
-    if (::unlink(e->path.c_str()) != 0) return error_of_errno(errno);
-    return 0;
+    const platform::Error gone = platform::remove_file(e->path);
+    return gone == platform::Error::None ? std::uint16_t{0} : dos_error_of(gone);
 }
 
 std::uint16_t FolderDisk::rename(const DosPath& from, const DosPath& to) {

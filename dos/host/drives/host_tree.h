@@ -50,9 +50,6 @@ class HostTree {
     [[nodiscard]] std::optional<std::filesystem::path> host_path_of(const std::vector<std::string>& dirs,
                                                                     std::string_view dos_name) const;
 
-    // The host names of dir in the host's own order, "." and ".." left out.
-    [[nodiscard]] static std::vector<std::string> names(const std::filesystem::path& dir);
-
     // Whether a canonical host path lies in the root, compared component by
     // component.
     [[nodiscard]] bool holds(const std::filesystem::path& canonical) const;

@@ -1,14 +1,10 @@
 #include "dos/host/drives/program_file_disk.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string_view>
 
 #include "dos/host/drives/dos_name.h"
 #include "dos/host/files/folder_files.h"
-#include "dos/host/files/write_protect.h"
+#include "dos/host/platform/paths.h"
 
 namespace dos::host {
 
@@ -25,9 +21,9 @@ std::string stem_of(const std::string& name) {
 enum class HostKind { None, Folder, File };
 
 HostKind kind_of(const fs::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return HostKind::None;
-    return S_ISDIR(st.st_mode) ? HostKind::Folder : HostKind::File;
+    const std::optional<platform::Status> st = platform::status(path);
+    if (!st) return HostKind::None;
+    return st->kind == platform::Kind::Directory ? HostKind::Folder : HostKind::File;
 }
 
 }  // namespace
@@ -63,7 +59,7 @@ std::optional<fs::path> ProgramFileDisk::host_file(const DosPath& path) const {
 }
 
 bool ProgramFileDisk::protected_at(const fs::path& path) const {
-    return below_->write_protected() || on_read_only_mount(path);
+    return below_->write_protected() || platform::on_read_only_volume(path);
 }
 
 Lookup ProgramFileDisk::find(const DosPath& path) {
@@ -107,7 +103,8 @@ std::uint16_t ProgramFileDisk::remove(const DosPath& path) {
     if (kind == HostKind::None) return ERROR_FILE_NOT_FOUND;
     if (kind == HostKind::Folder || host_read_only(*file)) return ERROR_ACCESS_DENIED;
     if (protected_at(*file)) return ERROR_FAIL_ON_INT24;
-    return ::unlink(file->c_str()) == 0 ? std::uint16_t{0} : error_of_errno(errno);
+    const platform::Error gone = platform::remove_file(*file);
+    return gone == platform::Error::None ? std::uint16_t{0} : dos_error_of(gone);
 }
 
 std::uint16_t ProgramFileDisk::rename(const DosPath& from, const DosPath& to) {

@@ -1,6 +1,5 @@
 #include "dos/host/files/file_table.h"
 
-#include "dos/host/files/folder_files.h"
 
 namespace dos::host {
 
@@ -108,13 +107,13 @@ BlockCopy FileTable::copy_blocks(std::uint16_t from, std::uint16_t to, std::span
         buffer.empty()) {
         return copy_through(buffer, read_block, write_block);
     }
-    const std::optional<int> in = source->file->host_descriptor(false);
-    const std::optional<int> out = dest->file->host_descriptor(true);
-    if (!in || !out) return copy_through(buffer, read_block, write_block);
+    platform::File* in = source->file->host_file(false);
+    platform::File* out = dest->file->host_file(true);
+    if (in == nullptr || out == nullptr) return copy_through(buffer, read_block, write_block);
     // The kernel stops at the end of the source or at the first failure,
     // wherever that falls in a block; the loop through the buffer goes on
     // from there, and so meets the end or the failure as it would have.
-    const std::uint64_t copied = copy_in_kernel(*in, *out);
+    const std::uint64_t copied = platform::copy_in_kernel(*in, *out);
     BlockCopy rest = copy_through(buffer, read_block, write_block, copied % buffer.size());
     rest.blocks += copied / buffer.size();
     return rest;

@@ -8,6 +8,7 @@
 
 #include "dos/host/files/open_file.h"
 #include "dos/host/files/open_host_files.h"
+#include "dos/host/platform/error.h"
 
 namespace dos::host {
 
@@ -15,13 +16,7 @@ namespace dos::host {
 [[nodiscard]] bool host_read_only(const std::filesystem::path& path);
 
 // The DOS error for a failed host call.
-std::uint16_t error_of_errno(int e);
-
-// Copies from one descriptor's position to another's in the kernel, the
-// bytes never entering the program, until the source ends or a call fails
-// (or the kernel cannot copy between the two): the bytes copied. What the
-// failure was is for the caller to find out by reading and writing on.
-std::uint64_t copy_in_kernel(int from, int to);
+std::uint16_t dos_error_of(platform::Error e);
 
 // 3Dh on a host file that exists: the read-only attribute holds for every
 // access but reading. A write-protected disk opens in every mode; only its

@@ -8,6 +8,7 @@
 
 #include "dos/host/bulk/block_pieces.h"
 #include "dos/host/bulk/bulk_io.h"
+#include "dos/host/platform/file.h"
 #include "dos/machine.h"
 
 namespace dos::host {
@@ -37,11 +38,9 @@ class OpenFile {
     virtual SeekResult seek(std::uint8_t origin, std::int32_t offset) = 0;
     // What the close itself reports; the file is gone either way.
     virtual Result close() = 0;
-    // The host descriptor through which the kernel may copy data into the
-    // file (writing) or out of it; none where the layer moves the bytes.
-    [[nodiscard]] virtual std::optional<int> host_descriptor([[maybe_unused]] bool writing) const {
-        return std::nullopt;
-    }
+    // The host file through which the kernel may copy data into the file
+    // (writing) or out of it; none where the layer moves the bytes.
+    [[nodiscard]] virtual platform::File* host_file([[maybe_unused]] bool writing) { return nullptr; }
 
   protected:
     OpenFile() = default;

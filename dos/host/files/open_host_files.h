@@ -7,24 +7,24 @@
 #include <algorithm>
 #include <vector>
 
-#include "dos/host/files/file_identity.h"
+#include "dos/host/platform/paths.h"
 
 namespace dos::host {
 
 class OpenHostFiles {
   public:
     // One call each time a handle opens the file, and one when it closes.
-    void opened(const FileIdentity& file) { files_.push_back(file); }
-    void closed(const FileIdentity& file) {
+    void opened(const platform::FileId& file) { files_.push_back(file); }
+    void closed(const platform::FileId& file) {
         const auto at = std::find(files_.begin(), files_.end(), file);
         if (at != files_.end()) files_.erase(at);
     }
-    [[nodiscard]] bool holds(const FileIdentity& file) const {
+    [[nodiscard]] bool holds(const platform::FileId& file) const {
         return std::find(files_.begin(), files_.end(), file) != files_.end();
     }
 
   private:
-    std::vector<FileIdentity> files_;
+    std::vector<platform::FileId> files_;
 };
 
 }  // namespace dos::host

@@ -33,31 +33,27 @@ constexpr std::size_t BLOCK = 0xFFFF;
 // not.
 class FailingSource final : public OpenFile {
   public:
-    FailingSource(int fd, std::optional<std::uint64_t> fails, bool kernel)
-        : fd_(fd), fails_(fails), kernel_(kernel) {}
-    ~FailingSource() override { ::close(fd_); }
+    FailingSource(platform::File file, std::optional<std::uint64_t> fails, bool kernel)
+        : file_(std::move(file)), fails_(fails), kernel_(kernel) {}
 
     int reads = 0;
 
     Result read(std::span<std::uint8_t> buffer) override {
         ++reads;
-        const auto at = static_cast<std::uint64_t>(::lseek(fd_, 0, SEEK_CUR));
+        const std::uint64_t at = file_.position().value_or(0);
         if (fails_ && at >= *fails_) return {true, ERROR_READ_FAULT};
-        const ssize_t n =
-            ::read(fd_, buffer.data(),
-                   fails_ ? std::min<std::uint64_t>(buffer.size(), *fails_ - at) : buffer.size());
-        if (n < 0) return {true, ERROR_READ_FAULT};
-        return {false, static_cast<std::uint16_t>(n)};
+        const platform::Moved n =
+            file_.read(buffer.first(fails_ ? std::min<std::uint64_t>(buffer.size(), *fails_ - at) : buffer.size()));
+        if (n.error != platform::Error::None) return {true, ERROR_READ_FAULT};
+        return {false, static_cast<std::uint16_t>(n.count)};
     }
     Result write(std::span<const std::uint8_t>) override { return {true, ERROR_ACCESS_DENIED}; }
     SeekResult seek(std::uint8_t, std::int32_t) override { return {true, ERROR_ACCESS_DENIED}; }
     Result close() override { return {false, 0}; }
-    [[nodiscard]] std::optional<int> host_descriptor(bool) const override {
-        return kernel_ ? std::optional<int>(fd_) : std::nullopt;
-    }
+    [[nodiscard]] platform::File* host_file(bool) override { return kernel_ ? &file_ : nullptr; }
 
   private:
-    int fd_;
+    platform::File file_;
     std::optional<std::uint64_t> fails_;
     bool kernel_;
 };
@@ -90,13 +86,15 @@ Copied copy_in_child(const ScratchFolder& folder, const Case& c, bool kernel) {
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
         FileTable files;
-        auto source =
-            std::make_unique<FailingSource>(::open((folder / "source").c_str(), O_RDONLY), c.fails, kernel);
+        auto source = std::make_unique<FailingSource>(
+            platform::open_file(folder / "source", platform::Access::Read).file, c.fails, kernel);
         FailingSource& watched = *source;
         const Result from = files.add(std::move(source), OPEN_READ_WRITE, 0);
-        const Result to = files.add(std::make_unique<HostFile>(::open(dest.c_str(), O_RDWR | O_CREAT, 0644), false,
-                                                               std::make_shared<host::OpenHostFiles>()),
-                                    OPEN_READ_WRITE, 2);
+        const Result to = files.add(
+            std::make_unique<HostFile>(
+                platform::open_file(dest, platform::Access::ReadWrite, platform::Creation::New).file, false,
+                std::make_shared<OpenHostFiles>()),
+            OPEN_READ_WRITE, 2);
         if (!from.ok() || !to.ok()) ::_exit(97);
         std::vector<std::uint8_t> buffer(BLOCK);
         const host::BlockCopy r = files.copy_blocks(from.value, to.value, buffer);
