@@ -8,6 +8,7 @@
 #include "dos/device_names.h"
 #include "dos/host/bulk/block_pieces.h"
 #include "dos/layer_status.h"
+#include "dos/path_limits.h"
 #include "dos/host/terminal/console_out.h"
 #include "dos/host/cpu_flags.h"
 #include "dos/host/drives/dos_path.h"
@@ -35,7 +36,7 @@ using host::PathEnd;
 
 namespace {
 
-// No DOS path is longer; a text without its zero byte within this is refused.
+// A text without its zero byte within this is refused unread.
 constexpr std::size_t LONGEST_PATH_TEXT = 260;
 constexpr std::uint16_t STANDARD_HANDLES = 5;
 
@@ -126,15 +127,17 @@ HostMachine::State::Where HostMachine::State::where(const char* text, bool wildc
         return w;
     }
     const host::DriveSplit split = host::split_drive(std::string_view(text, length));
+    const bool drive_given = split.drive >= 0 || split.bad_drive;
     const int drive = split.drive >= 0 ? split.drive : drives.current();
     w.d = split.bad_drive ? nullptr : drives.drive(drive);
-    if (w.d == nullptr) {
+    if (w.d == nullptr || path_text_length(length, drive_given) > LONGEST_PATH) {
         w.path.error = ERROR_PATH_NOT_FOUND;
         return w;
     }
     w.path = host::parse_path(split.rest, w.d->current_dir, wildcards);
     w.path.drive = drive;
-    w.path.drive_given = split.drive >= 0 || split.bad_drive;
+    w.path.drive_given = drive_given;
+    if (w.path.error == 0 && w.path.full_length() > LONGEST_PATH) w.path.error = ERROR_PATH_NOT_FOUND;
     return w;
 }
 
@@ -255,7 +258,7 @@ Result HostMachine::change_dir(const char* path) {
 
     const Dirs names = p.as_directory();
     const std::string dir = host::join_components(names);
-    if (dir.size() > 63 || !w.d->disk().has_directory(names)) return fail(ERROR_PATH_NOT_FOUND);
+    if (dir.size() > LONGEST_CURRENT_DIR || !w.d->disk().has_directory(names)) return fail(ERROR_PATH_NOT_FOUND);
     w.d->current_dir = dir;
     return ok();
 }
@@ -363,7 +366,12 @@ Result HostMachine::create_unique(std::span<char> path, std::uint8_t attributes)
     std::uint32_t n = host::platform::unique_seed();
     for (int tries = 0; tries < 1000; ++tries, ++n) {
         write_unique_name(path, slot, n);
-        host::Opened made = disk.create(p.with_name(std::string(path.data() + slot)), attributes, true);
+        const DosPath named = p.with_name(std::string(path.data() + slot));
+        if (named.full_length() > LONGEST_PATH) {
+            path[slot] = '\0';
+            return fail(ERROR_PATH_NOT_FOUND);
+        }
+        host::Opened made = disk.create(named, attributes, true);
         if (made.error == ERROR_FILE_EXISTS) continue;
         if (made.error != 0) {
             path[slot] = '\0';

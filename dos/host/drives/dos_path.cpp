@@ -40,6 +40,8 @@ Dirs DosPath::as_directory() const {
     return all;
 }
 
+std::size_t DosPath::full_length() const { return 3 + join_components(as_directory()).size(); }
+
 DosPath DosPath::with_name(std::string other) const {
     DosPath named = *this;
     named.end = PathEnd::Name;

@@ -46,6 +46,8 @@ struct DosPath {
 
     // The directory the whole path names: dirs, and name when it has one.
     [[nodiscard]] Dirs as_directory() const;
+    // The length of the full path, "X:\\" and the names.
+    [[nodiscard]] std::size_t full_length() const;
     // The same directories with another last name.
     [[nodiscard]] DosPath with_name(std::string other) const;
 };

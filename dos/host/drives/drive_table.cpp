@@ -8,15 +8,13 @@
 #include "dos/host/drives/folder_disk.h"
 #include "dos/host/drives/image_disk.h"
 #include "dos/host/platform/paths.h"
+#include "dos/path_limits.h"
 
 namespace dos::host {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// DOS keeps a current directory of at most 63 characters.
-constexpr std::size_t LONGEST_DIRECTORY = 63;
 
 std::size_t depth(const fs::path& p) {
     std::size_t n = 0;
@@ -96,7 +94,7 @@ DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir, Notice 
     if (const std::optional<DosLocation> here = locate(cwd)) {
         current_ = here->drive;
         const std::string dir = join_components(here->components);
-        if (dir.size() <= LONGEST_DIRECTORY) drives_[here->drive]->current_dir = dir;
+        if (dir.size() <= LONGEST_CURRENT_DIR) drives_[here->drive]->current_dir = dir;
     } else {
         // Inside a drive under a folder DOS cannot name: that drive's root.
         std::size_t best = 0;
