@@ -110,7 +110,6 @@ class Machine {
     // INT 21h, 42h.
     virtual SeekResult seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) = 0;
 
-
     // INT 21h, 5Ah: create a file that no file of a directory holds. path
     // holds an ASCIZ directory ending in a backslash (or empty, or "X:"),
     // with at least 13 bytes of the span free behind its zero byte: the

@@ -30,10 +30,14 @@ __attribute__((target("avx2"))) std::uint64_t wide_total(const std::uint8_t*& p,
     const __m256i zero = _mm256_setzero_si256();
     __m256i a0 = zero, a1 = zero, a2 = zero, a3 = zero;
     for (; n >= 128; p += 128, n -= 128) {
-        a0 = _mm256_add_epi64(a0, _mm256_sad_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), zero));
-        a1 = _mm256_add_epi64(a1, _mm256_sad_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), zero));
-        a2 = _mm256_add_epi64(a2, _mm256_sad_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64)), zero));
-        a3 = _mm256_add_epi64(a3, _mm256_sad_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 96)), zero));
+        a0 = _mm256_add_epi64(a0,
+                              _mm256_sad_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), zero));
+        a1 = _mm256_add_epi64(
+            a1, _mm256_sad_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), zero));
+        a2 = _mm256_add_epi64(
+            a2, _mm256_sad_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64)), zero));
+        a3 = _mm256_add_epi64(
+            a3, _mm256_sad_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 96)), zero));
     }
     const __m256i all = _mm256_add_epi64(_mm256_add_epi64(a0, a1), _mm256_add_epi64(a2, a3));
     const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(all), _mm256_extracti128_si256(all, 1));
@@ -63,7 +67,7 @@ Total byte_total(std::span<const std::uint8_t> bytes) {
     }
     const __m128i all = _mm_add_epi64(_mm_add_epi64(a0, a1), _mm_add_epi64(a2, a3));
     total += static_cast<std::uint64_t>(_mm_cvtsi128_si64(all)) +
-            static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(all, all)));
+             static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(all, all)));
 #endif
     for (; n > 0; ++p, --n) total += *p;
     return total;
@@ -111,7 +115,8 @@ class AfterReadAhead final : public dos::host::BlockSink {
 
 }  // namespace
 
-bool fill_buffer(dos::Machine& machine, std::uint16_t handle, std::span<std::uint8_t> buffer, std::size_t& count) {
+bool fill_buffer(dos::Machine& machine, std::uint16_t handle, std::span<std::uint8_t> buffer,
+                 std::size_t& count) {
     if (dos::host::BulkIo* bulk = dos::host::bulk_io_of(machine)) {
         const dos::host::BlockRead result = bulk->read_block(handle, buffer);
         count = result.count;

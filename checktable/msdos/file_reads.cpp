@@ -36,7 +36,8 @@ Total byte_total(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-bool fill_buffer(dos::Machine& machine, std::uint16_t handle, std::span<std::uint8_t> buffer, std::size_t& count) {
+bool fill_buffer(dos::Machine& machine, std::uint16_t handle, std::span<std::uint8_t> buffer,
+                 std::size_t& count) {
     const dos::Result result = machine.read(handle, buffer);
     count = result.value;
     return result.ok();

@@ -7,22 +7,22 @@
 
 #include "dos/device_names.h"
 #include "dos/host/bulk/block_pieces.h"
-#include "dos/layer_status.h"
-#include "dos/path_limits.h"
-#include "dos/host/terminal/console_out.h"
 #include "dos/host/cpu_flags.h"
 #include "dos/host/drives/dos_path.h"
 #include "dos/host/drives/drive_table.h"
-#include "dos/host/files/file_table.h"
 #include "dos/host/drives/free_space.h"
-#include "dos/host/terminal/keyboard_in.h"
 #include "dos/host/drives/program_file_disk.h"
-#include "dos/host/program_identity.h"
+#include "dos/host/files/file_table.h"
 #include "dos/host/files/search_table.h"
 #include "dos/host/platform/console.h"
 #include "dos/host/platform/process.h"
+#include "dos/host/program_identity.h"
+#include "dos/host/terminal/console_out.h"
+#include "dos/host/terminal/keyboard_in.h"
 #include "dos/host/terminal/notices.h"
 #include "dos/host/video_bios.h"
+#include "dos/layer_status.h"
+#include "dos/path_limits.h"
 #include "dos/search_pattern.h"
 #include "dos/unique_name.h"
 
@@ -147,8 +147,8 @@ void HostMachine::State::place_program_file() {
     const Dirs dir = d->current_dirs();
     drives.lay_over(drives.current(), [&](std::unique_ptr<host::Disk> below, const host::HostTree* folder) {
         return std::make_unique<host::ProgramFileDisk>(
-            std::move(below), folder != nullptr ? std::optional(*folder) : std::nullopt, dir, program.host_path(),
-            drives.open_files());
+            std::move(below), folder != nullptr ? std::optional(*folder) : std::nullopt, dir,
+            program.host_path(), drives.open_files());
     });
 }
 
@@ -157,7 +157,7 @@ Result HostMachine::State::device_read(Device device, std::span<std::uint8_t> bu
     const std::size_t want = buffer.size() > 0xFFFF ? 0xFFFF : buffer.size();
     const host::platform::Moved n = host::platform::read(streams.input, buffer.first(want));
     return n.error != host::platform::Error::None ? fail(ERROR_ACCESS_DENIED)
-                                                   : ok(static_cast<std::uint16_t>(n.count));
+                                                  : ok(static_cast<std::uint16_t>(n.count));
 }
 
 Result HostMachine::State::device_write(Device device, std::span<const std::uint8_t> bytes) {
@@ -258,7 +258,8 @@ Result HostMachine::change_dir(const char* path) {
 
     const Dirs names = p.as_directory();
     const std::string dir = host::join_components(names);
-    if (dir.size() > LONGEST_CURRENT_DIR || !w.d->disk().has_directory(names)) return fail(ERROR_PATH_NOT_FOUND);
+    if (dir.size() > LONGEST_CURRENT_DIR || !w.d->disk().has_directory(names))
+        return fail(ERROR_PATH_NOT_FOUND);
     w.d->current_dir = dir;
     return ok();
 }
@@ -471,12 +472,14 @@ std::uint16_t HostMachine::flags_round_trip(std::uint16_t value) { return host::
 // A file's blocks in one host call; devices and closed handles as 3Fh and
 // 40h would take them.
 host::BlockRead HostMachine::read_block(std::uint16_t handle, std::span<std::uint8_t> buffer) {
-    if (handle < STANDARD_HANDLES || state_->files.device(handle)) return host::read_block_of(*this, handle, buffer);
+    if (handle < STANDARD_HANDLES || state_->files.device(handle))
+        return host::read_block_of(*this, handle, buffer);
     return state_->files.read_block(handle, buffer);
 }
 
 host::BlockWrite HostMachine::write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
-    if (handle < STANDARD_HANDLES || state_->files.device(handle)) return host::write_block_of(*this, handle, bytes);
+    if (handle < STANDARD_HANDLES || state_->files.device(handle))
+        return host::write_block_of(*this, handle, bytes);
     return state_->files.write_block(handle, bytes);
 }
 
@@ -489,7 +492,8 @@ host::BlockRead HostMachine::read_to_end(std::uint16_t handle, std::span<std::ui
 }
 
 // Between two files in the kernel where it can.
-host::BlockCopy HostMachine::copy_blocks(std::uint16_t from, std::uint16_t to, std::span<std::uint8_t> buffer) {
+host::BlockCopy HostMachine::copy_blocks(std::uint16_t from, std::uint16_t to,
+                                         std::span<std::uint8_t> buffer) {
     const auto is_file = [this](std::uint16_t handle) {
         return handle >= STANDARD_HANDLES && !state_->files.device(handle);
     };

@@ -79,7 +79,8 @@ class HostMachine final : public Machine, public host::BulkIo {
     host::BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) override;
     host::BlockRead read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer,
                                 host::BlockSink& sink) override;
-    host::BlockCopy copy_blocks(std::uint16_t from, std::uint16_t to, std::span<std::uint8_t> buffer) override;
+    host::BlockCopy copy_blocks(std::uint16_t from, std::uint16_t to,
+                                std::span<std::uint8_t> buffer) override;
 
   private:
     struct State;

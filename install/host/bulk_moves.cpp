@@ -28,7 +28,7 @@ BulkEnd extract_in_bulk(Context& ctx, std::uint16_t packed, std::uint16_t output
     dos::host::BulkIo* bulk = dos::host::bulk_io_of(ctx.machine);
     if (bulk == nullptr) return BulkEnd::NOT_IN_BULK;
     return extract_gathered(ctx, *bulk, packed, output) == unpack::StreamEnd::END_CODE ? BulkEnd::END_CODE
-                                                                                      : BulkEnd::DAMAGED;
+                                                                                       : BulkEnd::DAMAGED;
 }
 
 }  // namespace install

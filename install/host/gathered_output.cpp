@@ -99,10 +99,12 @@ class GatheredInput final : public unpack::PackedInput {
 unpack::StreamEnd extract_gathered(Context& ctx, dos::host::BulkIo& bulk, std::uint16_t packed,
                                    std::uint16_t output) {
     GatheredOutput gathered(ctx, bulk, output);
-    unpack::OutputWindow window(ctx.buffers.output_area(), gathered, unpack::OutputWindow::Writes::WHOLE_WINDOWS);
+    unpack::OutputWindow window(ctx.buffers.output_area(), gathered,
+                                unpack::OutputWindow::Writes::WHOLE_WINDOWS);
     gathered.attach(window);
     GatheredInput input(ctx, packed, gathered);
-    const unpack::StreamEnd end = unpack::unpack_stream(input, ctx.buffers.read_buffer(), ctx.unpacker, window);
+    const unpack::StreamEnd end =
+        unpack::unpack_stream(input, ctx.buffers.read_buffer(), ctx.unpacker, window);
     gathered.write_pending();
     return end;
 }

@@ -165,7 +165,8 @@ TEST_F(BuildTest, ADirectoryDeeperThanDosReachesCannotBeRead) {
 
     const RunResult result = run("build deep");
     // A:\DIRECTRY.000\...\DIRECTRY.005\*.* would be 84 characters.
-    EXPECT_EQ(result.output, BUILDING + "Problem Reading directory for " + deep.substr(0, 3 + 6 * 13) + "\r\n");
+    EXPECT_EQ(result.output,
+              BUILDING + "Problem Reading directory for " + deep.substr(0, 3 + 6 * 13) + "\r\n");
     EXPECT_EQ(result.status, 0);
     const std::vector<std::uint8_t> table = stored_table();
     ASSERT_GE(table.size(), 34u);

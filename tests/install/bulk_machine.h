@@ -34,7 +34,8 @@ class WithBulkPaths : public Forwarding, public dos::host::BulkIo {
         return below_ != nullptr ? below_->read_to_end(handle, buffer, sink)
                                  : dos::host::read_to_end_of(inner_, handle, buffer, sink);
     }
-    dos::host::BlockCopy copy_blocks(std::uint16_t from, std::uint16_t to, std::span<std::uint8_t> buffer) override {
+    dos::host::BlockCopy copy_blocks(std::uint16_t from, std::uint16_t to,
+                                     std::span<std::uint8_t> buffer) override {
         return below_ != nullptr ? below_->copy_blocks(from, to, buffer)
                                  : dos::host::copy_blocks_of(inner_, from, to, buffer);
     }

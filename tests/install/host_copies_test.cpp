@@ -61,8 +61,10 @@ class Watcher final : public testing::WithBulkPaths<Screen> {
   public:
     Watcher(dos::Machine& inner, bool kernel) : WithBulkPaths(inner), kernel_(kernel) {}
 
-    dos::host::BlockCopy copy_blocks(std::uint16_t from, std::uint16_t to, std::span<std::uint8_t> buffer) override {
-        return kernel_ ? below_->copy_blocks(from, to, buffer) : dos::host::copy_blocks_of(*this, from, to, buffer);
+    dos::host::BlockCopy copy_blocks(std::uint16_t from, std::uint16_t to,
+                                     std::span<std::uint8_t> buffer) override {
+        return kernel_ ? below_->copy_blocks(from, to, buffer)
+                       : dos::host::copy_blocks_of(*this, from, to, buffer);
     }
 
   private:

@@ -88,14 +88,16 @@ inline BlockRead read_block_of(Machine& m, std::uint16_t handle, std::span<std::
     return read_in_pieces(buffer, [&](std::span<std::uint8_t> piece) { return m.read(handle, piece); });
 }
 inline BlockWrite write_block_of(Machine& m, std::uint16_t handle, std::span<const std::uint8_t> bytes) {
-    return write_in_pieces(bytes, [&](std::span<const std::uint8_t> piece) { return m.write(handle, piece); });
+    return write_in_pieces(bytes,
+                           [&](std::span<const std::uint8_t> piece) { return m.write(handle, piece); });
 }
 inline BlockRead read_to_end_of(Machine& m, std::uint16_t handle, std::span<std::uint8_t> buffer,
                                 BlockSink& sink) {
     return read_blocks_to_end(buffer, sink,
                               [&](std::span<std::uint8_t> block) { return read_block_of(m, handle, block); });
 }
-inline BlockCopy copy_blocks_of(Machine& m, std::uint16_t from, std::uint16_t to, std::span<std::uint8_t> buffer) {
+inline BlockCopy copy_blocks_of(Machine& m, std::uint16_t from, std::uint16_t to,
+                                std::span<std::uint8_t> buffer) {
     return copy_through(
         buffer, [&](std::span<std::uint8_t> block) { return m.read(from, block); },
         [&](std::span<const std::uint8_t> block) { return m.write(to, block); });

@@ -60,7 +60,8 @@ DriveMapResult parse_drive_map(std::string_view text, const fs::path& working_di
             if (disk.is_relative()) disk = working_dir / disk;
             const std::optional<fs::path> canonical = host::platform::canonical(disk);
             const std::string quoted = "\"" + disk.string() + "\"";
-            if (!canonical) return {std::nullopt, drive + kind_named(given) + " " + quoted + " does not exist"};
+            if (!canonical)
+                return {std::nullopt, drive + kind_named(given) + " " + quoted + " does not exist"};
             const std::optional<host::platform::Status> st = host::platform::status(*canonical);
             if (!st || st->kind != host::platform::Kind::Directory) {
                 const std::string why = host::image_problem(*canonical);

@@ -81,7 +81,8 @@ DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir, Notice 
                     };
                 }
                 d.disks.push_back(
-                    {std::make_unique<ImageDisk>(p, std::move(image), m.write_protected, written_elsewhere), {}});
+                    {std::make_unique<ImageDisk>(p, std::move(image), m.write_protected, written_elsewhere),
+                     {}});
             }
         }
         if (!d.disks.empty()) drives_[index] = std::move(d);

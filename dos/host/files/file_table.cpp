@@ -1,6 +1,5 @@
 #include "dos/host/files/file_table.h"
 
-
 namespace dos::host {
 
 namespace {

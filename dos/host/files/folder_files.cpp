@@ -53,11 +53,12 @@ Opened create_host_file(const fs::path& path, bool existing, std::uint8_t attrib
                         const std::shared_ptr<OpenHostFiles>& open_files) {
     if (existing) {
         const std::optional<platform::Status> st = platform::status(path);
-        if (st && (st->kind == platform::Kind::Directory || st->read_only)) return {ERROR_ACCESS_DENIED, nullptr};
+        if (st && (st->kind == platform::Kind::Directory || st->read_only))
+            return {ERROR_ACCESS_DENIED, nullptr};
     }
     if (write_protected) return {ERROR_FAIL_ON_INT24, nullptr};
-    platform::Opened made = platform::open_file(path, platform::Access::ReadWrite,
-                                                existing ? platform::Creation::Existing : platform::Creation::New);
+    platform::Opened made = platform::open_file(
+        path, platform::Access::ReadWrite, existing ? platform::Creation::Existing : platform::Creation::New);
     if (made.error == platform::Error::NotFound) return {ERROR_PATH_NOT_FOUND, nullptr};
     if (made.error != platform::Error::None) return {dos_error_of(made.error), nullptr};
     if (existing) {

@@ -26,9 +26,9 @@ enum class Kind : std::uint8_t { File, Directory, Link, Other };
 
 struct Status {
     Kind kind;
-    std::uint64_t size;      // of a file
-    std::int64_t modified;   // seconds since 1970-01-01 UTC
-    bool read_only;          // no write permission for its owner
+    std::uint64_t size;     // of a file
+    std::int64_t modified;  // seconds since 1970-01-01 UTC
+    bool read_only;         // no write permission for its owner
     FileId id;
     std::uint32_t permissions;  // the host's own bits, to hand on (set_permissions)
 };
@@ -55,7 +55,7 @@ Error rename_replacing(const std::filesystem::path& from, const std::filesystem:
 bool set_permissions(const std::filesystem::path& path, std::uint32_t permissions);
 
 struct Space {
-    std::uint64_t free_bytes;   // what this process may still use
+    std::uint64_t free_bytes;  // what this process may still use
     std::uint64_t total_bytes;
 };
 [[nodiscard]] std::optional<Space> free_space(const std::filesystem::path& path);

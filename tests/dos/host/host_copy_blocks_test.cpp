@@ -42,8 +42,8 @@ class FailingSource final : public OpenFile {
         ++reads;
         const std::uint64_t at = file_.position().value_or(0);
         if (fails_ && at >= *fails_) return {true, ERROR_READ_FAULT};
-        const platform::Moved n =
-            file_.read(buffer.first(fails_ ? std::min<std::uint64_t>(buffer.size(), *fails_ - at) : buffer.size()));
+        const platform::Moved n = file_.read(
+            buffer.first(fails_ ? std::min<std::uint64_t>(buffer.size(), *fails_ - at) : buffer.size()));
         if (n.error != platform::Error::None) return {true, ERROR_READ_FAULT};
         return {false, static_cast<std::uint16_t>(n.count)};
     }

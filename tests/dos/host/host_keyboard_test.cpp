@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "dos/host/terminal/cp437.h"
 #include "dos/host/host_machine.h"
 #include "dos/host/platform/posix/key_decoder.h"
+#include "dos/host/terminal/cp437.h"
 #include "tests/dos/host/host_test_support.h"
 #include "tests/support/pseudo_terminal.h"
 

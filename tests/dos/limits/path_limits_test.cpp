@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const NAMES[] = {"A",     "AB",      "ABC",        "ABCD",        "ABCDE",       "ABCDEF",
+const char* const NAMES[] = {"A",       "AB",       "ABC",        "ABCD",        "ABCDE",       "ABCDEF",
                              "ABCDEFG", "ABCDEFGH", "ABCDEFGH.X", "ABCDEFGH.XY", "ABCDEFGH.XYZ"};
 
 std::string level_name(int level) {

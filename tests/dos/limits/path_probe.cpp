@@ -56,8 +56,16 @@ class Path {
     // "\LEVEL_01\...\LEVEL_nn" from level `from` on.
     Path& levels(int from, int to) {
         for (int level = from; level <= to; ++level) {
-            const char name[] = {'\\', 'L', 'E', 'V', 'E', 'L', '_', static_cast<char>('0' + level / 10),
-                                 static_cast<char>('0' + level % 10), '\0'};
+            const char name[] = {'\\',
+                                 'L',
+                                 'E',
+                                 'V',
+                                 'E',
+                                 'L',
+                                 '_',
+                                 static_cast<char>('0' + level / 10),
+                                 static_cast<char>('0' + level % 10),
+                                 '\0'};
             add(name);
         }
         return *this;
@@ -86,7 +94,8 @@ std::size_t probe_path_limits(Machine& m, std::span<char> out) {
     for (int d = 6; d <= 10; ++d) {
         // Absolute with the drive, absolute without it, and the directory.
         p.clear();
-        lines.answer("open", d, closed(m, m.open(p.add("C:").levels(1, d).add("\\F.TXT").c_str(), OPEN_READ)));
+        lines.answer("open", d,
+                     closed(m, m.open(p.add("C:").levels(1, d).add("\\F.TXT").c_str(), OPEN_READ)));
         p.clear();
         lines.answer("open-nodrive", d, closed(m, m.open(p.levels(1, d).add("\\F.TXT").c_str(), OPEN_READ)));
         p.clear();
@@ -114,8 +123,8 @@ std::size_t probe_path_limits(Machine& m, std::span<char> out) {
         static_cast<void>(m.change_dir("C:\\"));
     }
     // Where the limit falls: names of every length at depth 8.
-    static constexpr const char* NAMES[] = {"A",        "AB",         "ABC",         "ABCD",
-                                            "ABCDE",    "ABCDEF",     "ABCDEFG",     "ABCDEFGH",
+    static constexpr const char* NAMES[] = {"A",          "AB",          "ABC",         "ABCD",
+                                            "ABCDE",      "ABCDEF",      "ABCDEFG",     "ABCDEFGH",
                                             "ABCDEFGH.X", "ABCDEFGH.XY", "ABCDEFGH.XYZ"};
     int length = 0;
     for (const char* name : NAMES) {
@@ -191,7 +200,8 @@ std::size_t probe_path_limits(Machine& m, std::span<char> out) {
         lines.answer("open-relative", d,
                      closed(m, m.open(p.levels(FROM + 1, d).add("\\F.TXT").c_str() + 1, OPEN_READ)));
         p.clear();
-        lines.answer("find-relative", d, m.find_first(p.levels(FROM + 1, d).add("\\*.*").c_str() + 1, 0x16, dta));
+        lines.answer("find-relative", d,
+                     m.find_first(p.levels(FROM + 1, d).add("\\*.*").c_str() + 1, 0x16, dta));
         p.clear();
         lines.answer("chdir-relative", d, m.change_dir(p.levels(FROM + 1, d).c_str() + 1));
         here.clear();

@@ -71,8 +71,8 @@ Moved File::write(std::span<const std::uint8_t> bytes) {
 Moved File::read_at(std::uint64_t offset, std::span<std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n =
-            ::pread(fd_of(*this), bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        const ssize_t n = ::pread(fd_of(*this), bytes.data() + done, bytes.size() - done,
+                                  static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return {done, error_of(errno)};
         if (n == 0) break;
@@ -84,8 +84,8 @@ Moved File::read_at(std::uint64_t offset, std::span<std::uint8_t> bytes) {
 Moved File::write_at(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n =
-            ::pwrite(fd_of(*this), bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        const ssize_t n = ::pwrite(fd_of(*this), bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return {done, error_of(errno)};
         if (n == 0) return {done, Error::NoSpace};

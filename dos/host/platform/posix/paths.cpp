@@ -50,9 +50,13 @@ std::vector<std::string> list_names(const fs::path& folder) {
     return out;
 }
 
-Error make_directory(const fs::path& path) { return ::mkdir(path.c_str(), 0777) == 0 ? Error::None : error_of(errno); }
+Error make_directory(const fs::path& path) {
+    return ::mkdir(path.c_str(), 0777) == 0 ? Error::None : error_of(errno);
+}
 
-Error remove_file(const fs::path& path) { return ::unlink(path.c_str()) == 0 ? Error::None : error_of(errno); }
+Error remove_file(const fs::path& path) {
+    return ::unlink(path.c_str()) == 0 ? Error::None : error_of(errno);
+}
 
 Error rename_replacing(const fs::path& from, const fs::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? Error::None : error_of(errno);
@@ -66,7 +70,8 @@ std::optional<Space> free_space(const fs::path& path) {
     struct statvfs st {};
     if (::statvfs(path.c_str(), &st) != 0) return std::nullopt;
     const std::uint64_t unit = st.f_frsize != 0 ? st.f_frsize : st.f_bsize;
-    return Space{static_cast<std::uint64_t>(st.f_bavail) * unit, static_cast<std::uint64_t>(st.f_blocks) * unit};
+    return Space{static_cast<std::uint64_t>(st.f_bavail) * unit,
+                 static_cast<std::uint64_t>(st.f_blocks) * unit};
 }
 
 bool on_read_only_volume(const fs::path& path) {
