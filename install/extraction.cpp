@@ -62,14 +62,9 @@ void locate_packed_stream(Context& ctx, std::uint16_t packed) {
 // writes each chunk's output at its end in pieces of 32,768 bytes; a build
 // may write in bulk instead, with the same marks and bytes.
 void extract_packed_file(Context& ctx, std::uint16_t packed, std::uint16_t output) {
-    switch (extract_in_bulk(ctx, packed, output)) {
-        case BulkEnd::NOT_IN_BULK:
-            break;
-        case BulkEnd::END_CODE:
-            return;
-        case BulkEnd::DAMAGED:
-            bad_packed_data(ctx, packed);
-    }
+    const BulkEnd bulk = extract_in_bulk(ctx, packed, output);
+    if (bulk == BulkEnd::END_CODE) return;
+    if (bulk == BulkEnd::DAMAGED) bad_packed_data(ctx, packed);
     PackedFile input(ctx, packed);
     FileSink sink(ctx, output);
     unpack::OutputWindow window(ctx.buffers.output_area(), sink);
