@@ -25,6 +25,21 @@ using posix::error_of;
 
 int fd_of(const File& f) { return FileAccess::fd(f); }
 
+// Calls call(done) until size bytes are moved, a call fails or one moves
+// nothing, which ends a read there and makes a write short with `nothing`.
+template <typename Call>
+Moved move_all(std::size_t size, Error nothing, Call&& call) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = call(done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return {done, error_of(errno)};
+        if (n == 0) return {done, nothing};
+        done += static_cast<std::size_t>(n);
+    }
+    return {done, Error::None};
+}
+
 }  // namespace
 
 File::~File() {
@@ -45,53 +60,29 @@ File& File::operator=(File&& other) noexcept {
 bool File::is_open() const { return native_ >= 0; }
 
 Moved File::read(std::span<std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd_of(*this), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return {done, error_of(errno)};
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return {done, Error::None};
+    return move_all(bytes.size(), Error::None, [&](std::size_t done) {
+        return ::read(fd_of(*this), bytes.data() + done, bytes.size() - done);
+    });
 }
 
 Moved File::write(std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_of(*this), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return {done, error_of(errno)};
-        if (n == 0) return {done, Error::NoSpace};
-        done += static_cast<std::size_t>(n);
-    }
-    return {done, Error::None};
+    return move_all(bytes.size(), Error::NoSpace, [&](std::size_t done) {
+        return ::write(fd_of(*this), bytes.data() + done, bytes.size() - done);
+    });
 }
 
 Moved File::read_at(std::uint64_t offset, std::span<std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(fd_of(*this), bytes.data() + done, bytes.size() - done,
-                                  static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return {done, error_of(errno)};
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return {done, Error::None};
+    return move_all(bytes.size(), Error::None, [&](std::size_t done) {
+        return ::pread(fd_of(*this), bytes.data() + done, bytes.size() - done,
+                       static_cast<off_t>(offset + done));
+    });
 }
 
 Moved File::write_at(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd_of(*this), bytes.data() + done, bytes.size() - done,
-                                   static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return {done, error_of(errno)};
-        if (n == 0) return {done, Error::NoSpace};
-        done += static_cast<std::size_t>(n);
-    }
-    return {done, Error::None};
+    return move_all(bytes.size(), Error::NoSpace, [&](std::size_t done) {
+        return ::pwrite(fd_of(*this), bytes.data() + done, bytes.size() - done,
+                        static_cast<off_t>(offset + done));
+    });
 }
 
 std::optional<std::uint64_t> File::position() {
