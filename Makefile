@@ -3,7 +3,8 @@
 #   make demo   build, make the demo disk set, install it and check its disk
 #   make test   build with warnings as errors and run every test, then once
 #               more under AddressSanitizer and UndefinedBehaviorSanitizer,
-#               then a short run of every fuzz target
+#               the suites of the threaded parts under ThreadSanitizer, then a
+#               short run of every fuzz target
 #   make fuzz   fuzz every target for FUZZ_SECONDS, all at once
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 180
@@ -24,6 +25,9 @@ test:
 	cmake -S . -B build-sanitize -DKT_WERROR=ON -DKT_TESTS=ON -DKT_SANITIZE=address,undefined -DKT_BENCH=OFF
 	cmake --build build-sanitize -j$(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j$(JOBS)
+	cmake -S . -B build-tsan -DKT_WERROR=ON -DKT_TESTS=ON -DKT_SANITIZE=thread -DKT_BENCH=OFF
+	cmake --build build-tsan -j$(JOBS) --target threaded_suites
+	ctest --test-dir build-tsan -L threads --output-on-failure -j$(JOBS)
 	$(MAKE) fuzz-build
 	ctest --test-dir build-fuzz --output-on-failure -j$(JOBS) --timeout 120
 
@@ -46,4 +50,4 @@ fuzz:
 	  --timeout $$(( $(FUZZ_SECONDS) + 120 ))
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-tsan build-fuzz

@@ -1,7 +1,5 @@
 #include "checktable/buffered_stream.h"
 
-#include "dos/build_target.h"
-
 namespace checktable {
 
 BufferedStream::BufferedStream(dos::Machine& machine, std::span<std::uint8_t> buffer)
@@ -47,17 +45,8 @@ bool BufferedStream::refill() {
         error_ = true;
         return false;
     }
-#if KT_HOST_FAST_PATH
-    // The host fills the whole buffer in one read, however large.
-    const dos::Machine::BlockRead result = machine_.read_block(handle_, buffer_);
-    const bool failed = result.carry;
-    const std::size_t count = result.count;
-#else
-    const dos::Result result = machine_.read(handle_, buffer_);
-    const bool failed = !result.ok();
-    const std::size_t count = result.value;
-#endif
-    if (failed) {
+    std::size_t count = 0;
+    if (!fill_buffer(machine_, handle_, buffer_, count)) {
         error_ = true;
         return false;
     }
@@ -82,45 +71,23 @@ std::size_t BufferedStream::read(std::span<std::uint8_t> bytes) {
     return done;
 }
 
-#if KT_HOST_FAST_PATH
-namespace {
-
-// The machine counts its offsets from where it starts reading, which is
-// behind what the stream had read ahead.
-class AfterReadAhead final : public dos::Machine::BlockSink {
-  public:
-    AfterReadAhead(dos::Machine::BlockSink& sink, std::uint64_t ahead) : sink_(sink), ahead_(ahead) {}
-    void take(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
-        sink_.take(ahead_ + offset, bytes);
-    }
-
-  private:
-    dos::Machine::BlockSink& sink_;
-    std::uint64_t ahead_;
-};
-
-}  // namespace
-
-bool BufferedStream::read_to_end(dos::Machine::BlockSink& sink) {
+bool BufferedStream::take_rest(std::span<const std::uint8_t>& ahead) {
     if (!open_ || error_ || !flush()) {
         error_ = true;
         return false;
     }
-    // Handed on before the machine reads over it.
-    const std::span<const std::uint8_t> ahead = buffer_.subspan(next_, end_ - next_);
-    if (!ahead.empty()) {
-        sink.take(0, ahead);
-    }
+    ahead = buffer_.subspan(next_, end_ - next_);
     next_ = end_ = 0;
-    AfterReadAhead behind(sink, ahead.size());
-    if (machine_.read_to_end(handle_, buffer_, behind).carry) {
-        error_ = true;
-        return false;
-    }
-    eof_ = true;
     return true;
 }
-#endif
+
+void BufferedStream::rest_read(bool ok) {
+    if (ok) {
+        eof_ = true;
+    } else {
+        error_ = true;
+    }
+}
 
 void BufferedStream::drop_read_ahead() {
     if (next_ == end_) {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <span>
 
-#include "dos/build_target.h"
 #include "dos/machine.h"
 
 namespace checktable {
@@ -16,7 +15,8 @@ class BufferedStream {
   public:
     // The buffer belongs to the caller, so a DOS build can place it where
     // it likes; it must outlive the stream. A read fills as much of it as
-    // one DOS read takes (65,535 bytes), on the host all of it at once.
+    // one DOS read takes (65,535 bytes), on the host all of it at once
+    // (fill_buffer).
     BufferedStream(dos::Machine& machine, std::span<std::uint8_t> buffer);
     ~BufferedStream();
     BufferedStream(const BufferedStream&) = delete;
@@ -52,12 +52,15 @@ class BufferedStream {
         next_ = end_;
         return bytes;
     }
-#if KT_HOST_FAST_PATH
-    // The rest of the file, what is read ahead first, handed to sink in no
-    // particular order (Machine::read_to_end); false on a read error. Sets
-    // the end-of-file indicator, as the read that finds nothing does.
-    bool read_to_end(dos::Machine::BlockSink& sink);
-#endif
+    // For a reader that takes the rest of the file itself (the host's
+    // bulk read): what was read ahead, handed over as read, or false when
+    // the stream cannot read on. The handle's position is then where the
+    // rest begins; the reader may read through buffer() once it is done
+    // with `ahead`, which lies in it, and tells rest_read how it ended.
+    [[nodiscard]] bool take_rest(std::span<const std::uint8_t>& ahead);
+    // Sets the end-of-file indicator, as the read that finds nothing does,
+    // or the error indicator.
+    void rest_read(bool ok);
     // As many bytes as the file still holds, up to bytes.size().
     std::size_t read(std::span<std::uint8_t> bytes);
     // Buffered; a failure shows in error() now or at the next flush.
@@ -69,6 +72,10 @@ class BufferedStream {
 
     [[nodiscard]] bool eof() const { return eof_; }
     [[nodiscard]] bool error() const { return error_; }
+
+    [[nodiscard]] dos::Machine& machine() const { return machine_; }
+    [[nodiscard]] std::uint16_t handle() const { return handle_; }
+    [[nodiscard]] std::span<std::uint8_t> buffer() const { return buffer_; }
 
   private:
     // Takes the handle of a successful open or create, empty and at its start.
@@ -88,5 +95,12 @@ class BufferedStream {
     std::size_t end_ = 0;
     std::size_t pending_ = 0;
 };
+
+// How a refill reads into the stream's buffer: one 3Fh call in the DOS
+// build (checktable/msdos/), all of the buffer at once through the host
+// machine's bulk read on the host (checktable/host/). False when the read
+// failed; otherwise count is what it gave, 0 at the end of the file.
+[[nodiscard]] bool fill_buffer(dos::Machine& machine, std::uint16_t handle, std::span<std::uint8_t> buffer,
+                               std::size_t& count);
 
 }  // namespace checktable

@@ -13,13 +13,8 @@
 
 namespace checktable {
 
-#if KT_HOST_FAST_PATH
-inline constexpr std::size_t FILE_BUFFER_SIZE = std::size_t{1} << 18;
-inline constexpr std::size_t FILE_BUFFER_ALIGN = 4096;
-#else
-inline constexpr std::size_t FILE_BUFFER_SIZE = 4096;
-inline constexpr std::size_t FILE_BUFFER_ALIGN = 1;
-#endif
+inline constexpr std::size_t FILE_BUFFER_SIZE = dos::HOST_FAST_PATH ? std::size_t{1} << 18 : 4096;
+inline constexpr std::size_t FILE_BUFFER_ALIGN = dos::HOST_FAST_PATH ? 4096 : 1;
 
 struct alignas(FILE_BUFFER_ALIGN) FileBuffer {
     std::array<std::uint8_t, FILE_BUFFER_SIZE> bytes;

@@ -10,6 +10,10 @@
 // expansions, the file sum's SSE2 adds, larger reads, the installer's one
 // write per chunk of output); else the DOS build's (the unpacker's
 // expansion arena).
+//
+// A build chooses its code by the files it compiles (the host/ and msdos/
+// folders of install/ and checktable/); the constants below are for what
+// only a size tells apart.
 #pragma once
 
 #if defined(KT_DOS_BUILD) && KT_DOS_BUILD
@@ -23,3 +27,10 @@
 #define KT_NEAR_SEGMENT 0
 #define KT_HOST_FAST_PATH 1
 #endif
+
+namespace dos {
+
+inline constexpr bool NEAR_SEGMENT = KT_NEAR_SEGMENT != 0;
+inline constexpr bool HOST_FAST_PATH = KT_HOST_FAST_PATH != 0;
+
+}  // namespace dos

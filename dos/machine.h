@@ -5,11 +5,9 @@
 // DosMachine calling INT 21h can implement it unchanged.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "dos/build_target.h"
 #include "dos/error_codes.h"
 #include "dos/file_attributes.h"
 
@@ -112,66 +110,6 @@ class Machine {
     // INT 21h, 42h.
     virtual SeekResult seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) = 0;
 
-#if KT_HOST_FAST_PATH
-    // No DOS service: the host builds' read of a large block in one call,
-    // as the reads of 3Fh it stands for would fill it, in pieces of at most
-    // 65,535 bytes unless the machine can do better. count is the bytes
-    // read, or the DOS error code with carry, also when a piece after the
-    // first fails.
-    struct BlockRead {
-        bool carry;
-        std::size_t count;
-    };
-    virtual BlockRead read_block(std::uint16_t handle, std::span<std::uint8_t> buffer);
-
-    // No DOS service: the host builds' write of a large block in one call,
-    // as the writes of 40h it stands for would make it, in pieces of at most
-    // 65,535 bytes unless the machine can do better. count is the bytes
-    // written, short on a full disk, or the DOS error code with carry. An
-    // empty block is one write of 0 bytes.
-    struct BlockWrite {
-        bool carry;
-        std::size_t count;
-    };
-    virtual BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes);
-
-    // Where read_to_end hands a file's blocks: offset counts from the
-    // position the read began at. A machine may call take from several
-    // threads at once, for blocks that do not overlap, and in any order.
-    class BlockSink {
-      public:
-        virtual void take(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
-
-      protected:
-        BlockSink() = default;
-        ~BlockSink() = default;
-    };
-
-    // No DOS service: the host builds' read of a file from its position to
-    // its end, for a caller that needs every byte once but in no order (a
-    // sum). buffer is the caller's block; a machine may read a large host
-    // file in parts at once, the others through blocks of their own.
-    // count is the bytes read, or the DOS error code with carry, also when
-    // a block after the first fails or the file shrinks under the read.
-    // The handle is left at the end of what was read.
-    virtual BlockRead read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer, BlockSink& sink);
-
-    // No DOS service: the host builds' copy of a file's data from one
-    // handle's position to another's, with the outcome of the copy loop of
-    // 3Fh and 40h through `buffer`: read buffer.size() bytes, write what
-    // came, until a read gives nothing (that empty block is written too),
-    // a call fails or a write comes out short. A machine that can move the
-    // bytes without them passing through the program may, with the same
-    // outcome and the same bytes in the destination.
-    struct BlockCopy {
-        std::size_t blocks;   // blocks with data read and written whole
-        bool read_failed;     // the read of the next block failed
-        bool write_failed;    // the write of the next block failed or came out short
-        std::uint16_t error;  // the failed call's DOS error code; 0 for a short write
-    };
-    virtual BlockCopy copy_blocks(std::uint16_t from, std::uint16_t to, std::span<std::uint8_t> buffer);
-#endif
-
     // INT 21h, 5Ah: create a file that no file of a directory holds. path
     // holds an ASCIZ directory ending in a backslash (or empty, or "X:"),
     // with at least 13 bytes of the span free behind its zero byte: the
@@ -218,98 +156,5 @@ class Machine {
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 };
-
-#if KT_HOST_FAST_PATH
-// A block read as reads of at most 65,535 bytes: read(piece) gives what
-// 3Fh gives.
-template <typename Read>
-Machine::BlockRead read_in_pieces(std::span<std::uint8_t> buffer, Read&& read) {
-    std::size_t done = 0;
-    while (done < buffer.size()) {
-        const std::size_t want = buffer.size() - done < 0xFFFF ? buffer.size() - done : 0xFFFF;
-        const Result r = read(buffer.subspan(done, want));
-        if (!r.ok()) return {true, r.value};
-        done += r.value;
-        if (r.value < want) break;
-    }
-    return {false, done};
-}
-
-inline Machine::BlockRead Machine::read_block(std::uint16_t handle, std::span<std::uint8_t> buffer) {
-    return read_in_pieces(buffer, [&](std::span<std::uint8_t> piece) { return read(handle, piece); });
-}
-
-// A read to the end as block reads one after the other, each block handed
-// on as it comes: read(block) gives what read_block gives.
-template <typename Read>
-Machine::BlockRead read_blocks_to_end(std::span<std::uint8_t> buffer, Machine::BlockSink& sink, Read&& read) {
-    std::uint64_t done = 0;
-    for (;;) {
-        const Machine::BlockRead r = read(buffer);
-        if (r.carry) return r;
-        if (r.count == 0) return {false, static_cast<std::size_t>(done)};
-        sink.take(done, buffer.first(r.count));
-        done += r.count;
-    }
-}
-
-inline Machine::BlockRead Machine::read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer, BlockSink& sink) {
-    return read_blocks_to_end(buffer, sink, [&](std::span<std::uint8_t> block) { return read_block(handle, block); });
-}
-
-// A block write as writes of at most 65,535 bytes: write(piece) gives what
-// 40h gives.
-template <typename Write>
-Machine::BlockWrite write_in_pieces(std::span<const std::uint8_t> bytes, Write&& write) {
-    std::size_t done = 0;
-    do {
-        const std::size_t want = bytes.size() - done < 0xFFFF ? bytes.size() - done : 0xFFFF;
-        const Result r = write(bytes.subspan(done, want));
-        if (!r.ok()) return {true, r.value};
-        done += r.value;
-        if (r.value < want) break;
-    } while (done < bytes.size());
-    return {false, done};
-}
-
-inline Machine::BlockWrite Machine::write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
-    return write_in_pieces(bytes, [&](std::span<const std::uint8_t> piece) { return write(handle, piece); });
-}
-
-// The copy loop through buffer: read(span) gives what 3Fh gives, write(span)
-// what 40h gives. `carried` bytes of the first block were copied already,
-// another way: that block is read on from there, and counts as one block.
-template <typename Read, typename Write>
-Machine::BlockCopy copy_through(std::span<std::uint8_t> buffer, Read&& read, Write&& write,
-                                std::size_t carried = 0) {
-    Machine::BlockCopy c{0, false, false, 0};
-    for (;;) {
-        const Result r = read(buffer.first(buffer.size() - carried));
-        if (!r.ok()) {
-            // A block the failure cut short was written: it came as a short read.
-            if (carried > 0) ++c.blocks;
-            c.read_failed = true;
-            c.error = r.value;
-            return c;
-        }
-        const Result w = write(std::span<const std::uint8_t>(buffer.first(r.value)));
-        if (!w.ok() || w.value != r.value) {
-            c.write_failed = true;
-            c.error = w.ok() ? 0 : w.value;
-            return c;
-        }
-        if (r.value > 0 || carried > 0) ++c.blocks;
-        if (r.value == 0) return c;
-        carried = 0;
-    }
-}
-
-inline Machine::BlockCopy Machine::copy_blocks(std::uint16_t from, std::uint16_t to,
-                                               std::span<std::uint8_t> buffer) {
-    return copy_through(
-        buffer, [&](std::span<std::uint8_t> block) { return read(from, block); },
-        [&](std::span<const std::uint8_t> block) { return write(to, block); });
-}
-#endif
 
 }  // namespace dos

@@ -9,16 +9,18 @@
 #include <optional>
 #include <string_view>
 
-#include "dos/host/terminal/key_decoder.h"
+#include "dos/host/platform/posix/key_decoder.h"
 
 namespace {
+
+namespace keys = dos::host::platform::posix;
 
 // As long as the keyboard lets a sequence grow; longer ones are cut there.
 constexpr std::size_t LONGEST_SEQUENCE = 16;
 
 bool is_pc_scan_code(std::uint8_t code) {
     return code == 15 || (code >= 59 && code <= 68) || (code >= 71 && code <= 83) ||
-           code == dos::host::SCAN_CTRL_F4;
+           code == dos::host::platform::SCAN_CTRL_F4;
 }
 
 }  // namespace
@@ -29,17 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (at < typed.size()) {
         std::size_t length = 0;
         while (length < LONGEST_SEQUENCE && at + length < typed.size() &&
-               dos::host::sequence_state(typed.substr(at, length)) == dos::host::SequenceState::Incomplete) {
+               keys::sequence_state(typed.substr(at, length)) == keys::SequenceState::Incomplete) {
             ++length;
         }
         const std::string_view sequence = typed.substr(at, length);
-        const dos::host::SequenceState state = dos::host::sequence_state(sequence);
-        const std::optional<std::uint8_t> scan = dos::host::scan_code_of(sequence);
-        if (scan && (state != dos::host::SequenceState::Complete || !is_pc_scan_code(*scan))) std::abort();
+        const keys::SequenceState state = keys::sequence_state(sequence);
+        const std::optional<std::uint8_t> scan = keys::scan_code_of(sequence);
+        if (scan && (state != keys::SequenceState::Complete || !is_pc_scan_code(*scan))) std::abort();
         at += length == 0 ? 1 : length;
     }
     // The whole input as one sequence, however long.
-    (void)dos::host::sequence_state(typed);
-    (void)dos::host::scan_code_of(typed);
+    (void)keys::sequence_state(typed);
+    (void)keys::scan_code_of(typed);
     return 0;
 }

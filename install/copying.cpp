@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "install/bulk_moves.h"
 #include "install/file_services.h"
 #include "install/keyboard.h"
 #include "install/messages.h"
@@ -13,9 +14,6 @@
 namespace install {
 
 namespace {
-
-// The most one DOS read or write moves.
-constexpr std::size_t BLOCK_SIZE = 65535;
 
 // dir, a backslash, then the name with its trailing blanks. source_dir (80)
 // and dest_dir (44) leave room for any 10-character name, so the bound only
@@ -49,25 +47,17 @@ void copy_file(Context& ctx, Ref source_name, Ref dest_name, DestUse use) {
     if (use.create_dest) ctx.data.set_word(l.dest_handle, create_file(ctx, l.dest_path));
     const std::uint16_t dest = ctx.data.word(l.dest_handle);
 
-    const Buffer block = ctx.buffers.copy_buffer().first(BLOCK_SIZE);
-#if KT_HOST_FAST_PATH
-    // The host copies the whole file in one call, in the kernel where it
-    // can, with the outcome of the loop below; the marks of the blocks it
-    // copied come before its failure, as the loop shows them.
-    const dos::Machine::BlockCopy copy = ctx.machine.copy_blocks(source, dest, block.for_dos());
-    for (std::size_t i = 0; i < copy.blocks; ++i) print_message(ctx, l.progress_mark);
-    if (copy.read_failed) fail_read(ctx, source);
-    if (copy.write_failed) fail_write(ctx, dest);
-#else
-    for (;;) {
-        const std::uint16_t count = read_file(ctx, source, block);
-        // Also for the empty last block: at the end of what was written, a
-        // write of 0 bytes sets the length the file already has.
-        write_file(ctx, dest, block.first(count));
-        if (count == 0) break;
-        print_message(ctx, l.progress_mark);
+    if (!copy_in_bulk(ctx, source, dest)) {
+        const Buffer block = ctx.buffers.copy_buffer().first(COPY_BLOCK_SIZE);
+        for (;;) {
+            const std::uint16_t count = read_file(ctx, source, block);
+            // Also for the empty last block: at the end of what was written,
+            // a write of 0 bytes sets the length the file already has.
+            write_file(ctx, dest, block.first(count));
+            if (count == 0) break;
+            print_message(ctx, l.progress_mark);
+        }
     }
-#endif
 
     close_file(ctx, source);
     if (use.close_dest) close_file(ctx, dest);

@@ -23,11 +23,7 @@ inline constexpr std::size_t NEAR_DATA_AREA_SIZE = 2048;
 
 class DataArea {
   public:
-#if KT_NEAR_SEGMENT
-    static constexpr std::size_t SIZE = NEAR_DATA_AREA_SIZE;
-#else
-    static constexpr std::size_t SIZE = 65536;
-#endif
+    static constexpr std::size_t SIZE = dos::NEAR_SEGMENT ? NEAR_DATA_AREA_SIZE : 65536;
     static_assert((SIZE & (SIZE - 1)) == 0 && SIZE <= 65536);
 
     [[nodiscard]] std::uint8_t byte(Ref at) const { return bytes_[index(at)]; }

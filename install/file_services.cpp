@@ -53,16 +53,9 @@ std::uint16_t read_file(Context& ctx, std::uint16_t handle, Buffer buffer) {
 }
 
 void write_file(Context& ctx, std::uint16_t handle, ConstBuffer bytes) {
-#if KT_HOST_FAST_PATH
-    // The host takes a block of any size in one call, as 40h takes 65,535.
-    const dos::Machine::BlockWrite w = ctx.machine.write_block(handle, bytes.for_dos());
-    const bool failed = w.carry || w.count != bytes.size();
-#else
     const dos::Result r = ctx.machine.write(handle, bytes.for_dos());
-    const bool failed = !r.ok() || r.value != bytes.size();
-#endif
     // A short write means the disk is full: going on would leave a cut file.
-    if (failed) close_and_fail(ctx, handle, ctx.layout.msg_write_error);
+    if (!r.ok() || r.value != bytes.size()) close_and_fail(ctx, handle, ctx.layout.msg_write_error);
 }
 
 void close_file(Context& ctx, std::uint16_t handle) {
@@ -70,12 +63,10 @@ void close_file(Context& ctx, std::uint16_t handle) {
     if (!r.ok()) fail_on_handle(ctx, handle, ctx.layout.msg_cant_close);
 }
 
-#if KT_HOST_FAST_PATH
 void fail_read(Context& ctx, std::uint16_t handle) { close_and_fail(ctx, handle, ctx.layout.msg_read_error); }
 
 void fail_write(Context& ctx, std::uint16_t handle) {
     close_and_fail(ctx, handle, ctx.layout.msg_write_error);
 }
-#endif
 
 }  // namespace install

@@ -15,11 +15,9 @@ std::uint16_t read_file(Context& ctx, std::uint16_t handle, Buffer buffer);
 void write_file(Context& ctx, std::uint16_t handle, ConstBuffer bytes);
 void close_file(Context& ctx, std::uint16_t handle);
 
-#if KT_HOST_FAST_PATH
-// How read_file and write_file fail, for a host stage that made the call to
-// the machine itself: the handle is closed, then the message names its file.
+// How read_file and write_file fail, for a stage that made the call to the
+// machine itself: the handle is closed, then the message names its file.
 [[noreturn]] void fail_read(Context& ctx, std::uint16_t handle);
 [[noreturn]] void fail_write(Context& ctx, std::uint16_t handle);
-#endif
 
 }  // namespace install

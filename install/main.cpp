@@ -1,12 +1,11 @@
-// Wires the installer to the host: the machine, its data area and buffers.
+// The host installer: the host's conventions (--help, --version), then the
+// installer on the machine DOSDRIVES describes.
 #include <cstring>
 #include <iostream>
 #include <memory>
 
 #include "dos/host/host_machine.h"
-#include "install/context.h"
-#include "install/layout.h"
-#include "install/main_sequence.h"
+#include "install/installer.h"
 
 #ifndef KT_VERSION
 #define KT_VERSION "unknown"
@@ -34,10 +33,5 @@ int main(int argc, char** argv) {
     }
     // The arguments only reach the machine; the installer reads none.
     const std::unique_ptr<dos::HostMachine> machine = dos::HostMachine::start(argc, argv);
-    const auto data = std::make_unique<install::DataArea>();
-    const install::Layout layout = install::lay_out(*data);
-    const auto buffers = std::make_unique<install::LargeBuffers>();
-    const auto unpacker = std::make_unique<unpack::Unpacker>();
-    install::Context ctx{*machine, *data, layout, *buffers, *unpacker};
-    install::run_install(ctx);
+    install::run_installer(*machine);
 }

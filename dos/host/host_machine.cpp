@@ -1,30 +1,28 @@
 #include "dos/host/host_machine.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <functional>
 
 #include "dos/device_names.h"
-#include "dos/host/terminal/console_out.h"
+#include "dos/host/bulk/block_pieces.h"
 #include "dos/host/cpu_flags.h"
-#include "dos/host/drives/dos_name.h"
 #include "dos/host/drives/dos_path.h"
 #include "dos/host/drives/drive_table.h"
-#include "dos/host/executable_path.h"
-#include "dos/host/files/file_table.h"
 #include "dos/host/drives/free_space.h"
-#include "dos/host/terminal/keyboard_in.h"
 #include "dos/host/drives/program_file_disk.h"
-#include "dos/host/program_identity.h"
+#include "dos/host/files/file_table.h"
 #include "dos/host/files/search_table.h"
-#include "dos/host/terminal/standard_streams.h"
+#include "dos/host/platform/console.h"
+#include "dos/host/platform/process.h"
+#include "dos/host/program_identity.h"
+#include "dos/host/terminal/console_out.h"
+#include "dos/host/terminal/keyboard_in.h"
+#include "dos/host/terminal/notices.h"
 #include "dos/host/video_bios.h"
+#include "dos/layer_status.h"
+#include "dos/path_limits.h"
 #include "dos/search_pattern.h"
 #include "dos/unique_name.h"
 
@@ -32,17 +30,15 @@ namespace dos {
 
 namespace fs = std::filesystem;
 using host::Dirs;
+using host::DosPath;
 using host::Drive;
-using host::ParsedPath;
 using host::PathEnd;
 
 namespace {
 
-// No DOS path is longer; a text without its zero byte within this is refused.
+// A text without its zero byte within this is refused unread.
 constexpr std::size_t LONGEST_PATH_TEXT = 260;
 constexpr std::uint16_t STANDARD_HANDLES = 5;
-constexpr int SET_UP_FAILED_STATUS = 64;
-constexpr int BREAK_STATUS = 130;
 
 constexpr Result ok(std::uint16_t value = 0) { return {false, value}; }
 
@@ -50,8 +46,7 @@ constexpr Result ok(std::uint16_t value = 0) { return {false, value}; }
 // directory, the executable's path) ends the run before the program
 // starts, with one line on standard error.
 [[noreturn]] void refuse_to_start(const std::string& why) {
-    const std::string line = why + "\n";
-    host::write_all(HostStreams{}.error, line.data(), line.size());
+    host::write_all(host::platform::standard_error(), why + "\n");
     std::exit(SET_UP_FAILED_STATUS);
 }
 constexpr Result fail(std::uint16_t error) { return {true, error}; }
@@ -84,27 +79,21 @@ struct HostMachine::State {
         environment = {0x00, 0x01, 0x00};
         environment.insert(environment.end(), program.dos_path().begin(), program.dos_path().end());
         environment.push_back(0x00);
-        if (!program.in_drive()) host::place_program_file(drives, program.host_path());
+        if (!program.in_drive()) place_program_file();
         keyboard.on_disk_change([this] { drives.change_disks_by_hand(); });
     }
 
-    // A DOS path split into its drive and names, before anything is looked up.
+    // A DOS path read into its drive and names, before anything is looked
+    // up, and the drive it names (none when the drive is unknown).
     struct Where {
-        std::uint16_t error = 0;
-        int drive = -1;
-        bool drive_given = false;
+        DosPath path;
         Drive* d = nullptr;
-        ParsedPath parsed;
     };
     Where where(const char* text, bool wildcards);
 
-    // The directory and name a path of PathEnd::Name names.
-    struct Named {
-        Dirs dirs;
-        std::string name;              // cut to 8.3
-        std::optional<Device> device;  // a device name: no entry is looked up
-    };
-    Named named(const Where& w) const;
+    // The program's file over each disk of the current drive, at its
+    // current directory.
+    void place_program_file();
 
     // The console (handles 0 to 2, CON) and the devices with nothing behind
     // them (AUX, PRN, NUL and the like).
@@ -115,7 +104,7 @@ struct HostMachine::State {
 
     // Another disk of the drive's list that holds what a call looks for,
     // unless a file of the drive is open.
-    bool change_disk_for(const Where& w, const std::function<bool(host::Disk&)>& holds);
+    bool change_disk_for(const DosPath& path, const std::function<bool(host::Disk&)>& holds);
 
     host::DriveTable drives;
     host::ProgramIdentity program;
@@ -134,39 +123,41 @@ HostMachine::State::Where HostMachine::State::where(const char* text, bool wildc
     Where w;
     const std::size_t length = text == nullptr ? LONGEST_PATH_TEXT : ::strnlen(text, LONGEST_PATH_TEXT);
     if (length == LONGEST_PATH_TEXT) {
-        w.error = ERROR_PATH_NOT_FOUND;
+        w.path.error = ERROR_PATH_NOT_FOUND;
         return w;
     }
     const host::DriveSplit split = host::split_drive(std::string_view(text, length));
-    w.drive_given = split.drive >= 0 || split.bad_drive;
-    w.drive = split.drive >= 0 ? split.drive : drives.current();
-    w.d = split.bad_drive ? nullptr : drives.drive(w.drive);
-    if (w.d == nullptr) {
-        w.error = ERROR_PATH_NOT_FOUND;
+    const bool drive_given = split.drive >= 0 || split.bad_drive;
+    const int drive = split.drive >= 0 ? split.drive : drives.current();
+    w.d = split.bad_drive ? nullptr : drives.drive(drive);
+    if (w.d == nullptr || path_text_length(length, drive_given) > LONGEST_PATH) {
+        w.path.error = ERROR_PATH_NOT_FOUND;
         return w;
     }
-    w.parsed = host::parse_path(split.rest, w.d->current_dir, wildcards);
-    w.error = w.parsed.error;
+    w.path = host::parse_path(split.rest, w.d->current_dir, wildcards);
+    w.path.drive = drive;
+    w.path.drive_given = drive_given;
+    if (w.path.error == 0 && w.path.full_length() > LONGEST_PATH) w.path.error = ERROR_PATH_NOT_FOUND;
     return w;
 }
 
-HostMachine::State::Named HostMachine::State::named(const Where& w) const {
-    Named n;
-    const std::vector<std::string>& components = w.parsed.components;
-    n.dirs.assign(components.begin(), components.end() - 1);
-    n.name = host::fit_83(components.back());
-    n.device = device_named(n.name);
-    return n;
+void HostMachine::State::place_program_file() {
+    const Drive* d = drives.drive(drives.current());
+    if (d == nullptr) return;
+    const Dirs dir = d->current_dirs();
+    drives.lay_over(drives.current(), [&](std::unique_ptr<host::Disk> below, const host::HostTree* folder) {
+        return std::make_unique<host::ProgramFileDisk>(
+            std::move(below), folder != nullptr ? std::optional(*folder) : std::nullopt, dir,
+            program.host_path(), drives.open_files());
+    });
 }
 
 Result HostMachine::State::device_read(Device device, std::span<std::uint8_t> buffer) {
     if (device == Device::Null) return ok(0);
     const std::size_t want = buffer.size() > 0xFFFF ? 0xFFFF : buffer.size();
-    ssize_t n;
-    do {
-        n = ::read(streams.input, buffer.data(), want);
-    } while (n < 0 && errno == EINTR);
-    return n < 0 ? fail(ERROR_ACCESS_DENIED) : ok(static_cast<std::uint16_t>(n));
+    const host::platform::Moved n = host::platform::read(streams.input, buffer.first(want));
+    return n.error != host::platform::Error::None ? fail(ERROR_ACCESS_DENIED)
+                                                  : ok(static_cast<std::uint16_t>(n.count));
 }
 
 Result HostMachine::State::device_write(Device device, std::span<const std::uint8_t> bytes) {
@@ -180,36 +171,29 @@ Result HostMachine::State::device_write(Device device, std::span<const std::uint
     return ok(static_cast<std::uint16_t>(taken.size()));
 }
 
-bool HostMachine::State::change_disk_for(const Where& w, const std::function<bool(host::Disk&)>& holds) {
-    return !files.holds_drive(w.drive) && drives.change_disk_for(w.drive, holds);
+bool HostMachine::State::change_disk_for(const DosPath& path, const std::function<bool(host::Disk&)>& holds) {
+    return !files.holds_drive(path.drive) && drives.change_disk_for(path.drive, holds);
 }
 
 void HostMachine::State::end_by_break() {
     keyboard.restore();
-    static constexpr char BREAK_TEXT[] = "^C\r\n";
-    host::write_all(streams.output, BREAK_TEXT, sizeof BREAK_TEXT - 1);
+    host::write_all(streams.output, "^C\r\n");
     std::exit(BREAK_STATUS);
 }
 
 std::unique_ptr<HostMachine> HostMachine::start(int argc, char** argv) {
-    host::prepare_standard_streams();
-    std::error_code ec;
-    const fs::path cwd = fs::current_path(ec);
-    if (ec) refuse_to_start("cannot tell the working directory: " + ec.message());
-    DriveMapResult map = drive_map_from_environment(cwd);
+    host::platform::prepare_standard_streams();
+    std::string why;
+    const std::optional<fs::path> cwd = host::platform::working_directory(why);
+    if (!cwd) refuse_to_start("cannot tell the working directory: " + why);
+    DriveMapResult map = drive_map_from_environment(*cwd);
     if (!map.map) refuse_to_start("DOSDRIVES: " + map.error);
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) {
-        const char* path_variable = std::getenv("PATH");
-        const std::optional<fs::path> found = host::executable_from_argv0(
-            argc > 0 ? argv[0] : "", cwd, path_variable != nullptr ? path_variable : "");
-        if (!found) refuse_to_start("cannot tell where this program's executable lies");
-        exe = *found;
-    }
+    const std::optional<fs::path> exe = host::platform::executable_path(argc > 0 ? argv[0] : "", *cwd);
+    if (!exe) refuse_to_start("cannot tell where this program's executable lies");
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    host::catch_break_signal(1);
-    return std::make_unique<HostMachine>(std::move(*map.map), cwd, exe, std::move(arguments));
+    host::platform::end_on_break(host::platform::standard_output());
+    return std::make_unique<HostMachine>(std::move(*map.map), *cwd, *exe, std::move(arguments));
 }
 
 HostMachine::HostMachine(DriveMap drives, const fs::path& working_dir, const fs::path& program_path,
@@ -245,76 +229,79 @@ FreeSpace HostMachine::free_space(std::uint8_t drive) {
 }
 
 Result HostMachine::make_dir(const char* path) {
-    State::Where w = state_->where(path, false);
-    if (w.error != 0) return fail(w.error);
-    switch (w.parsed.end) {
+    const State::Where w = state_->where(path, false);
+    const DosPath& p = w.path;
+    if (p.error != 0) return fail(p.error);
+    switch (p.end) {
         case PathEnd::Name:
             break;
         case PathEnd::Empty:
-            return fail(w.drive_given ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+            return fail(p.drive_given ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
         case PathEnd::DotName:
             return fail(ERROR_ACCESS_DENIED);
         default:
             return fail(ERROR_PATH_NOT_FOUND);
     }
-    const State::Named n = state_->named(w);
-    if (n.device) return fail(w.d->disk().has_directory(n.dirs) ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
-    const std::uint16_t error = w.d->disk().make_dir(n.dirs, n.name);
+    if (device_named(p.name)) {
+        return fail(w.d->disk().has_directory(p.dirs) ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+    }
+    const std::uint16_t error = w.d->disk().make_dir(p);
     return error != 0 ? fail(error) : ok();
 }
 
 Result HostMachine::change_dir(const char* path) {
     if (path != nullptr && path[0] == '\0') return fail(ERROR_FILE_NOT_FOUND);
-    State::Where w = state_->where(path, false);
-    if (w.error != 0) return fail(w.error);
-    if (w.parsed.end == PathEnd::Invalid) return fail(ERROR_PATH_NOT_FOUND);
-    if (w.parsed.end == PathEnd::Empty) return ok();  // "C:": that drive's directory stays
+    const State::Where w = state_->where(path, false);
+    const DosPath& p = w.path;
+    if (p.error != 0) return fail(p.error);
+    if (p.end == PathEnd::Invalid) return fail(ERROR_PATH_NOT_FOUND);
+    if (p.end == PathEnd::Empty) return ok();  // "C:": that drive's directory stays
 
-    std::vector<std::string> names;
-    for (const std::string& c : w.parsed.components) names.push_back(host::fit_83(c));
+    const Dirs names = p.as_directory();
     const std::string dir = host::join_components(names);
-    if (dir.size() > 63 || !w.d->disk().has_directory(names)) return fail(ERROR_PATH_NOT_FOUND);
+    if (dir.size() > LONGEST_CURRENT_DIR || !w.d->disk().has_directory(names))
+        return fail(ERROR_PATH_NOT_FOUND);
     w.d->current_dir = dir;
     return ok();
 }
 
 Result HostMachine::create(const char* path, std::uint8_t attributes) {
     if ((attributes & (ATTR_VOLUME_LABEL | ATTR_DIRECTORY)) != 0) return fail(ERROR_ACCESS_DENIED);
-    State::Where w = state_->where(path, false);
-    if (w.error != 0) return fail(w.error);
-    if (w.parsed.end != PathEnd::Name) return fail(ERROR_PATH_NOT_FOUND);
-    const State::Named n = state_->named(w);
-    if (n.device) {
-        if (!w.d->disk().has_directory(n.dirs)) return fail(ERROR_PATH_NOT_FOUND);
-        return state_->files.add_device(*n.device);
+    const State::Where w = state_->where(path, false);
+    const DosPath& p = w.path;
+    if (p.error != 0) return fail(p.error);
+    if (p.end != PathEnd::Name) return fail(ERROR_PATH_NOT_FOUND);
+    if (const std::optional<Device> device = device_named(p.name)) {
+        if (!w.d->disk().has_directory(p.dirs)) return fail(ERROR_PATH_NOT_FOUND);
+        return state_->files.add_device(*device);
     }
-    host::Opened made = w.d->disk().create(n.dirs, n.name, attributes, false, state_->files);
+    host::Opened made = w.d->disk().create(p, attributes, false);
     if (made.error != 0) return fail(made.error);
-    return state_->files.add(std::move(made.file), OPEN_READ_WRITE, w.drive);
+    return state_->files.add(std::move(made.file), OPEN_READ_WRITE, p.drive);
 }
 
 Result HostMachine::open(const char* path, std::uint8_t access_mode) {
     const std::uint8_t access = access_mode & 0x07;
     if (access > OPEN_READ_WRITE) return fail(ERROR_INVALID_ACCESS);
-    State::Where w = state_->where(path, false);
-    if (w.error != 0) return fail(w.error);
-    if (w.parsed.end != PathEnd::Name) return fail(no_name_error(w.parsed.end));
-    const State::Named n = state_->named(w);
-    if (n.device) {
-        if (!w.d->disk().has_directory(n.dirs)) return fail(ERROR_PATH_NOT_FOUND);
-        return state_->files.add_device(*n.device);
+    const State::Where w = state_->where(path, false);
+    const DosPath& p = w.path;
+    if (p.error != 0) return fail(p.error);
+    if (p.end != PathEnd::Name) return fail(no_name_error(p.end));
+    if (const std::optional<Device> device = device_named(p.name)) {
+        if (!w.d->disk().has_directory(p.dirs)) return fail(ERROR_PATH_NOT_FOUND);
+        return state_->files.add_device(*device);
     }
-    host::Opened opened = w.d->disk().open(n.dirs, n.name, access);
+    host::Opened opened = w.d->disk().open(p, access);
     const auto holds = [&](host::Disk& disk) {
-        const host::Lookup found = disk.find(n.dirs, n.name);
+        const host::Lookup found = disk.find(p);
         return found.exists && (found.attributes & ATTR_DIRECTORY) == 0;
     };
     if ((opened.error == ERROR_FILE_NOT_FOUND || opened.error == ERROR_PATH_NOT_FOUND) &&
-        state_->change_disk_for(w, holds)) {
-        opened = w.d->disk().open(n.dirs, n.name, access);
+        state_->change_disk_for(p, holds)) {
+        opened = w.d->disk().open(p, access);
     }
     if (opened.error != 0) return fail(opened.error);
-    return state_->files.add(std::move(opened.file), access, w.drive);
+    return state_->files.add(std::move(opened.file), access, p.drive);
 }
 
 Result HostMachine::close(std::uint16_t handle) {
@@ -338,24 +325,13 @@ Result HostMachine::read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
     return state_->files.read(handle, buffer);
 }
 
-// A file's blocks in one host read; devices and closed handles as 3Fh.
-Machine::BlockRead HostMachine::read_block(std::uint16_t handle, std::span<std::uint8_t> buffer) {
-    if (handle < STANDARD_HANDLES || state_->files.device(handle)) return Machine::read_block(handle, buffer);
-    return state_->files.read_block(handle, buffer);
-}
-
-Machine::BlockRead HostMachine::read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer, BlockSink& sink) {
-    if (handle < STANDARD_HANDLES || state_->files.device(handle)) return Machine::read_to_end(handle, buffer, sink);
-    return state_->files.read_to_end(handle, buffer, sink);
-}
-
 Result HostMachine::write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
     if (handle < STANDARD_HANDLES) {
         if (state_->standard_closed[handle]) return fail(ERROR_INVALID_HANDLE);
         if (handle == HANDLE_STDERR) {
             const std::size_t taken = bytes.size() > 0xFFFF ? 0xFFFF : bytes.size();
-            host::write_all(state_->streams.error, bytes.data(),
-                            taken);  // as for any device, whatever becomes of it
+            // As for any device, whatever becomes of it.
+            host::platform::write_all(state_->streams.error, bytes.first(taken));
             return ok(static_cast<std::uint16_t>(taken));
         }
         // Handle 0 is the console too.
@@ -366,23 +342,6 @@ Result HostMachine::write(std::uint16_t handle, std::span<const std::uint8_t> by
         return state_->device_write(*device, bytes);
     }
     return state_->files.write(handle, bytes);
-}
-
-// A file's bytes in one host write; devices and closed handles as 40h.
-Machine::BlockWrite HostMachine::write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
-    if (handle < STANDARD_HANDLES || state_->files.device(handle)) return Machine::write_block(handle, bytes);
-    return state_->files.write_block(handle, bytes);
-}
-
-// Between two files in the kernel where it can; devices and closed handles
-// as the loop of 3Fh and 40h.
-Machine::BlockCopy HostMachine::copy_blocks(std::uint16_t from, std::uint16_t to,
-                                            std::span<std::uint8_t> buffer) {
-    const auto is_file = [this](std::uint16_t handle) {
-        return handle >= STANDARD_HANDLES && !state_->files.device(handle);
-    };
-    if (!is_file(from) || !is_file(to)) return Machine::copy_blocks(from, to, buffer);
-    return state_->files.copy_blocks(from, to, buffer);
 }
 
 SeekResult HostMachine::seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) {
@@ -398,53 +357,58 @@ Result HostMachine::create_unique(std::span<char> path, std::uint8_t attributes)
     if ((attributes & (ATTR_VOLUME_LABEL | ATTR_DIRECTORY)) != 0) return fail(ERROR_ACCESS_DENIED);
     const std::size_t slot = unique_name_slot(path);
     if (slot == path.size()) return fail(ERROR_PATH_NOT_FOUND);
-    State::Where w = state_->where(path.data(), false);
-    if (w.error != 0) return fail(w.error);
-    if (w.parsed.end == PathEnd::Name || w.parsed.end == PathEnd::Invalid) return fail(ERROR_PATH_NOT_FOUND);
+    const State::Where w = state_->where(path.data(), false);
+    const DosPath& p = w.path;
+    if (p.error != 0) return fail(p.error);
+    if (p.end == PathEnd::Name || p.end == PathEnd::Invalid) return fail(ERROR_PATH_NOT_FOUND);
     host::Disk& disk = w.d->disk();
-    if (!disk.has_directory(w.parsed.components)) return fail(ERROR_PATH_NOT_FOUND);
+    if (!disk.has_directory(p.dirs)) return fail(ERROR_PATH_NOT_FOUND);
     // Another process may take a name between the look and the create: the
     // exclusive create itself is the test.
-    std::uint32_t n =
-        static_cast<std::uint32_t>(::getpid()) * 2654435761u ^ static_cast<std::uint32_t>(::time(nullptr));
+    std::uint32_t n = host::platform::unique_seed();
     for (int tries = 0; tries < 1000; ++tries, ++n) {
         write_unique_name(path, slot, n);
-        host::Opened made = disk.create(w.parsed.components, std::string(path.data() + slot), attributes,
-                                        true, state_->files);
+        const DosPath named = p.with_name(std::string(path.data() + slot));
+        if (named.full_length() > LONGEST_PATH) {
+            path[slot] = '\0';
+            return fail(ERROR_PATH_NOT_FOUND);
+        }
+        host::Opened made = disk.create(named, attributes, true);
         if (made.error == ERROR_FILE_EXISTS) continue;
         if (made.error != 0) {
             path[slot] = '\0';
             return fail(made.error);
         }
-        return state_->files.add(std::move(made.file), OPEN_READ_WRITE, w.drive);
+        return state_->files.add(std::move(made.file), OPEN_READ_WRITE, p.drive);
     }
     path[slot] = '\0';
     return fail(ERROR_ACCESS_DENIED);
 }
 
 Result HostMachine::delete_file(const char* path) {
-    State::Where w = state_->where(path, false);
-    if (w.error != 0) return fail(w.error);
-    if (w.parsed.end != PathEnd::Name) return fail(no_name_error(w.parsed.end));
-    const State::Named n = state_->named(w);
-    if (n.device) return fail(w.d->disk().has_directory(n.dirs) ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
-    const std::uint16_t error = w.d->disk().remove(n.dirs, n.name);
+    const State::Where w = state_->where(path, false);
+    const DosPath& p = w.path;
+    if (p.error != 0) return fail(p.error);
+    if (p.end != PathEnd::Name) return fail(no_name_error(p.end));
+    if (device_named(p.name)) {
+        return fail(w.d->disk().has_directory(p.dirs) ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+    }
+    const std::uint16_t error = w.d->disk().remove(p);
     return error != 0 ? fail(error) : ok();
 }
 
 Result HostMachine::rename(const char* old_path, const char* new_path) {
-    State::Where from = state_->where(old_path, false);
-    if (from.error != 0) return fail(from.error);
-    State::Where to = state_->where(new_path, false);
-    if (to.error != 0) return fail(to.error);
-    if (from.drive != to.drive) return fail(ERROR_NOT_SAME_DEVICE);
-    if (from.parsed.end != PathEnd::Name) return fail(no_name_error(from.parsed.end));
-    if (to.parsed.end != PathEnd::Name) return fail(ERROR_PATH_NOT_FOUND);
-
-    const State::Named a = state_->named(from);
-    const State::Named b = state_->named(to);
-    if (a.device || b.device) return fail(ERROR_ACCESS_DENIED);
-    const std::uint16_t error = from.d->disk().rename(a.dirs, a.name, b.dirs, b.name);
+    const State::Where from = state_->where(old_path, false);
+    const DosPath& a = from.path;
+    if (a.error != 0) return fail(a.error);
+    const State::Where to = state_->where(new_path, false);
+    const DosPath& b = to.path;
+    if (b.error != 0) return fail(b.error);
+    if (a.drive != b.drive) return fail(ERROR_NOT_SAME_DEVICE);
+    if (a.end != PathEnd::Name) return fail(no_name_error(a.end));
+    if (b.end != PathEnd::Name) return fail(ERROR_PATH_NOT_FOUND);
+    if (device_named(a.name) || device_named(b.name)) return fail(ERROR_ACCESS_DENIED);
+    const std::uint16_t error = from.d->disk().rename(a, b);
     return error != 0 ? fail(error) : ok();
 }
 
@@ -459,13 +423,12 @@ Result HostMachine::current_dir(std::uint8_t drive, std::span<char, 64> path) {
 }
 
 Result HostMachine::find_first(const char* pattern, std::uint8_t attributes, FindData& dta) {
-    State::Where w = state_->where(pattern, true);
-    if (w.error != 0) return fail(w.error);
-    if (w.parsed.end != PathEnd::Name) return fail(ERROR_PATH_NOT_FOUND);
-    std::vector<std::string>& components = w.parsed.components;
-    const std::string last = components.back();
-    components.pop_back();
-    const FcbName fcb = fcb_form(last);
+    const State::Where w = state_->where(pattern, true);
+    const DosPath& p = w.path;
+    if (p.error != 0) return fail(p.error);
+    if (p.end != PathEnd::Name) return fail(ERROR_PATH_NOT_FOUND);
+    const Dirs& components = p.dirs;
+    const FcbName fcb = fcb_form(p.name);
     host::ListingResult listing = w.d->disk().list(components);
     const Result found = listing.error != 0
                              ? fail(listing.error)
@@ -478,7 +441,7 @@ Result HostMachine::find_first(const char* pattern, std::uint8_t attributes, Fin
         FindData scratch{};
         return probe.first(std::move(other.listing), fcb, attributes, scratch).ok();
     };
-    if (!state_->change_disk_for(w, holds)) return found;
+    if (!state_->change_disk_for(p, holds)) return found;
     listing = w.d->disk().list(components);
     if (listing.error != 0) return fail(listing.error);
     return state_->searches.first(std::move(listing.listing), fcb, attributes, dta);
@@ -506,5 +469,37 @@ void HostMachine::read_dac_block(std::uint8_t first, std::uint16_t count, std::s
 }
 
 std::uint16_t HostMachine::flags_round_trip(std::uint16_t value) { return host::flags_of_80386(value); }
+
+// A file's blocks in one host call; devices and closed handles as 3Fh and
+// 40h would take them.
+host::BlockRead HostMachine::read_block(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+    if (handle < STANDARD_HANDLES || state_->files.device(handle))
+        return host::read_block_of(*this, handle, buffer);
+    return state_->files.read_block(handle, buffer);
+}
+
+host::BlockWrite HostMachine::write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
+    if (handle < STANDARD_HANDLES || state_->files.device(handle))
+        return host::write_block_of(*this, handle, bytes);
+    return state_->files.write_block(handle, bytes);
+}
+
+host::BlockRead HostMachine::read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer,
+                                         host::BlockSink& sink) {
+    if (handle < STANDARD_HANDLES || state_->files.device(handle)) {
+        return host::read_to_end_of(*this, handle, buffer, sink);
+    }
+    return state_->files.read_to_end(handle, buffer, sink);
+}
+
+// Between two files in the kernel where it can.
+host::BlockCopy HostMachine::copy_blocks(std::uint16_t from, std::uint16_t to,
+                                         std::span<std::uint8_t> buffer) {
+    const auto is_file = [this](std::uint16_t handle) {
+        return handle >= STANDARD_HANDLES && !state_->files.device(handle);
+    };
+    if (!is_file(from) || !is_file(to)) return host::copy_blocks_of(*this, from, to, buffer);
+    return state_->files.copy_blocks(from, to, buffer);
+}
 
 }  // namespace dos

@@ -1,5 +1,6 @@
-// The DOS services on a POSIX host: drives mapped onto host folders,
-// handles onto host files, the console and keyboard onto the terminal.
+// The DOS services on a modern host: drives mapped onto host folders and
+// disk images, handles onto host files, the console and keyboard onto the
+// terminal, every call into the operating system through dos/host/platform/.
 #pragma once
 
 #include <cstdint>
@@ -9,20 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "dos/host/bulk/bulk_io.h"
 #include "dos/host/drives/drive_map.h"
+#include "dos/host/platform/stream.h"
 #include "dos/machine.h"
 
 namespace dos {
 
-// The host descriptors the machine uses for standard input, output and
-// error (handle 2, and the notices said beside the screen).
+// The host streams the machine uses for standard input, output and error
+// (handle 2, and the notices said beside the screen).
 struct HostStreams {
-    int input = 0;
-    int output = 1;
-    int error = 2;
+    host::platform::Stream input = host::platform::standard_input();
+    host::platform::Stream output = host::platform::standard_output();
+    host::platform::Stream error = host::platform::standard_error();
 };
 
-class HostMachine final : public Machine {
+// The DOS services, and the host's bulk paths over the same handles.
+class HostMachine final : public Machine, public host::BulkIo {
   public:
     // Everything from the process: the drive map from DOSDRIVES (unset
     // means "C=."), the working directory, the executable's own path and
@@ -54,11 +58,7 @@ class HostMachine final : public Machine {
     Result open(const char* path, std::uint8_t access_mode) override;
     Result close(std::uint16_t handle) override;
     Result read(std::uint16_t handle, std::span<std::uint8_t> buffer) override;
-    BlockRead read_block(std::uint16_t handle, std::span<std::uint8_t> buffer) override;
-    BlockRead read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer, BlockSink& sink) override;
     Result write(std::uint16_t handle, std::span<const std::uint8_t> bytes) override;
-    BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) override;
-    BlockCopy copy_blocks(std::uint16_t from, std::uint16_t to, std::span<std::uint8_t> buffer) override;
     SeekResult seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset) override;
     Result create_unique(std::span<char> path, std::uint8_t attributes) override;
     Result delete_file(const char* path) override;
@@ -73,6 +73,14 @@ class HostMachine final : public Machine {
     void set_video_mode(std::uint8_t mode) override;
     void read_dac_block(std::uint8_t first, std::uint16_t count, std::span<std::uint8_t> buffer) override;
     std::uint16_t flags_round_trip(std::uint16_t value) override;
+
+    // --- host::BulkIo: files in one host call, devices as the DOS calls --------
+    host::BlockRead read_block(std::uint16_t handle, std::span<std::uint8_t> buffer) override;
+    host::BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) override;
+    host::BlockRead read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer,
+                                host::BlockSink& sink) override;
+    host::BlockCopy copy_blocks(std::uint16_t from, std::uint16_t to,
+                                std::span<std::uint8_t> buffer) override;
 
   private:
     struct State;

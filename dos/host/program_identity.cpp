@@ -2,6 +2,7 @@
 
 #include "dos/ascii_case.h"
 #include "dos/host/drives/dos_path.h"
+#include "dos/host/platform/paths.h"
 
 namespace dos::host {
 
@@ -21,9 +22,7 @@ std::string dos_path_text(int drive, const std::vector<std::string>& components)
 }  // namespace
 
 ProgramIdentity::ProgramIdentity(const fs::path& exe, const DriveTable& drives) {
-    std::error_code ec;
-    host_path_ = fs::weakly_canonical(exe, ec);
-    if (ec) host_path_ = exe;
+    host_path_ = platform::weakly_canonical(exe);
 
     if (std::optional<DosLocation> where = drives.locate(host_path_)) {
         in_drive_ = true;

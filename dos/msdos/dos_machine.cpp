@@ -1,5 +1,6 @@
 #include "dos/msdos/dos_machine.h"
 
+#include "dos/layer_status.h"
 #include "dos/little_endian.h"
 #include "dos/msdos/far_memory.h"
 #include "dos/unique_name.h"
@@ -22,8 +23,6 @@ constexpr std::uint16_t MAX_COUNT = 0xFFFF;
 // a device, set when it is the NUL device.
 constexpr std::uint16_t INFO_DEVICE = 0x0080;
 constexpr std::uint16_t INFO_NUL_DEVICE = 0x0004;
-// The status a program ended by a break gets, as on the host.
-constexpr std::uint8_t BREAK_STATUS = 130;
 
 struct SegmentOffset {
     std::uint16_t segment;

@@ -1,6 +1,7 @@
 // Keyboard script, console log and the end of the program.
 #include <stdexcept>
 
+#include "dos/layer_status.h"
 #include "dos/sim/sim_machine.h"
 #include "dos/sim/sim_state.h"
 
@@ -26,7 +27,7 @@ std::uint8_t SimMachine::read_char_no_echo() {
     }
     // No key will come: DOS's break handling shows ^C and ends the program.
     state_->console_writes.emplace_back("^C\r\n");
-    throw ProgramEnd{130, true};
+    throw ProgramEnd{BREAK_STATUS, true};
 }
 
 const std::vector<std::string>& SimMachine::console_writes() const { return state_->console_writes; }

@@ -214,7 +214,7 @@ Result SimMachine::create_unique(std::span<char> path, std::uint8_t attributes) 
     for (std::uint32_t n = 0;; ++n) {
         write_unique_name(path, slot, n);
         const sim::DosPath candidate = state_->parse(path.data());
-        auto dir = state_->parent_dir(candidate);
+        auto dir = candidate.error == 0 ? state_->parent_dir(candidate) : nullptr;
         if (!dir) {
             path[slot] = '\0';
             return fail(ERROR_PATH_NOT_FOUND);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "dos/ascii_case.h"
+#include "dos/path_limits.h"
 
 namespace dos {
 
@@ -39,6 +40,20 @@ std::optional<std::uint16_t> SimMachine::State::count_call(Op op) {
 }
 
 DosPath SimMachine::State::parse(const char* text, bool wildcards) const {
+    const std::size_t length = text == nullptr ? 0 : std::string_view(text).size();
+    const bool drive_given = length >= 2 && text[1] == ':';
+    DosPath path = resolve(text, wildcards);
+    if (path.error != 0) return path;
+    std::size_t full = 2;
+    for (const std::string& component : path.components) full += 1 + component.size();
+    if (path.components.empty()) full = 3;
+    if (path_text_length(length, drive_given) > LONGEST_PATH || full > LONGEST_PATH) {
+        path.error = ERROR_PATH_NOT_FOUND;
+    }
+    return path;
+}
+
+DosPath SimMachine::State::resolve(const char* text, bool wildcards) const {
     DosPath path;
     const std::string_view view = text == nullptr ? std::string_view{} : std::string_view{text};
     const sim::PathText split = sim::split_path(view);
@@ -87,7 +102,7 @@ DosPath SimMachine::State::parse(const char* text, bool wildcards) const {
 
 DosPath SimMachine::State::setup_path(std::string_view text) const {
     const std::string copy(text);
-    DosPath parsed = parse(copy.c_str());
+    DosPath parsed = resolve(copy.c_str());
     if (parsed.error != 0 || parsed.name_refused) throw std::invalid_argument("SimMachine: bad path " + copy);
     for (const std::string& component : parsed.components) {
         if (device_named(component)) throw std::invalid_argument("SimMachine: a device name: " + copy);
@@ -97,7 +112,7 @@ DosPath SimMachine::State::setup_path(std::string_view text) const {
 
 std::shared_ptr<Node> SimMachine::State::find(std::string_view text) const {
     const std::string copy(text);
-    const DosPath parsed = parse(copy.c_str());
+    const DosPath parsed = resolve(copy.c_str());
     if (parsed.error != 0 || parsed.name_refused) return nullptr;
     return target(parsed);
 }

@@ -108,7 +108,10 @@ struct SimMachine::State {
     // open: the next disk for which holds() is true goes in.
     bool change_disk_for(std::uint8_t drive, const std::function<bool()>& holds);
     // Takes a DOS path apart against the current drive and directories.
+    // A path a service is given, with DOS's limits on its length.
     [[nodiscard]] sim::DosPath parse(const char* text, bool wildcards = false) const;
+    // The same without them, for setting up and looking behind the scenes.
+    [[nodiscard]] sim::DosPath resolve(const char* text, bool wildcards = false) const;
     // A set-up path under the same rules; throws when DOS would refuse it.
     [[nodiscard]] sim::DosPath setup_path(std::string_view text) const;
     // What a sound path names, or null.

@@ -11,7 +11,7 @@
 
 #include "checktable/buffered_stream.h"
 #include "checktable/file_buffer.h"
-#include "dos/host/files/split_read.h"
+#include "dos/host/bulk/split_read.h"
 #include "dos/host/host_machine.h"
 #include "dos/sim/sim_machine.h"
 #include "tests/support/files.h"
@@ -92,19 +92,12 @@ TEST(FileSum, SpansSumAsOneByteAtATime) {
         std::vector<std::uint8_t> bytes = counting_bytes(length);
         for (std::size_t i = 0; i < length; i += 3) bytes[i] = static_cast<std::uint8_t>(0xFF - i);
         for (std::size_t buffer_size : {64, 100, 4096, 131072}) {
-            // The reads that find data, and the one that finds none; a
-            // buffer larger than one DOS read is filled by several, up to
-            // the first that comes back short.
+            // The reads that find data, and the one that finds none: on a
+            // machine without bulk paths each refill is one DOS read, of at
+            // most 65,535 bytes.
             std::size_t reads = 1;
-            for (std::size_t left = length; left > 0;) {
-                for (std::size_t room = buffer_size; room > 0 && left > 0;) {
-                    const std::size_t piece = std::min<std::size_t>(room, 65535);
-                    const std::size_t got = std::min(piece, left);
-                    ++reads;
-                    left -= got;
-                    room -= got;
-                    if (got < piece) break;
-                }
+            for (std::size_t left = length; left > 0; ++reads) {
+                left -= std::min({buffer_size, std::size_t{65535}, left});
             }
             for (std::size_t fail_at = 0; fail_at <= reads + 1; ++fail_at) {
                 SumResult got[2]{};

@@ -147,31 +147,30 @@ TEST_F(BuildTest, FilesThatCannotBeSummedGetNoRecord) {
     EXPECT_EQ(stored_table(), table_bytes(4, "kordisk1", entries));
 }
 
-TEST_F(BuildTest, PathsOver127CharactersAreReportedAndSkipped) {
-    // 3 + 9 * 13 = 120 characters of directory; its file's path is 132.
+// DOS refuses paths of more than 81 characters, so the walk of a deeper
+// tree ends where it ends on DOS: at the first directory whose listing's
+// pattern would be longer.
+TEST_F(BuildTest, ADirectoryDeeperThanDosReachesCannotBeRead) {
+    // 3 + 9 * 13 = 120 characters of directory.
     std::string deep = "A:\\";
     for (int i = 0; i < 9; ++i) {
         deep += "DIRECTRY.00" + std::to_string(i) + "\\";
     }
     ASSERT_EQ(deep.size(), 120u);
     sim.add_file(deep + "FILENAME.TXT", std::string_view("x"));
-    sim.add_file(deep + "A.B", std::string_view("y"));  // 123: fits
-    sim.add_file(deep + "SUBDIREC\\X", std::string_view("z"));
     for (const char* gone : {"A:\\KORVAL.0", "A:\\HIDDEN.SYS", "A:\\LAST.TXT"}) {
         ASSERT_TRUE(sim.delete_file(gone).ok());
     }
     sim.set_current('A', "\\DIRECTRY.000");
 
     const RunResult result = run("build deep");
-    EXPECT_EQ(result.output, BUILDING + "Adding " + deep + "FILENAME.TXT" + "FAIL (Path too long)\r\n" +
-                                 adding(deep + "A.B", "OK ($00F2)") + "Problem Reading directory for " +
-                                 deep + "SUBDIREC\\ (path too long)\r\n");
+    // A:\DIRECTRY.000\...\DIRECTRY.005\*.* would be 84 characters.
+    EXPECT_EQ(result.output,
+              BUILDING + "Problem Reading directory for " + deep.substr(0, 3 + 6 * 13) + "\r\n");
     EXPECT_EQ(result.status, 0);
-    // The old table was longer: its remains follow.
     const std::vector<std::uint8_t> table = stored_table();
-    ASSERT_GE(table.size(), 164u);
-    EXPECT_EQ(std::vector<std::uint8_t>(table.begin(), table.begin() + 164),
-              table_bytes(1, "deep", {{deep + "A.B", 0x00F2}}));
+    ASSERT_GE(table.size(), 34u);
+    EXPECT_EQ(std::vector<std::uint8_t>(table.begin(), table.begin() + 34), table_bytes(0, "deep", {}));
 }
 
 TEST_F(BuildTest, MoreFilesThanOpenHandlesAreRecordedWhole) {

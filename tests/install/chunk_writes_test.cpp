@@ -22,8 +22,10 @@
 #include "install/context.h"
 #include "install/extraction.h"
 #include "install/file_services.h"
+#include "install/host/host_buffers.h"
 #include "install/main_sequence.h"
 #include "tests/dos/host/host_test_support.h"
+#include "tests/install/bulk_machine.h"
 #include "tests/install/packed_files.h"
 #include "tests/support/machine_files.h"
 
@@ -39,19 +41,27 @@ using WriteGroups = std::vector<std::vector<std::size_t>>;
 constexpr std::uint32_t STREAM_AT = 12;
 constexpr std::size_t CHUNK = READ_BUFFER_SIZE;
 
+// INSTALL.EXE's writes in pieces, or the host build's gathered writes: the
+// installer's machine has bulk paths or not.
+enum class ChunkWrites { IN_PIECES, GATHERED };
+
 // The machine the installer runs on: it keeps the screen, groups the file
 // writes by mark and ends the program by throwing, as the SimMachine does,
 // whatever machine lies below.
-class Recorder final : public dos::ForwardingMachine {
+class Recorder : public dos::ForwardingMachine {
   public:
-    explicit Recorder(dos::Machine& inner) : ForwardingMachine(inner), inner_(inner) {}
+    using ForwardingMachine::ForwardingMachine;
     std::string screen;
     WriteGroups writes{{}};
     // The file bytes written before each mark.
     std::vector<std::uint64_t> written_at_marks;
 
     dos::Result write(std::uint16_t handle, std::span<const std::uint8_t> bytes) override {
-        if (handle != dos::HANDLE_STDOUT) return ForwardingMachine::write(handle, bytes);
+        if (handle != dos::HANDLE_STDOUT) {
+            const dos::Result w = ForwardingMachine::write(handle, bytes);
+            took(bytes.size(), w.ok() ? w.value : 0);
+            return w;
+        }
         screen.append(bytes.begin(), bytes.end());
         if (bytes.size() == 1 && bytes[0] == 0xFE) {
             writes.emplace_back();
@@ -59,17 +69,28 @@ class Recorder final : public dos::ForwardingMachine {
         }
         return {false, static_cast<std::uint16_t>(bytes.size())};
     }
-    BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) override {
-        writes.back().push_back(bytes.size());
-        const BlockWrite w = inner_.write_block(handle, bytes);
-        if (!w.carry) written_ += w.count;
-        return w;
-    }
     [[noreturn]] void terminate(std::uint8_t return_code) override { throw dos::ProgramEnd{return_code, false}; }
 
+  protected:
+    void took(std::size_t asked, std::size_t written) {
+        writes.back().push_back(asked);
+        written_ += written;
+    }
+
   private:
-    dos::Machine& inner_;
     std::uint64_t written_ = 0;
+};
+
+// The same with bulk paths, each block write one write in the groups.
+class BulkRecorder final : public testing::WithBulkPaths<Recorder> {
+  public:
+    using WithBulkPaths::WithBulkPaths;
+
+    dos::host::BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) override {
+        const dos::host::BlockWrite w = WithBulkPaths::write_block(handle, bytes);
+        took(bytes.size(), w.carry ? 0 : w.count);
+        return w;
+    }
 };
 
 // What a run leaves behind.
@@ -84,9 +105,10 @@ struct Outcome {
 // The installer's state for one run, as main() lays it out.
 class Installer {
   public:
-    Installer(dos::Machine& machine, ChunkWrites writes) : recorder_(machine) {
-        ctx_.chunk_writes = writes;
-    }
+    Installer(dos::Machine& machine, ChunkWrites writes)
+        : pieces_(machine),
+          bulk_(machine),
+          recorder_(writes == ChunkWrites::GATHERED ? static_cast<Recorder&>(bulk_) : pieces_) {}
 
     template <class Run>
     Outcome run(Run&& steps) {
@@ -120,12 +142,15 @@ class Installer {
     }
 
   private:
-    Recorder recorder_;
+    Recorder pieces_;
+    BulkRecorder bulk_;
+    Recorder& recorder_;
     std::unique_ptr<DataArea> data_ = std::make_unique<DataArea>();
     Layout layout_ = lay_out(*data_);
-    std::unique_ptr<LargeBuffers> buffers_ = std::make_unique<LargeBuffers>();
+    std::unique_ptr<HostBuffers> storage_ = std::make_unique<HostBuffers>();
+    LargeBuffers buffers_ = storage_->views();
     std::unique_ptr<unpack::Unpacker> unpacker_ = std::make_unique<unpack::Unpacker>();
-    Context ctx_{recorder_, *data_, layout_, *buffers_, *unpacker_};
+    Context ctx_{recorder_, *data_, layout_, buffers_, *unpacker_};
 };
 
 // A stream of one block without definitions, built construct by construct,

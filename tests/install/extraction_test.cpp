@@ -98,7 +98,6 @@ TEST_F(ExtractionTest, FindsTheStreamThroughTheLocatorWord) {
 }
 
 TEST_F(ExtractionTest, OneMarkBeforeEveryReadAndWritesPerChunk) {
-    stage.chunk_writes = ChunkWrites::IN_PIECES;  // INSTALL.EXE's writes
     // 40,000 raw bytes: a full chunk and a short one, then the read that
     // finds nothing after the stream's last byte, its end code.
     Bytes data(39990);
@@ -113,7 +112,6 @@ TEST_F(ExtractionTest, OneMarkBeforeEveryReadAndWritesPerChunk) {
 }
 
 TEST_F(ExtractionTest, OutputBeyondTheWindowIsWrittenAsItFills) {
-    stage.chunk_writes = ChunkWrites::IN_PIECES;  // INSTALL.EXE's writes
     Bytes stream = long_repeats(300000, 0x41);
     stream.push_back(0x00);
     ASSERT_EQ(unpack(korval_dat(0, 12, stream)), std::nullopt);
@@ -125,7 +123,6 @@ TEST_F(ExtractionTest, OutputBeyondTheWindowIsWrittenAsItFills) {
 }
 
 TEST_F(ExtractionTest, AChunkThatYieldsNothingWritesZeroBytes) {
-    stage.chunk_writes = ChunkWrites::IN_PIECES;  // INSTALL.EXE's writes
     // The whole first chunk is a header and repeats of length 0.
     Bytes stream = {0x00, 0x00};
     while (stream.size() < 32768) stream.insert(stream.end(), {0xC0, 0x00, 0x41});

@@ -1,5 +1,5 @@
 // The whole install on the host with its copies made in the kernel (the
-// host machine's copy_blocks) and as INSTALL.EXE makes them (a read and a
+// host machine's bulk copy) and as INSTALL.EXE makes them (a read and a
 // write per block) side by side: the screen, the exit code and the files
 // left on drive C: must be the same on a normal run and wherever the disk
 // fills, on a host folder and on a FAT image.
@@ -22,8 +22,10 @@
 #include "dos/sim/sim_machine.h"
 #include "install/context.h"
 #include "install/copying.h"
+#include "install/host/host_buffers.h"
 #include "install/main_sequence.h"
 #include "tests/dos/host/host_test_support.h"
+#include "tests/install/bulk_machine.h"
 #include "tests/install/packed_files.h"
 #include "tests/support/machine_files.h"
 
@@ -36,12 +38,11 @@ using testing::korval_dat;
 using testing::literal_stream;
 using testing::noise;
 
-// The installer's machine: it keeps the screen and ends the program by
-// throwing; its copies go to the host's kernel path or through the loop of
-// reads and writes that Machine::copy_blocks stands for.
-class Watcher final : public dos::ForwardingMachine {
+// The installer's machine keeps the screen and ends the program by
+// throwing.
+class Screen : public dos::ForwardingMachine {
   public:
-    Watcher(dos::Machine& inner, bool kernel) : ForwardingMachine(inner), inner_(inner), kernel_(kernel) {}
+    using ForwardingMachine::ForwardingMachine;
     std::string screen;
 
     dos::Result write(std::uint16_t handle, std::span<const std::uint8_t> bytes) override {
@@ -49,18 +50,24 @@ class Watcher final : public dos::ForwardingMachine {
         screen.append(bytes.begin(), bytes.end());
         return {false, static_cast<std::uint16_t>(bytes.size())};
     }
-    BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) override {
-        return inner_.write_block(handle, bytes);
-    }
-    BlockCopy copy_blocks(std::uint16_t from, std::uint16_t to, std::span<std::uint8_t> buffer) override {
-        return kernel_ ? inner_.copy_blocks(from, to, buffer) : Machine::copy_blocks(from, to, buffer);
-    }
     [[noreturn]] void terminate(std::uint8_t return_code) override {
         throw dos::ProgramEnd{return_code, false};
     }
+};
+
+// Its copies go to the host's kernel path or through the loop of reads and
+// writes that a copy in bulk stands for.
+class Watcher final : public testing::WithBulkPaths<Screen> {
+  public:
+    Watcher(dos::Machine& inner, bool kernel) : WithBulkPaths(inner), kernel_(kernel) {}
+
+    dos::host::BlockCopy copy_blocks(std::uint16_t from, std::uint16_t to,
+                                     std::span<std::uint8_t> buffer) override {
+        return kernel_ ? below_->copy_blocks(from, to, buffer)
+                       : dos::host::copy_blocks_of(*this, from, to, buffer);
+    }
 
   private:
-    dos::Machine& inner_;
     bool kernel_;
 };
 
@@ -138,9 +145,10 @@ class HostInstall {
             Watcher watcher(host, kernel);
             const auto data = std::make_unique<DataArea>();
             const Layout layout = lay_out(*data);
-            const auto buffers = std::make_unique<LargeBuffers>();
+            const auto storage = std::make_unique<HostBuffers>();
+            LargeBuffers buffers = storage->views();
             const auto unpacker = std::make_unique<unpack::Unpacker>();
-            Context ctx{watcher, *data, layout, *buffers, *unpacker};
+            Context ctx{watcher, *data, layout, buffers, *unpacker};
             int code = -1;
             try {
                 if (stages == Stages::INSTALL) {

@@ -12,6 +12,7 @@
 #include "dos/sim/sim_machine.h"
 #include "install/context.h"
 #include "install/data_area.h"
+#include "install/host/host_buffers.h"
 #include "install/layout.h"
 
 namespace install::testing {
@@ -41,8 +42,8 @@ class InstallTest : public ::testing::Test {
     std::unique_ptr<DataArea> data_storage = std::make_unique<DataArea>();
     DataArea& data = *data_storage;
     Layout layout = lay_out(data);
-    std::unique_ptr<LargeBuffers> buffers_storage = std::make_unique<LargeBuffers>();
-    LargeBuffers& buffers = *buffers_storage;
+    std::unique_ptr<HostBuffers> buffers_storage = std::make_unique<HostBuffers>();
+    LargeBuffers buffers = buffers_storage->views();
     std::unique_ptr<unpack::Unpacker> unpacker_storage = std::make_unique<unpack::Unpacker>();
     unpack::Unpacker& unpacker = *unpacker_storage;
     Context ctx{machine, data, layout, buffers, unpacker};

@@ -14,18 +14,19 @@ std::string_view trim_trailing_blanks(std::string_view text) {
     return text;
 }
 
-// Upper-cases part into out; false when it holds a character DOS refuses.
-bool read_part(std::string_view part, bool allow_wildcards, std::string& out, bool& wildcard) {
-    for (char c : part) {
+// Upper-cases the first `keep` characters of part into out; false when
+// part holds a character DOS refuses, also past what is kept.
+bool read_part(std::string_view part, std::size_t keep, bool allow_wildcards, std::string& out) {
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        const char c = part[i];
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20) return false;
         if (c == '*' || c == '?') {
             if (!allow_wildcards) return false;
-            wildcard = true;
         } else if (FORBIDDEN.find(c) != std::string_view::npos) {
             return false;
         }
-        out += ascii_upper(c);
+        if (i < keep) out += ascii_upper(c);
     }
     return true;
 }
@@ -34,41 +35,31 @@ bool read_part(std::string_view part, bool allow_wildcards, std::string& out, bo
 
 ComponentName read_component(std::string_view component, bool allow_wildcards) {
     const std::string_view trimmed = trim_trailing_blanks(component);
-    if (trimmed == ".") return {NameKind::Dot, ".", false};
-    if (trimmed == "..") return {NameKind::DotDot, "..", false};
+    if (trimmed == ".") return {NameKind::Dot, "."};
+    if (trimmed == "..") return {NameKind::DotDot, ".."};
 
     const std::size_t dot = trimmed.find('.');
     const std::string_view name = trim_trailing_blanks(trimmed.substr(0, dot));
     const std::string_view ext =
         dot == std::string_view::npos ? std::string_view{} : trim_trailing_blanks(trimmed.substr(dot + 1));
 
-    ComponentName result{NameKind::Invalid, {}, false};
+    ComponentName result{NameKind::Invalid, {}};
     if (name.empty()) return result;
+    // Longer names are cut to 8.3, as DOS cuts them.
     std::string text;
-    if (!read_part(name, allow_wildcards, text, result.wildcard)) return result;
+    if (!read_part(name, 8, allow_wildcards, text)) return result;
     if (!ext.empty()) {
         text += '.';
-        if (!read_part(ext, allow_wildcards, text, result.wildcard)) return result;
+        if (!read_part(ext, 3, allow_wildcards, text)) return result;
     }
     result.kind = NameKind::Name;
     result.text = std::move(text);
     return result;
 }
 
-std::string fit_83(std::string_view upper_name) {
-    if (upper_name == "." || upper_name == "..") return std::string(upper_name);
-    const std::size_t dot = upper_name.find('.');
-    std::string out(upper_name.substr(0, dot).substr(0, 8));
-    if (dot != std::string_view::npos) {
-        out += '.';
-        out += upper_name.substr(dot + 1).substr(0, 3);
-    }
-    return out;
-}
-
 bool is_dos_name(std::string_view text) {
     const ComponentName name = read_component(text, false);
-    return name.kind == NameKind::Name && name.text == text && fit_83(text) == text;
+    return name.kind == NameKind::Name && name.text == text;
 }
 
 std::optional<HostNameView> view_host_name(std::string_view host_name) {

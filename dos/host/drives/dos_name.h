@@ -12,18 +12,14 @@ enum class NameKind { Name, Dot, DotDot, Invalid };
 struct ComponentName {
     NameKind kind;
     // "NAME.EXT", upper case, blanks at the end of name and extension
-    // dropped; not yet cut to 8.3 (see fit_83).
+    // dropped, a longer name cut to 8 characters and its extension to 3.
     std::string text;
-    bool wildcard;  // holds '*' or '?'
 };
 
-// One component of a path as DOS reads it: "korval  .0 " is KORVAL.0;
-// characters DOS refuses in names make it Invalid.
+// One component of a path as DOS reads it: "korval  .0 " is KORVAL.0,
+// "VERYLONGNAME.TEXT" is VERYLONG.TEX; characters DOS refuses in names
+// make it Invalid.
 ComponentName read_component(std::string_view component, bool allow_wildcards);
-
-// The name cut to 8 characters and the extension to 3, as DOS cuts
-// longer names given to it.
-std::string fit_83(std::string_view upper_name);
 
 // True when text is already a name DOS could store: upper case, 8.3.
 bool is_dos_name(std::string_view text);

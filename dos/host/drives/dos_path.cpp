@@ -9,7 +9,7 @@ namespace {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-std::vector<std::string_view> split_components(std::string_view text) {
+std::vector<std::string_view> split_parts(std::string_view text) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
@@ -34,12 +34,26 @@ DriveSplit split_drive(std::string_view text) {
     return {-1, false, text};
 }
 
-ParsedPath parse_path(std::string_view rest, std::string_view current_dir, bool wildcards_in_last) {
-    ParsedPath out;
+Dirs DosPath::as_directory() const {
+    Dirs all = dirs;
+    if (end == PathEnd::Name) all.push_back(name);
+    return all;
+}
+
+std::size_t DosPath::full_length() const { return 3 + join_components(as_directory()).size(); }
+
+DosPath DosPath::with_name(std::string other) const {
+    DosPath named = *this;
+    named.end = PathEnd::Name;
+    named.name = std::move(other);
+    return named;
+}
+
+DosPath parse_path(std::string_view rest, std::string_view current_dir, bool wildcards_in_last) {
+    DosPath out;
+    Dirs& components = out.dirs;
     if (rest.empty() || !is_separator(rest.front())) {
-        for (std::string_view part : split_components(current_dir)) {
-            if (!part.empty()) out.components.emplace_back(part);
-        }
+        components = split_components(current_dir);
         if (rest.empty()) {
             out.end = PathEnd::Empty;
             return out;
@@ -52,7 +66,7 @@ ParsedPath parse_path(std::string_view rest, std::string_view current_dir, bool 
         }
     }
 
-    const std::vector<std::string_view> parts = split_components(rest);
+    const std::vector<std::string_view> parts = split_parts(rest);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
         if (last && parts[i].empty()) {
@@ -65,11 +79,11 @@ ParsedPath parse_path(std::string_view rest, std::string_view current_dir, bool 
             continue;
         }
         if (name.kind == NameKind::DotDot) {
-            if (out.components.empty()) {
+            if (components.empty()) {
                 out.error = ERROR_PATH_NOT_FOUND;
                 return out;
             }
-            out.components.pop_back();
+            components.pop_back();
             if (last) out.end = PathEnd::DotName;
             continue;
         }
@@ -81,18 +95,30 @@ ParsedPath parse_path(std::string_view rest, std::string_view current_dir, bool 
             out.end = PathEnd::Invalid;
             break;
         }
-        out.components.push_back(name.text);
+        if (last) {
+            out.name = name.text;
+        } else {
+            components.push_back(name.text);
+        }
     }
     return out;
 }
 
-std::string join_components(const std::vector<std::string>& components) {
+std::string join_components(const Dirs& components) {
     std::string out;
     for (const std::string& c : components) {
         if (!out.empty()) out += '\\';
         out += c;
     }
     return out;
+}
+
+Dirs split_components(std::string_view joined) {
+    Dirs dirs;
+    for (std::string_view part : split_parts(joined)) {
+        if (!part.empty()) dirs.emplace_back(part);
+    }
+    return dirs;
 }
 
 }  // namespace dos::host

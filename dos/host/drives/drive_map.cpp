@@ -1,10 +1,11 @@
 #include "dos/host/drives/drive_map.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "dos/ascii_case.h"
 #include "dos/host/drives/image_disk.h"
+#include "dos/host/platform/paths.h"
+#include "dos/host/platform/process.h"
 
 namespace dos {
 
@@ -57,18 +58,19 @@ DriveMapResult parse_drive_map(std::string_view text, const fs::path& working_di
             if (given.empty()) return {std::nullopt, drive + "an empty path in its list of disks"};
             fs::path disk{std::string(given)};
             if (disk.is_relative()) disk = working_dir / disk;
-            std::error_code ec;
-            fs::path canonical = fs::canonical(disk, ec);
+            const std::optional<fs::path> canonical = host::platform::canonical(disk);
             const std::string quoted = "\"" + disk.string() + "\"";
-            if (ec) return {std::nullopt, drive + kind_named(given) + " " + quoted + " does not exist"};
-            if (!fs::is_directory(canonical, ec)) {
-                const std::string why = host::image_problem(canonical);
+            if (!canonical)
+                return {std::nullopt, drive + kind_named(given) + " " + quoted + " does not exist"};
+            const std::optional<host::platform::Status> st = host::platform::status(*canonical);
+            if (!st || st->kind != host::platform::Kind::Directory) {
+                const std::string why = host::image_problem(*canonical);
                 if (!why.empty()) {
                     return {std::nullopt,
                             drive + quoted + " is not a folder or a FAT disk image (" + why + ")"};
                 }
             }
-            disks.push_back(std::move(canonical));
+            disks.push_back(*canonical);
         }
         map.push_back({letter, disks.front(), false, disks});
     }
@@ -77,8 +79,8 @@ DriveMapResult parse_drive_map(std::string_view text, const fs::path& working_di
 }
 
 DriveMapResult drive_map_from_environment(const fs::path& working_dir) {
-    const char* text = std::getenv("DOSDRIVES");
-    return parse_drive_map(text != nullptr ? std::string_view(text) : std::string_view("C=."), working_dir);
+    const std::optional<std::string> text = host::platform::environment_variable("DOSDRIVES");
+    return parse_drive_map(text ? std::string_view(*text) : std::string_view("C=."), working_dir);
 }
 
 }  // namespace dos

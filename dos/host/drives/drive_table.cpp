@@ -1,23 +1,20 @@
 #include "dos/host/drives/drive_table.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <string_view>
 
 #include "dos/host/drives/dos_name.h"
 #include "dos/host/drives/dos_path.h"
+#include "dos/host/drives/folder_disk.h"
 #include "dos/host/drives/image_disk.h"
-#include "dos/host/drives/program_file_disk.h"
+#include "dos/host/platform/paths.h"
+#include "dos/path_limits.h"
 
 namespace dos::host {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// DOS keeps a current directory of at most 63 characters.
-constexpr std::size_t LONGEST_DIRECTORY = 63;
 
 std::size_t depth(const fs::path& p) {
     std::size_t n = 0;
@@ -26,29 +23,18 @@ std::size_t depth(const fs::path& p) {
 }
 
 // The host file an image path names, whatever name leads to it.
-std::optional<std::pair<dev_t, ino_t>> file_of(const fs::path& p) {
-    struct stat st {};
-    if (::stat(p.c_str(), &st) != 0) return std::nullopt;
-    return std::pair{st.st_dev, st.st_ino};
+std::optional<platform::FileId> file_of(const fs::path& p) {
+    const std::optional<platform::Status> st = platform::status(p);
+    if (!st) return std::nullopt;
+    return st->id;
+}
+
+bool is_folder(const fs::path& p) {
+    const std::optional<platform::Status> st = platform::status(p);
+    return st && st->kind == platform::Kind::Directory;
 }
 
 }  // namespace
-
-const FolderDisk* Drive::folder() const {
-    const Disk* in_drive = &disk();
-    if (const auto* over = dynamic_cast<const ProgramFileDisk*>(in_drive)) in_drive = &over->below();
-    return dynamic_cast<const FolderDisk*>(in_drive);
-}
-
-Dirs Drive::current_dirs() const {
-    Dirs dirs;
-    for (std::string_view part = current_dir; !part.empty();) {
-        const std::size_t sep = part.find('\\');
-        dirs.emplace_back(part.substr(0, sep));
-        part = sep == std::string_view::npos ? std::string_view{} : part.substr(sep + 1);
-    }
-    return dirs;
-}
 
 DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir, Notice tell)
     : tell_(std::move(tell)) {
@@ -56,7 +42,7 @@ DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir, Notice 
     // memory and spoil the image. It is opened for writing unless every
     // drive naming it has its tab set.
     struct Shared {
-        std::pair<dev_t, ino_t> file;
+        platform::FileId file;
         std::shared_ptr<ImageVolume> image;
     };
     std::vector<Shared> images;
@@ -81,9 +67,9 @@ DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir, Notice 
         Drive d;
         const int index = m.letter - 'A';
         for (const fs::path& p : m.disks) {
-            std::error_code ec;
-            if (fs::is_directory(p, ec)) {
-                d.disks.push_back(std::make_unique<FolderDisk>(p, m.write_protected));
+            if (is_folder(p)) {
+                const HostTree tree(p);
+                d.disks.push_back({std::make_unique<FolderDisk>(tree, m.write_protected, open_files_), tree});
             } else if (std::shared_ptr<ImageVolume> image = image_for(p)) {
                 std::function<void()> written_elsewhere;
                 if (tell_) {
@@ -96,27 +82,28 @@ DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir, Notice 
                     };
                 }
                 d.disks.push_back(
-                    std::make_unique<ImageDisk>(p, std::move(image), m.write_protected, written_elsewhere));
+                    {std::make_unique<ImageDisk>(p, std::move(image), m.write_protected, written_elsewhere),
+                     {}});
             }
         }
         if (!d.disks.empty()) drives_[index] = std::move(d);
     }
     current_ = map.empty() ? 2 : map.front().letter - 'A';
 
-    std::error_code ec;
-    const fs::path cwd = fs::canonical(working_dir, ec);
-    if (ec) return;
+    const std::optional<fs::path> canonical_cwd = platform::canonical(working_dir);
+    if (!canonical_cwd) return;
+    const fs::path& cwd = *canonical_cwd;
     if (const std::optional<DosLocation> here = locate(cwd)) {
         current_ = here->drive;
         const std::string dir = join_components(here->components);
-        if (dir.size() <= LONGEST_DIRECTORY) drives_[here->drive]->current_dir = dir;
+        if (dir.size() <= LONGEST_CURRENT_DIR) drives_[here->drive]->current_dir = dir;
     } else {
         // Inside a drive under a folder DOS cannot name: that drive's root.
         std::size_t best = 0;
         for (std::size_t i = 0; i < drives_.size(); ++i) {
-            const FolderDisk* f = drives_[i] ? drives_[i]->folder() : nullptr;
-            if (f != nullptr && f->tree().holds(cwd) && depth(f->tree().root()) > best) {
-                best = depth(f->tree().root());
+            const HostTree* f = drives_[i] ? drives_[i]->folder() : nullptr;
+            if (f != nullptr && f->holds(cwd) && depth(f->root()) > best) {
+                best = depth(f->root());
                 current_ = static_cast<int>(i);
             }
         }
@@ -144,9 +131,9 @@ std::optional<DosLocation> DriveTable::locate(const fs::path& canonical) const {
     int best = -1;
     std::size_t best_depth = 0;
     for (std::size_t i = 0; i < drives_.size(); ++i) {
-        const FolderDisk* f = drives_[i] ? drives_[i]->folder() : nullptr;
-        if (f == nullptr || !f->tree().holds(canonical)) continue;
-        const std::size_t d = depth(f->tree().root());
+        const HostTree* f = drives_[i] ? drives_[i]->folder() : nullptr;
+        if (f == nullptr || !f->holds(canonical)) continue;
+        const std::size_t d = depth(f->root());
         if (best < 0 || d > best_depth) {
             best = static_cast<int>(i);
             best_depth = d;
@@ -171,7 +158,7 @@ bool DriveTable::change_disk_for(int drive, const std::function<bool(Disk&)>& ho
     if (d == nullptr || d->disks.size() < 2) return false;
     for (std::size_t step = 1; step < d->disks.size(); ++step) {
         const std::size_t i = (d->in + step) % d->disks.size();
-        if (holds(*d->disks[i])) {
+        if (holds(*d->disks[i].disk)) {
             put_in(drive, i);
             return true;
         }
@@ -188,6 +175,14 @@ void DriveTable::change_disks_by_hand() {
 
 void DriveTable::waited_for_key() {
     for (const std::shared_ptr<ImageVolume>& image : images_) image->volume->expect_outside_changes();
+}
+
+void DriveTable::lay_over(int drive, const Overlay& over) {
+    Drive* d = this->drive(drive);
+    if (d == nullptr) return;
+    for (DriveDisk& disk : d->disks) {
+        disk.disk = over(std::move(disk.disk), disk.folder ? &*disk.folder : nullptr);
+    }
 }
 
 void DriveTable::put_in(int drive, std::size_t disk) {

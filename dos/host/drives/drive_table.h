@@ -14,22 +14,29 @@
 
 #include "dos/host/drives/disk.h"
 #include "dos/host/drives/drive_map.h"
-#include "dos/host/drives/folder_disk.h"
+#include "dos/host/drives/host_tree.h"
+#include "dos/host/files/open_host_files.h"
 
 namespace dos::host {
 
 struct ImageVolume;
 
-struct Drive {
-    std::vector<std::unique_ptr<Disk>> disks;  // never empty
-    std::size_t in = 0;                        // the disk in the drive
-    std::string current_dir;                   // "SUB\\DIR", "" at the root
+// One disk of a drive's list, with its host folder when it is a folder.
+struct DriveDisk {
+    std::unique_ptr<Disk> disk;
+    std::optional<HostTree> folder;
+};
 
-    [[nodiscard]] Disk& disk() const { return *disks[in]; }
-    // The folder disk in the drive, or nothing for an image.
-    [[nodiscard]] const FolderDisk* folder() const;
-    // current_dir as components.
-    [[nodiscard]] Dirs current_dirs() const;
+struct Drive {
+    std::vector<DriveDisk> disks;  // never empty
+    std::size_t in = 0;            // the disk in the drive
+    std::string current_dir;       // "SUB\\DIR", "" at the root
+
+    [[nodiscard]] Disk& disk() const { return *disks[in].disk; }
+    // The folder of the disk in the drive; nothing for an image.
+    [[nodiscard]] const HostTree* folder() const { return disks[in].folder ? &*disks[in].folder : nullptr; }
+    // current_dir as directory names.
+    [[nodiscard]] Dirs current_dirs() const { return split_components(current_dir); }
 };
 
 // Where a host path lies among the drives.
@@ -73,9 +80,18 @@ class DriveTable {
     // image meanwhile, which each image's next change first looks for.
     void waited_for_key();
 
+    // Lays a disk over each disk of a drive: over gets the disk and its
+    // folder, if it is one, and gives the disk to use in its place.
+    using Overlay = std::function<std::unique_ptr<Disk>(std::unique_ptr<Disk> below, const HostTree* folder)>;
+    void lay_over(int drive, const Overlay& over);
+
+    // Every file the folder disks hold open.
+    [[nodiscard]] const std::shared_ptr<OpenHostFiles>& open_files() const { return open_files_; }
+
   private:
     void put_in(int drive, std::size_t disk);
 
+    std::shared_ptr<OpenHostFiles> open_files_ = std::make_shared<OpenHostFiles>();
     std::array<std::optional<Drive>, 26> drives_;
     std::vector<std::shared_ptr<ImageVolume>> images_;
     int current_ = 0;

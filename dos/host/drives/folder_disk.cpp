@@ -1,14 +1,9 @@
 #include "dos/host/drives/folder_disk.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "dos/host/drives/dos_name.h"
 #include "dos/host/drives/free_space.h"
-#include "dos/host/files/host_file.h"
-#include "dos/host/files/write_protect.h"
+#include "dos/host/files/folder_files.h"
+#include "dos/host/platform/paths.h"
 
 namespace dos::host {
 
@@ -22,7 +17,7 @@ class FolderListing final : public Listing {
   public:
     FolderListing(const HostTree& tree, fs::path dir, bool at_root) : tree_(tree), dir_(std::move(dir)) {
         if (!at_root) names_ = {".", ".."};
-        for (std::string& name : HostTree::names(dir_)) names_.push_back(std::move(name));
+        for (std::string& name : platform::list_names(dir_)) names_.push_back(std::move(name));
     }
 
     std::optional<Listed> next() override {
@@ -32,10 +27,9 @@ class FolderListing final : public Listing {
         if (name == "." || name == "..") {
             // "." and ".." stand for the folder and its parent.
             const fs::path folder = name == "." ? dir_ : dir_.parent_path();
-            struct stat st {};
-            if (::stat(folder.c_str(), &st) == 0) {
+            if (const std::optional<platform::Status> st = platform::status(folder)) {
                 e = HostEntry{folder, name, ATTR_DIRECTORY, 0, 0, 0};
-                dos_date_time(st.st_mtime, e->time, e->date);
+                dos_date_time(st->modified, e->time, e->date);
             }
         } else {
             e = tree_.entry(dir_, name);
@@ -53,12 +47,13 @@ class FolderListing final : public Listing {
 
 }  // namespace
 
-FolderDisk::FolderDisk(fs::path canonical_root, bool write_protected)
-    : tree_(std::move(canonical_root)),
-      write_protected_(write_protected || on_read_only_mount(tree_.root())) {}
+FolderDisk::FolderDisk(HostTree tree, bool write_protected, std::shared_ptr<OpenHostFiles> open_files)
+    : tree_(std::move(tree)),
+      write_protected_(write_protected || platform::on_read_only_volume(tree_.root())),
+      open_files_(std::move(open_files)) {}
 
 bool FolderDisk::protected_at(const fs::path& path) const {
-    return write_protected_ || on_read_only_mount(path);
+    return write_protected_ || platform::on_read_only_volume(path);
 }
 
 FreeSpace FolderDisk::free_space() {
@@ -67,68 +62,65 @@ FreeSpace FolderDisk::free_space() {
 
 bool FolderDisk::has_directory(const Dirs& dirs) { return tree_.directory(dirs).has_value(); }
 
-Lookup FolderDisk::find(const Dirs& dirs, const std::string& name) {
-    const std::optional<fs::path> dir = tree_.directory(dirs);
+Lookup FolderDisk::find(const DosPath& path) {
+    const std::optional<fs::path> dir = tree_.directory(path.dirs);
     if (!dir) return {ERROR_PATH_NOT_FOUND};
-    const std::optional<HostEntry> e = tree_.find(*dir, name);
+    const std::optional<HostEntry> e = tree_.find(*dir, path.name);
     if (!e) return {};
     return {0, true, e->attributes};
 }
 
-std::uint16_t FolderDisk::make_dir(const Dirs& dirs, const std::string& name) {
-    const std::optional<fs::path> dir = tree_.directory(dirs);
+std::uint16_t FolderDisk::make_dir(const DosPath& path) {
+    const std::optional<fs::path> dir = tree_.directory(path.dirs);
     if (!dir) return ERROR_PATH_NOT_FOUND;
-    if (tree_.find(*dir, name)) return ERROR_ACCESS_DENIED;
+    if (tree_.find(*dir, path.name)) return ERROR_ACCESS_DENIED;
     if (protected_at(*dir)) return ERROR_FAIL_ON_INT24;
-    if (::mkdir((*dir / host_name_of(name)).c_str(), 0777) != 0) {
-        return errno == ENOENT ? std::uint16_t{ERROR_PATH_NOT_FOUND} : error_of_errno(errno);
-    }
-    return 0;
+    const platform::Error e = platform::make_directory(*dir / host_name_of(path.name));
+    if (e == platform::Error::NotFound) return ERROR_PATH_NOT_FOUND;
+    return e == platform::Error::None ? std::uint16_t{0} : dos_error_of(e);
 }
 
-Opened FolderDisk::create(const Dirs& dirs, const std::string& name, std::uint8_t attributes, bool exclusive,
-                          const FileTable& files) {
-    const std::optional<fs::path> dir = tree_.directory(dirs);
+Opened FolderDisk::create(const DosPath& path, std::uint8_t attributes, bool exclusive) {
+    const std::optional<fs::path> dir = tree_.directory(path.dirs);
     if (!dir) return {ERROR_PATH_NOT_FOUND, nullptr};
-    const std::optional<HostEntry> e = tree_.find(*dir, name);
+    const std::optional<HostEntry> e = tree_.find(*dir, path.name);
     if (e && exclusive) return {ERROR_FILE_EXISTS, nullptr};
     // DOS stores names in upper case; a hidden file is a dot file here.
     const fs::path target =
-        e ? e->path : *dir / (((attributes & ATTR_HIDDEN) != 0 ? "." : "") + host_name_of(name));
-    return create_host_file(target, e.has_value(), attributes, files, protected_at(e ? target : *dir));
+        e ? e->path : *dir / (((attributes & ATTR_HIDDEN) != 0 ? "." : "") + host_name_of(path.name));
+    return create_host_file(target, e.has_value(), attributes, protected_at(e ? target : *dir), open_files_);
 }
 
-Opened FolderDisk::open(const Dirs& dirs, const std::string& name, std::uint8_t access) {
-    const std::optional<fs::path> dir = tree_.directory(dirs);
+Opened FolderDisk::open(const DosPath& path, std::uint8_t access) {
+    const std::optional<fs::path> dir = tree_.directory(path.dirs);
     if (!dir) return {ERROR_PATH_NOT_FOUND, nullptr};
-    const std::optional<HostEntry> e = tree_.find(*dir, name);
+    const std::optional<HostEntry> e = tree_.find(*dir, path.name);
     if (!e) return {ERROR_FILE_NOT_FOUND, nullptr};
     if ((e->attributes & ATTR_DIRECTORY) != 0) return {ERROR_ACCESS_DENIED, nullptr};
-    return open_host_file(e->path, access, protected_at(e->path));
+    return open_host_file(e->path, access, protected_at(e->path), open_files_);
 }
 
-std::uint16_t FolderDisk::remove(const Dirs& dirs, const std::string& name) {
-    const std::optional<fs::path> dir = tree_.directory(dirs);
+std::uint16_t FolderDisk::remove(const DosPath& path) {
+    const std::optional<fs::path> dir = tree_.directory(path.dirs);
     if (!dir) return ERROR_PATH_NOT_FOUND;
-    const std::optional<HostEntry> e = tree_.find(*dir, name);
+    const std::optional<HostEntry> e = tree_.find(*dir, path.name);
     if (!e) return ERROR_FILE_NOT_FOUND;
     if ((e->attributes & ATTR_DIRECTORY) != 0 || host_read_only(e->path)) return ERROR_ACCESS_DENIED;
     if (protected_at(e->path)) return ERROR_FAIL_ON_INT24;
-    if (::unlink(e->path.c_str()) != 0) return error_of_errno(errno);
-    return 0;
+    const platform::Error gone = platform::remove_file(e->path);
+    return gone == platform::Error::None ? std::uint16_t{0} : dos_error_of(gone);
 }
 
-std::uint16_t FolderDisk::rename(const Dirs& from_dirs, const std::string& from_name, const Dirs& to_dirs,
-                                 const std::string& to_name) {
-    const std::optional<fs::path> from_dir = tree_.directory(from_dirs);
+std::uint16_t FolderDisk::rename(const DosPath& from, const DosPath& to) {
+    const std::optional<fs::path> from_dir = tree_.directory(from.dirs);
     if (!from_dir) return ERROR_PATH_NOT_FOUND;
-    const std::optional<HostEntry> a = tree_.find(*from_dir, from_name);
+    const std::optional<HostEntry> a = tree_.find(*from_dir, from.name);
     if (!a) return ERROR_FILE_NOT_FOUND;
-    const std::optional<fs::path> to_dir = tree_.directory(to_dirs);
+    const std::optional<fs::path> to_dir = tree_.directory(to.dirs);
     if (!to_dir) return ERROR_PATH_NOT_FOUND;
-    const std::optional<HostEntry> b = tree_.find(*to_dir, to_name);
+    const std::optional<HostEntry> b = tree_.find(*to_dir, to.name);
     const bool hidden = (a->attributes & ATTR_HIDDEN) != 0;
-    const fs::path target = b ? b->path : *to_dir / ((hidden ? "." : "") + host_name_of(to_name));
+    const fs::path target = b ? b->path : *to_dir / ((hidden ? "." : "") + host_name_of(to.name));
     return rename_host_file(a->path, target, protected_at(a->path));
 }
 
@@ -136,14 +128,6 @@ ListingResult FolderDisk::list(const Dirs& dirs) {
     const std::optional<fs::path> dir = tree_.directory(dirs);
     if (!dir) return {ERROR_PATH_NOT_FOUND, nullptr};
     return {0, std::make_unique<FolderListing>(tree_, *dir, dirs.empty())};
-}
-
-std::optional<fs::path> FolderDisk::host_file(const Dirs& dirs, const std::string& name) {
-    const std::optional<fs::path> dir = tree_.directory(dirs);
-    if (!dir) return std::nullopt;
-    if (name.empty()) return dir;
-    const std::optional<HostEntry> e = tree_.find(*dir, name);
-    return e ? e->path : *dir / host_name_of(name);
 }
 
 }  // namespace dos::host

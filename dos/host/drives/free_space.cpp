@@ -1,8 +1,8 @@
 #include "dos/host/drives/free_space.h"
 
-#include <sys/statvfs.h>
-
 #include <algorithm>
+
+#include "dos/host/platform/paths.h"
 
 namespace dos::host {
 
@@ -27,11 +27,9 @@ FreeSpace free_space_triple(std::uint64_t free_bytes, std::uint64_t total_bytes)
 }
 
 std::optional<FreeSpace> host_free_space(const std::filesystem::path& folder) {
-    struct statvfs st {};
-    if (::statvfs(folder.c_str(), &st) != 0) return std::nullopt;
-    const std::uint64_t unit = st.f_frsize != 0 ? st.f_frsize : st.f_bsize;
-    return free_space_triple(static_cast<std::uint64_t>(st.f_bavail) * unit,
-                             static_cast<std::uint64_t>(st.f_blocks) * unit);
+    const std::optional<platform::Space> space = platform::free_space(folder);
+    if (!space) return std::nullopt;
+    return free_space_triple(space->free_bytes, space->total_bytes);
 }
 
 }  // namespace dos::host

@@ -1,11 +1,8 @@
 #include "dos/host/drives/host_tree.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <ctime>
-
 #include "dos/host/drives/dos_name.h"
+#include "dos/host/platform/paths.h"
+#include "dos/host/platform/process.h"
 #include "dos/machine.h"
 
 namespace dos::host {
@@ -13,21 +10,19 @@ namespace dos::host {
 namespace fs = std::filesystem;
 
 void dos_date_time(std::int64_t seconds_since_epoch, std::uint16_t& time, std::uint16_t& date) {
-    const std::time_t t = static_cast<std::time_t>(seconds_since_epoch);
-    std::tm local{};
-    if (localtime_r(&t, &local) == nullptr || local.tm_year < 80) {
+    const std::optional<platform::LocalTime> local = platform::local_time(seconds_since_epoch);
+    if (!local || local->year < 1980) {
         time = 0;
         date = (1 << 5) | 1;  // 1980-01-01, the earliest date DOS can hold
         return;
     }
-    if (local.tm_year > 207) {
+    if (local->year > 2107) {
         time = static_cast<std::uint16_t>((23 << 11) | (59 << 5) | 29);
         date = static_cast<std::uint16_t>((127 << 9) | (12 << 5) | 31);
         return;
     }
-    time = static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
-    date =
-        static_cast<std::uint16_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+    time = static_cast<std::uint16_t>((local->hour << 11) | (local->minute << 5) | (local->second / 2));
+    date = static_cast<std::uint16_t>(((local->year - 1980) << 9) | (local->month << 5) | local->day);
 }
 
 HostTree::HostTree(fs::path canonical_root) : root_(std::move(canonical_root)) {}
@@ -46,24 +41,23 @@ std::optional<HostEntry> HostTree::entry(const fs::path& dir, std::string_view h
     if (!view) return std::nullopt;
     fs::path path = dir / fs::path(std::string(host_name));
 
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-    if (S_ISLNK(st.st_mode)) {
-        std::error_code ec;
-        const fs::path target = fs::canonical(path, ec);
-        if (ec || !holds(target)) return std::nullopt;
-        if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    std::optional<platform::Status> st = platform::status(path, platform::Links::Own);
+    if (!st) return std::nullopt;
+    if (st->kind == platform::Kind::Link) {
+        const std::optional<fs::path> target = platform::canonical(path);
+        if (!target || !holds(*target)) return std::nullopt;
+        st = platform::status(path);
+        if (!st) return std::nullopt;
     }
-    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return std::nullopt;
+    const bool is_dir = st->kind == platform::Kind::Directory;
+    if (st->kind != platform::Kind::File && !is_dir) return std::nullopt;
 
     HostEntry out{std::move(path), std::move(view->dos_name), 0, 0, 0, 0};
-    if (S_ISDIR(st.st_mode)) out.attributes |= ATTR_DIRECTORY;
-    if ((st.st_mode & S_IWUSR) == 0) out.attributes |= ATTR_READ_ONLY;
+    if (is_dir) out.attributes |= ATTR_DIRECTORY;
+    if (st->read_only) out.attributes |= ATTR_READ_ONLY;
     if (view->hidden) out.attributes |= ATTR_HIDDEN;
-    if (S_ISREG(st.st_mode)) {
-        out.size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<std::uint32_t>(st.st_size);
-    }
-    dos_date_time(st.st_mtime, out.time, out.date);
+    if (!is_dir) out.size = st->size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<std::uint32_t>(st->size);
+    dos_date_time(st->modified, out.time, out.date);
     return out;
 }
 
@@ -73,7 +67,7 @@ std::optional<HostEntry> HostTree::find(const fs::path& dir, std::string_view do
         exact && exact->dos_name == dos_name) {
         return exact;
     }
-    for (const std::string& name : names(dir)) {
+    for (const std::string& name : platform::list_names(dir)) {
         // The name alone first: only a match is worth a look at the entry.
         const std::optional<HostNameView> view = view_host_name(name);
         if (!view || view->dos_name != dos_name) continue;
@@ -82,26 +76,22 @@ std::optional<HostEntry> HostTree::find(const fs::path& dir, std::string_view do
     return std::nullopt;
 }
 
-std::optional<fs::path> HostTree::directory(const std::vector<std::string>& components) const {
+std::optional<fs::path> HostTree::directory(const std::vector<std::string>& dirs) const {
     fs::path dir = root_;
-    for (const std::string& component : components) {
-        std::optional<HostEntry> next = find(dir, fit_83(component));
+    for (const std::string& name : dirs) {
+        std::optional<HostEntry> next = find(dir, name);
         if (!next || (next->attributes & ATTR_DIRECTORY) == 0) return std::nullopt;
         dir = next->path;
     }
     return dir;
 }
 
-std::vector<std::string> HostTree::names(const fs::path& dir) {
-    std::vector<std::string> out;
-    DIR* handle = ::opendir(dir.c_str());
-    if (handle == nullptr) return out;
-    while (const dirent* e = ::readdir(handle)) {
-        const std::string_view name = e->d_name;
-        if (name != "." && name != "..") out.emplace_back(name);
-    }
-    ::closedir(handle);
-    return out;
+std::optional<fs::path> HostTree::host_path_of(const std::vector<std::string>& dirs,
+                                               std::string_view dos_name) const {
+    const std::optional<fs::path> dir = directory(dirs);
+    if (!dir) return std::nullopt;
+    const std::optional<HostEntry> e = find(*dir, dos_name);
+    return e ? e->path : *dir / host_name_of(dos_name);
 }
 
 }  // namespace dos::host

@@ -41,13 +41,14 @@ class HostTree {
     [[nodiscard]] std::optional<HostEntry> find(const std::filesystem::path& dir,
                                                 std::string_view dos_name) const;
 
-    // The folder reached by walking components from the root, each looked up
-    // with find and cut to 8.3; nothing when one is missing or a file.
-    [[nodiscard]] std::optional<std::filesystem::path> directory(
-        const std::vector<std::string>& components) const;
+    // The folder reached by walking DOS names from the root, each looked
+    // up with find; nothing when one is missing or a file.
+    [[nodiscard]] std::optional<std::filesystem::path> directory(const std::vector<std::string>& dirs) const;
 
-    // The host names of dir in the host's own order, "." and ".." left out.
-    [[nodiscard]] static std::vector<std::string> names(const std::filesystem::path& dir);
+    // The host path a DOS name of the directory dirs has, or would get as
+    // a new file; nothing when the directory is missing.
+    [[nodiscard]] std::optional<std::filesystem::path> host_path_of(const std::vector<std::string>& dirs,
+                                                                    std::string_view dos_name) const;
 
     // Whether a canonical host path lies in the root, compared component by
     // component.

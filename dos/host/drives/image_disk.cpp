@@ -1,10 +1,7 @@
 #include "dos/host/drives/image_disk.h"
 
-#include "dos/host/drives/dos_name.h"
-#include "dos/host/fat/block_device.h"
 #include "dos/host/drives/images/image_file.h"
-#include "dos/host/files/file_table.h"
-#include "dos/host/drives/free_space.h"
+#include "dos/host/fat/block_device.h"
 
 namespace dos::host {
 
@@ -40,15 +37,15 @@ class ImageFile final : public OpenFile {
     }
 
     Result write(std::span<const std::uint8_t> bytes) override {
-        const Machine::BlockWrite w = write_block(bytes.first(bytes.size() < 0xFFFF ? bytes.size() : 0xFFFF));
+        const BlockWrite w = write_block(bytes.first(bytes.size() < 0xFFFF ? bytes.size() : 0xFFFF));
         return {w.carry, static_cast<std::uint16_t>(w.count)};
     }
 
-    Machine::BlockWrite write_block(std::span<const std::uint8_t> bytes) override {
+    BlockWrite write_block(std::span<const std::uint8_t> bytes) override {
         if (disk_.write_protected()) return {true, disk_.fault(ERROR_WRITE_PROTECT)};
         if (bytes.empty()) {
             const std::uint16_t e = volume_.set_size(*file_, position_);
-            return e != 0 ? Machine::BlockWrite{true, disk_.fault(e)} : Machine::BlockWrite{false, 0};
+            return e != 0 ? BlockWrite{true, disk_.fault(e)} : BlockWrite{false, 0};
         }
         const fat::Answer<std::uint32_t> n = volume_.write(*file_, position_, bytes);
         if (!n.ok()) return {true, disk_.fault(n.error)};
@@ -128,17 +125,15 @@ std::uint16_t ImageDisk::fault(std::uint16_t fat_error) {
 }
 
 fat::Answer<fat::Dir> ImageDisk::directory(const Dirs& dirs) {
-    std::vector<std::string> names;
-    for (const std::string& d : dirs) names.push_back(fit_83(d));
-    fat::Answer<fat::Dir> dir = volume_->directory(names);
+    fat::Answer<fat::Dir> dir = volume_->directory(dirs);
     if (!dir.ok()) dir.error = dir.error == ERROR_PATH_NOT_FOUND ? dir.error : fault(dir.error);
     return dir;
 }
 
-ImageDisk::Found ImageDisk::locate(const Dirs& dirs, const std::string& name) {
-    const fat::Answer<fat::Dir> dir = directory(dirs);
+ImageDisk::Found ImageDisk::locate(const DosPath& path) {
+    const fat::Answer<fat::Dir> dir = directory(path.dirs);
     if (!dir.ok()) return {dir.error, {}, std::nullopt};
-    fat::Answer<std::optional<fat::Entry>> e = volume_->find(dir.value, name);
+    fat::Answer<std::optional<fat::Entry>> e = volume_->find(dir.value, path.name);
     if (!e.ok()) return {fault(e.error), dir.value, std::nullopt};
     return {0, dir.value, std::move(e.value)};
 }
@@ -153,24 +148,23 @@ FreeSpace ImageDisk::free_space() {
 
 bool ImageDisk::has_directory(const Dirs& dirs) { return directory(dirs).ok(); }
 
-Lookup ImageDisk::find(const Dirs& dirs, const std::string& name) {
-    const Found f = locate(dirs, name);
+Lookup ImageDisk::find(const DosPath& path) {
+    const Found f = locate(path);
     if (f.error != 0) return {f.error};
     if (!f.entry) return {};
     return {0, true, f.entry->entry.attributes};
 }
 
-std::uint16_t ImageDisk::make_dir(const Dirs& dirs, const std::string& name) {
-    const Found f = locate(dirs, name);
+std::uint16_t ImageDisk::make_dir(const DosPath& path) {
+    const Found f = locate(path);
     if (f.error != 0) return f.error;
     if (f.entry) return ERROR_ACCESS_DENIED;
     if (tab_) return fault(ERROR_WRITE_PROTECT);
-    return fault(volume_->make_dir(f.dir, name).error);
+    return fault(volume_->make_dir(f.dir, path.name).error);
 }
 
-Opened ImageDisk::create(const Dirs& dirs, const std::string& name, std::uint8_t attributes, bool exclusive,
-                         const FileTable&) {
-    const Found f = locate(dirs, name);
+Opened ImageDisk::create(const DosPath& path, std::uint8_t attributes, bool exclusive) {
+    const Found f = locate(path);
     if (f.error != 0) return {f.error, nullptr};
     if (f.entry) {
         if (exclusive) return {ERROR_FILE_EXISTS, nullptr};
@@ -181,13 +175,13 @@ Opened ImageDisk::create(const Dirs& dirs, const std::string& name, std::uint8_t
         }
     }
     if (tab_) return {fault(ERROR_WRITE_PROTECT), nullptr};
-    const fat::Answer<fat::Entry> e = volume_->create(f.dir, name, attributes);
+    const fat::Answer<fat::Entry> e = volume_->create(f.dir, path.name, attributes);
     if (!e.ok()) return {fault(e.error), nullptr};
     return {0, std::make_unique<ImageFile>(*this, *volume_, volume_->open(e.value))};
 }
 
-Opened ImageDisk::open(const Dirs& dirs, const std::string& name, std::uint8_t access) {
-    const Found f = locate(dirs, name);
+Opened ImageDisk::open(const DosPath& path, std::uint8_t access) {
+    const Found f = locate(path);
     if (f.error != 0) return {f.error, nullptr};
     if (!f.entry) return {ERROR_FILE_NOT_FOUND, nullptr};
     const std::uint8_t attributes = f.entry->entry.attributes;
@@ -196,8 +190,8 @@ Opened ImageDisk::open(const Dirs& dirs, const std::string& name, std::uint8_t a
     return {0, std::make_unique<ImageFile>(*this, *volume_, volume_->open(*f.entry))};
 }
 
-std::uint16_t ImageDisk::remove(const Dirs& dirs, const std::string& name) {
-    const Found f = locate(dirs, name);
+std::uint16_t ImageDisk::remove(const DosPath& path) {
+    const Found f = locate(path);
     if (f.error != 0) return f.error;
     if (!f.entry) return ERROR_FILE_NOT_FOUND;
     if ((f.entry->entry.attributes & (ATTR_DIRECTORY | ATTR_READ_ONLY)) != 0) return ERROR_ACCESS_DENIED;
@@ -205,12 +199,11 @@ std::uint16_t ImageDisk::remove(const Dirs& dirs, const std::string& name) {
     return fault(volume_->remove(*f.entry));
 }
 
-std::uint16_t ImageDisk::rename(const Dirs& from_dirs, const std::string& from_name, const Dirs& to_dirs,
-                                const std::string& to_name) {
-    const Found a = locate(from_dirs, from_name);
+std::uint16_t ImageDisk::rename(const DosPath& from, const DosPath& to) {
+    const Found a = locate(from);
     if (a.error != 0) return a.error;
     if (!a.entry) return ERROR_FILE_NOT_FOUND;
-    const Found b = locate(to_dirs, to_name);
+    const Found b = locate(to);
     if (b.error != 0) return b.error;
     if (tab_) return fault(ERROR_WRITE_PROTECT);
     if (b.entry) {
@@ -223,13 +216,13 @@ std::uint16_t ImageDisk::rename(const Dirs& from_dirs, const std::string& from_n
             return ERROR_ACCESS_DENIED;
         }
         if (const std::uint16_t e = volume_->remove(*b.entry)) return fault(e);
-        const std::uint16_t e = volume_->rename(*a.entry, b.dir, to_name);
+        const std::uint16_t e = volume_->rename(*a.entry, b.dir, to.name);
         if (e != 0) return fault(e);
-        const Found moved = locate(to_dirs, to_name);
+        const Found moved = locate(to);
         if (moved.entry) return fault(volume_->set_attributes(*moved.entry, kept));
         return 0;
     }
-    return fault(volume_->rename(*a.entry, b.dir, to_name));
+    return fault(volume_->rename(*a.entry, b.dir, to.name));
 }
 
 ListingResult ImageDisk::list(const Dirs& dirs) {

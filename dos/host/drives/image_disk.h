@@ -49,25 +49,19 @@ class ImageDisk final : public Disk {
           tell_(std::move(told_written_elsewhere)) {}
 
     [[nodiscard]] const std::filesystem::path& host_path() const override { return path_; }
-    [[nodiscard]] std::optional<std::filesystem::path> folder() const override { return std::nullopt; }
     [[nodiscard]] bool write_protected() const override { return tab_ || !volume_->writable(); }
     // The DOS error of a disk fault; a write refused because another
     // program writes the image is said once.
     std::uint16_t fault(std::uint16_t fat_error);
     FreeSpace free_space() override;
     bool has_directory(const Dirs& dirs) override;
-    Lookup find(const Dirs& dirs, const std::string& name) override;
-    std::uint16_t make_dir(const Dirs& dirs, const std::string& name) override;
-    Opened create(const Dirs& dirs, const std::string& name, std::uint8_t attributes, bool exclusive,
-                  const FileTable& files) override;
-    Opened open(const Dirs& dirs, const std::string& name, std::uint8_t access) override;
-    std::uint16_t remove(const Dirs& dirs, const std::string& name) override;
-    std::uint16_t rename(const Dirs& from_dirs, const std::string& from_name, const Dirs& to_dirs,
-                         const std::string& to_name) override;
+    Lookup find(const DosPath& path) override;
+    std::uint16_t make_dir(const DosPath& path) override;
+    Opened create(const DosPath& path, std::uint8_t attributes, bool exclusive) override;
+    Opened open(const DosPath& path, std::uint8_t access) override;
+    std::uint16_t remove(const DosPath& path) override;
+    std::uint16_t rename(const DosPath& from, const DosPath& to) override;
     ListingResult list(const Dirs& dirs) override;
-    std::optional<std::filesystem::path> host_file(const Dirs&, const std::string&) override {
-        return std::nullopt;
-    }
 
   private:
     struct Found {
@@ -75,7 +69,7 @@ class ImageDisk final : public Disk {
         fat::Dir dir;
         std::optional<fat::Entry> entry;
     };
-    Found locate(const Dirs& dirs, const std::string& name);
+    Found locate(const DosPath& path);
     fat::Answer<fat::Dir> directory(const Dirs& dirs);
 
     std::filesystem::path path_;

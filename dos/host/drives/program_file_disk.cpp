@@ -1,15 +1,10 @@
 #include "dos/host/drives/program_file_disk.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string_view>
 
 #include "dos/host/drives/dos_name.h"
-#include "dos/host/drives/drive_table.h"
-#include "dos/host/files/host_file.h"
-#include "dos/host/files/write_protect.h"
+#include "dos/host/files/folder_files.h"
+#include "dos/host/platform/paths.h"
 
 namespace dos::host {
 
@@ -26,61 +21,70 @@ std::string stem_of(const std::string& name) {
 enum class HostKind { None, Folder, File };
 
 HostKind kind_of(const fs::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return HostKind::None;
-    return S_ISDIR(st.st_mode) ? HostKind::Folder : HostKind::File;
+    const std::optional<platform::Status> st = platform::status(path);
+    if (!st) return HostKind::None;
+    return st->kind == platform::Kind::Directory ? HostKind::Folder : HostKind::File;
 }
 
 }  // namespace
 
-ProgramFileDisk::ProgramFileDisk(std::unique_ptr<Disk> below, Dirs dir, const fs::path& program)
-    : below_(std::move(below)), dir_(std::move(dir)), program_(program) {
+ProgramFileDisk::ProgramFileDisk(std::unique_ptr<Disk> below, std::optional<HostTree> below_folder, Dirs dir,
+                                 const fs::path& program, std::shared_ptr<OpenHostFiles> open_files)
+    : below_(std::move(below)),
+      below_folder_(std::move(below_folder)),
+      dir_(std::move(dir)),
+      program_(program),
+      open_files_(std::move(open_files)) {
     const std::string name = program_.filename().string();
     const ComponentName read = read_component(name, false);
     // A host name DOS cannot read is never asked for.
     if (read.kind != NameKind::Name) return;
-    dos_name_ = fit_83(read.text);
+    dos_name_ = read.text;
     dos_stem_ = stem_of(dos_name_);
     host_stem_ = stem_of(name);
 }
 
-std::optional<fs::path> ProgramFileDisk::program_file(const Dirs& dirs, const std::string& name) const {
-    if (dos_name_.empty() || dirs.size() != dir_.size()) return std::nullopt;
-    for (std::size_t i = 0; i < dirs.size(); ++i) {
-        if (fit_83(dirs[i]) != dir_[i]) return std::nullopt;
-    }
+std::optional<fs::path> ProgramFileDisk::program_file(const DosPath& path) const {
+    if (dos_name_.empty() || path.dirs != dir_) return std::nullopt;
+    const std::string& name = path.name;
     if (name == dos_name_) return program_;
     if (stem_of(name) != dos_stem_ || name.size() <= dos_stem_.size()) return std::nullopt;
     return program_.parent_path() / (host_stem_ + name.substr(dos_stem_.size()));
 }
 
-bool ProgramFileDisk::protected_at(const fs::path& path) const {
-    return below_->write_protected() || on_read_only_mount(path);
+std::optional<fs::path> ProgramFileDisk::host_file(const DosPath& path) const {
+    if (std::optional<fs::path> file = program_file(path)) return file;
+    if (!below_folder_) return std::nullopt;
+    return below_folder_->host_path_of(path.dirs, path.name);
 }
 
-Lookup ProgramFileDisk::find(const Dirs& dirs, const std::string& name) {
-    const std::optional<fs::path> file = program_file(dirs, name);
-    if (!file) return below_->find(dirs, name);
+bool ProgramFileDisk::protected_at(const fs::path& path) const {
+    return below_->write_protected() || platform::on_read_only_volume(path);
+}
+
+Lookup ProgramFileDisk::find(const DosPath& path) {
+    const std::optional<fs::path> file = program_file(path);
+    if (!file) return below_->find(path);
     const HostKind kind = kind_of(*file);
     const std::uint8_t attributes = kind == HostKind::Folder ? std::uint8_t{ATTR_DIRECTORY} : std::uint8_t{0};
     return {0, kind != HostKind::None, attributes};
 }
 
-std::uint16_t ProgramFileDisk::make_dir(const Dirs& dirs, const std::string& name) {
-    return program_file(dirs, name) ? std::uint16_t{ERROR_ACCESS_DENIED} : below_->make_dir(dirs, name);
+std::uint16_t ProgramFileDisk::make_dir(const DosPath& path) {
+    return program_file(path) ? std::uint16_t{ERROR_ACCESS_DENIED} : below_->make_dir(path);
 }
 
-Opened ProgramFileDisk::create(const Dirs& dirs, const std::string& name, std::uint8_t attributes,
-                               bool exclusive, const FileTable& files) {
-    const std::optional<fs::path> file = program_file(dirs, name);
+Opened ProgramFileDisk::create(const DosPath& path, std::uint8_t attributes, bool exclusive) {
+    const std::optional<fs::path> file = program_file(path);
     // 5Ah makes its fresh name in the drive's own folder.
-    if (!file || exclusive) return below_->create(dirs, name, attributes, exclusive, files);
-    return create_host_file(*file, kind_of(*file) != HostKind::None, attributes, files, protected_at(*file));
+    if (!file || exclusive) return below_->create(path, attributes, exclusive);
+    return create_host_file(*file, kind_of(*file) != HostKind::None, attributes, protected_at(*file),
+                            open_files_);
 }
 
-Opened ProgramFileDisk::open(const Dirs& dirs, const std::string& name, std::uint8_t access) {
-    const std::optional<fs::path> file = program_file(dirs, name);
-    if (!file) return below_->open(dirs, name, access);
+Opened ProgramFileDisk::open(const DosPath& path, std::uint8_t access) {
+    const std::optional<fs::path> file = program_file(path);
+    if (!file) return below_->open(path, access);
     switch (kind_of(*file)) {
         case HostKind::None:
             return {ERROR_FILE_NOT_FOUND, {}};
@@ -89,45 +93,29 @@ Opened ProgramFileDisk::open(const Dirs& dirs, const std::string& name, std::uin
         case HostKind::File:
             break;
     }
-    return open_host_file(*file, access, protected_at(*file));
+    return open_host_file(*file, access, protected_at(*file), open_files_);
 }
 
-std::uint16_t ProgramFileDisk::remove(const Dirs& dirs, const std::string& name) {
-    const std::optional<fs::path> file = program_file(dirs, name);
-    if (!file) return below_->remove(dirs, name);
+std::uint16_t ProgramFileDisk::remove(const DosPath& path) {
+    const std::optional<fs::path> file = program_file(path);
+    if (!file) return below_->remove(path);
     const HostKind kind = kind_of(*file);
     if (kind == HostKind::None) return ERROR_FILE_NOT_FOUND;
     if (kind == HostKind::Folder || host_read_only(*file)) return ERROR_ACCESS_DENIED;
     if (protected_at(*file)) return ERROR_FAIL_ON_INT24;
-    return ::unlink(file->c_str()) == 0 ? std::uint16_t{0} : error_of_errno(errno);
+    const platform::Error gone = platform::remove_file(*file);
+    return gone == platform::Error::None ? std::uint16_t{0} : dos_error_of(gone);
 }
 
-std::uint16_t ProgramFileDisk::rename(const Dirs& from_dirs, const std::string& from_name,
-                                      const Dirs& to_dirs, const std::string& to_name) {
-    if (!program_file(from_dirs, from_name) && !program_file(to_dirs, to_name)) {
-        return below_->rename(from_dirs, from_name, to_dirs, to_name);
-    }
+std::uint16_t ProgramFileDisk::rename(const DosPath& from, const DosPath& to) {
+    if (!program_file(from) && !program_file(to)) return below_->rename(from, to);
     // The program's file lies on the host, and so must the other name: a
     // folder disk's file.
-    const std::optional<fs::path> source = host_file(from_dirs, from_name);
+    const std::optional<fs::path> source = host_file(from);
     if (!source || kind_of(*source) == HostKind::None) return ERROR_FILE_NOT_FOUND;
-    const std::optional<fs::path> target = host_file(to_dirs, to_name);
+    const std::optional<fs::path> target = host_file(to);
     if (!target) return ERROR_ACCESS_DENIED;
     return rename_host_file(*source, *target, protected_at(*source));
-}
-
-std::optional<fs::path> ProgramFileDisk::host_file(const Dirs& dirs, const std::string& name) {
-    if (std::optional<fs::path> file = program_file(dirs, name)) return file;
-    return below_->host_file(dirs, name);
-}
-
-void place_program_file(DriveTable& drives, const fs::path& program) {
-    Drive* d = drives.drive(drives.current());
-    if (d == nullptr) return;
-    const Dirs dir = d->current_dirs();
-    for (std::unique_ptr<Disk>& disk : d->disks) {
-        disk = std::make_unique<ProgramFileDisk>(std::move(disk), dir, program);
-    }
 }
 
 }  // namespace dos::host

@@ -1,11 +1,5 @@
 #include "dos/host/fat/block_device.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 namespace dos::fat {
@@ -34,58 +28,44 @@ bool MemoryDevice::do_write(std::uint64_t offset, std::span<const std::uint8_t> 
 
 std::unique_ptr<FileDevice> FileDevice::open(const std::filesystem::path& path, std::string& error,
                                              bool read_only) {
-    int fd = read_only ? -1 : ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    bool writable = fd >= 0;
-    if (fd < 0 && (read_only || errno == EACCES || errno == EROFS || errno == EPERM)) {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    namespace platform = host::platform;
+    platform::Opened opened;
+    opened.error = platform::Error::AccessDenied;
+    if (!read_only) opened = platform::open_file(path, platform::Access::ReadWrite);
+    bool writable = opened.error == platform::Error::None;
+    if (!writable && (read_only || opened.error == platform::Error::AccessDenied ||
+                      opened.error == platform::Error::ReadOnlyFileSystem)) {
+        opened = platform::open_file(path, platform::Access::Read);
     }
-    if (fd < 0) {
-        error = path.string() + ": " + std::strerror(errno);
+    if (opened.error != platform::Error::None) {
+        error = path.string() + ": " + opened.reason;
         return nullptr;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    const std::optional<platform::Status> st = opened.file.status();
+    if (!st || st->kind != platform::Kind::File) {
         error = path.string() + ": not an image file";
         return nullptr;
     }
-    if ((st.st_mode & S_IWUSR) == 0) writable = false;
+    if (st->read_only) writable = false;
     // Two writers of one image, each with the FAT in its memory, would
     // spoil it: a second program gets it write-protected. (Drive letters
     // of one program on one image share one volume and one open.)
     bool elsewhere = false;
-    if (writable && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        writable = false;
-        elsewhere = errno == EWOULDBLOCK;
+    if (writable) {
+        const platform::Lock lock = opened.file.lock_for_writing();
+        writable = lock == platform::Lock::Taken;
+        elsewhere = lock == platform::Lock::HeldElsewhere;
     }
-    return std::unique_ptr<FileDevice>(
-        new FileDevice(fd, static_cast<std::uint64_t>(st.st_size), writable, elsewhere));
+    return std::unique_ptr<FileDevice>(new FileDevice(std::move(opened.file), st->size, writable, elsewhere));
 }
 
-FileDevice::~FileDevice() { ::close(fd_); }
-
 bool FileDevice::do_read(std::uint64_t offset, std::span<std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;  // the file shrank under us, or the host failed
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    // Short when the file shrank under us, or the host failed.
+    return file_.read_at(offset, bytes).count == bytes.size();
 }
 
 bool FileDevice::do_write(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return file_.write_at(offset, bytes).count == bytes.size();
 }
 
 }  // namespace dos::fat

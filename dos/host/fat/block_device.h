@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "dos/host/platform/file.h"
+
 namespace dos::fat {
 
 // What another program's write changes in the file behind a device.
@@ -103,19 +105,17 @@ class FileDevice final : public BlockDevice {
     // Nothing, and a line in error, when it cannot be opened at all.
     static std::unique_ptr<FileDevice> open(const std::filesystem::path& path, std::string& error,
                                             bool read_only = false);
-    ~FileDevice() override;
-
     [[nodiscard]] std::uint64_t size() const override { return size_; }
     [[nodiscard]] bool writable() const override { return writable_; }
     [[nodiscard]] bool written_elsewhere() const override { return written_elsewhere_; }
 
   private:
-    FileDevice(int fd, std::uint64_t size, bool writable, bool written_elsewhere)
-        : fd_(fd), size_(size), writable_(writable), written_elsewhere_(written_elsewhere) {}
+    FileDevice(host::platform::File file, std::uint64_t size, bool writable, bool written_elsewhere)
+        : file_(std::move(file)), size_(size), writable_(writable), written_elsewhere_(written_elsewhere) {}
     bool do_read(std::uint64_t offset, std::span<std::uint8_t> bytes) override;
     bool do_write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
 
-    int fd_;
+    host::platform::File file_;
     std::uint64_t size_;
     bool writable_;
     bool written_elsewhere_;

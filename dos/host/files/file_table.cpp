@@ -1,7 +1,5 @@
 #include "dos/host/files/file_table.h"
 
-#include "dos/host/files/host_file.h"
-
 namespace dos::host {
 
 namespace {
@@ -23,13 +21,6 @@ bool FileTable::holds(std::uint16_t handle) const {
 std::optional<Device> FileTable::device(std::uint16_t handle) const {
     if (handle < FIRST_FILE_HANDLE || handle >= HANDLE_COUNT) return std::nullopt;
     return slots_[handle].device;
-}
-
-bool FileTable::holds_file(const FileIdentity& file) const {
-    for (const Slot& s : slots_) {
-        if (s.file && s.file->identity() == file) return true;
-    }
-    return false;
 }
 
 bool FileTable::holds_drive(int drive) const {
@@ -77,15 +68,14 @@ Result FileTable::read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
     return s->file->read(buffer.first(std::min(buffer.size(), MOST_PER_CALL)));
 }
 
-Machine::BlockRead FileTable::read_block(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+BlockRead FileTable::read_block(std::uint16_t handle, std::span<std::uint8_t> buffer) {
     Slot* s = slot(handle);
     if (s == nullptr) return {true, ERROR_INVALID_HANDLE};
     if (s->access == OPEN_WRITE) return {true, ERROR_ACCESS_DENIED};
     return s->file->read_block(buffer);
 }
 
-Machine::BlockRead FileTable::read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer,
-                                          Machine::BlockSink& sink) {
+BlockRead FileTable::read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer, BlockSink& sink) {
     Slot* s = slot(handle);
     if (s == nullptr) return {true, ERROR_INVALID_HANDLE};
     if (s->access == OPEN_WRITE) return {true, ERROR_ACCESS_DENIED};
@@ -99,15 +89,14 @@ Result FileTable::write(std::uint16_t handle, std::span<const std::uint8_t> byte
     return s->file->write(bytes.first(std::min(bytes.size(), MOST_PER_CALL)));
 }
 
-Machine::BlockWrite FileTable::write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
+BlockWrite FileTable::write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
     Slot* s = slot(handle);
     if (s == nullptr) return {true, ERROR_INVALID_HANDLE};
     if (s->access == OPEN_READ) return {true, ERROR_ACCESS_DENIED};
     return s->file->write_block(bytes);
 }
 
-Machine::BlockCopy FileTable::copy_blocks(std::uint16_t from, std::uint16_t to,
-                                          std::span<std::uint8_t> buffer) {
+BlockCopy FileTable::copy_blocks(std::uint16_t from, std::uint16_t to, std::span<std::uint8_t> buffer) {
     buffer = buffer.first(std::min(buffer.size(), MOST_PER_CALL));
     const auto read_block = [&](std::span<std::uint8_t> block) { return read(from, block); };
     const auto write_block = [&](std::span<const std::uint8_t> block) { return write(to, block); };
@@ -117,14 +106,14 @@ Machine::BlockCopy FileTable::copy_blocks(std::uint16_t from, std::uint16_t to,
         buffer.empty()) {
         return copy_through(buffer, read_block, write_block);
     }
-    const std::optional<int> in = source->file->host_descriptor(false);
-    const std::optional<int> out = dest->file->host_descriptor(true);
-    if (!in || !out) return copy_through(buffer, read_block, write_block);
+    platform::File* in = source->file->host_file(false);
+    platform::File* out = dest->file->host_file(true);
+    if (in == nullptr || out == nullptr) return copy_through(buffer, read_block, write_block);
     // The kernel stops at the end of the source or at the first failure,
     // wherever that falls in a block; the loop through the buffer goes on
     // from there, and so meets the end or the failure as it would have.
-    const std::uint64_t copied = copy_in_kernel(*in, *out);
-    Machine::BlockCopy rest = copy_through(buffer, read_block, write_block, copied % buffer.size());
+    const std::uint64_t copied = platform::copy_in_kernel(*in, *out);
+    BlockCopy rest = copy_through(buffer, read_block, write_block, copied % buffer.size());
     rest.blocks += copied / buffer.size();
     return rest;
 }

@@ -9,7 +9,6 @@
 #include <span>
 
 #include "dos/device_names.h"
-#include "dos/host/files/file_identity.h"
 #include "dos/host/files/open_file.h"
 #include "dos/machine.h"
 
@@ -29,23 +28,21 @@ class FileTable {
     // The device a handle is open on, if it is one.
     [[nodiscard]] std::optional<Device> device(std::uint16_t handle) const;
     [[nodiscard]] bool holds(std::uint16_t handle) const;
-    // Whether a handle is open on this host file, under any name.
-    [[nodiscard]] bool holds_file(const FileIdentity& file) const;
     // Whether a handle is open on a file of this drive (0 = A).
     [[nodiscard]] bool holds_drive(int drive) const;
 
     Result close(std::uint16_t handle);
     Result read(std::uint16_t handle, std::span<std::uint8_t> buffer);
-    Machine::BlockRead read_block(std::uint16_t handle, std::span<std::uint8_t> buffer);
-    Machine::BlockRead read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer, Machine::BlockSink& sink);
+    BlockRead read_block(std::uint16_t handle, std::span<std::uint8_t> buffer);
+    BlockRead read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer, BlockSink& sink);
     // A short count on a full disk; a count of 0 sets the length to the
     // position.
     Result write(std::uint16_t handle, std::span<const std::uint8_t> bytes);
-    Machine::BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes);
-    // Machine::copy_blocks between two open files: in the kernel between
+    BlockWrite write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes);
+    // BulkIo::copy_blocks between two open files: in the kernel between
     // two host files, through buffer otherwise and for whatever the kernel
     // left over.
-    Machine::BlockCopy copy_blocks(std::uint16_t from, std::uint16_t to, std::span<std::uint8_t> buffer);
+    BlockCopy copy_blocks(std::uint16_t from, std::uint16_t to, std::span<std::uint8_t> buffer);
     SeekResult seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset);
 
   private:

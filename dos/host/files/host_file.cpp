@@ -1,217 +1,77 @@
 #include "dos/host/files/host_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "dos/host/files/split_read.h"
-#include "dos/host/files/write_protect.h"
+#include "dos/host/bulk/split_read.h"
 
 namespace dos::host {
 
-HostFile::HostFile(int fd, bool write_protected)
-    : fd_(fd), write_protected_(write_protected), identity_(identity_of(fd)) {}
+HostFile::HostFile(platform::File file, bool write_protected, std::shared_ptr<OpenHostFiles> open_files)
+    : file_(std::move(file)), write_protected_(write_protected), open_files_(std::move(open_files)) {
+    if (const std::optional<platform::Status> st = file_.status()) id_ = st->id;
+    if (id_) open_files_->opened(*id_);
+}
 
 HostFile::~HostFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (file_.is_open()) static_cast<void>(close());
 }
 
 Result HostFile::close() {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) return {true, ERROR_ACCESS_DENIED};
+    if (id_) open_files_->closed(*id_);
+    id_.reset();
+    if (!file_.close()) return {true, ERROR_ACCESS_DENIED};
     return {false, 0};
 }
 
 Result HostFile::read(std::span<std::uint8_t> buffer) {
-    const Machine::BlockRead r = read_block(buffer.first(buffer.size() < 0xFFFF ? buffer.size() : 0xFFFF));
+    const BlockRead r = read_block(buffer.first(buffer.size() < 0xFFFF ? buffer.size() : 0xFFFF));
     return {r.carry, static_cast<std::uint16_t>(r.count)};
 }
 
-Machine::BlockRead HostFile::read_block(std::span<std::uint8_t> buffer) {
-    std::size_t done = 0;
-    while (done < buffer.size()) {
-        const ssize_t n = ::read(fd_, buffer.data() + done, buffer.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            if (done > 0) break;
-            return {true, ERROR_ACCESS_DENIED};
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return {false, done};
+BlockRead HostFile::read_block(std::span<std::uint8_t> buffer) {
+    const platform::Moved n = file_.read(buffer);
+    // What came before a failure is what the read gave.
+    if (n.error != platform::Error::None && n.count == 0) return {true, ERROR_ACCESS_DENIED};
+    return {false, n.count};
 }
 
-Machine::BlockRead HostFile::read_to_end(std::span<std::uint8_t> buffer, Machine::BlockSink& sink) {
-    return read_to_end_in_parts(fd_, buffer, sink);
+BlockRead HostFile::read_to_end(std::span<std::uint8_t> buffer, BlockSink& sink) {
+    return read_to_end_in_parts(file_, buffer, sink);
 }
 
 Result HostFile::write(std::span<const std::uint8_t> bytes) {
-    const Machine::BlockWrite w = write_block(bytes.first(bytes.size() < 0xFFFF ? bytes.size() : 0xFFFF));
+    const BlockWrite w = write_block(bytes.first(bytes.size() < 0xFFFF ? bytes.size() : 0xFFFF));
     return {w.carry, static_cast<std::uint16_t>(w.count)};
 }
 
-Machine::BlockWrite HostFile::write_block(std::span<const std::uint8_t> bytes) {
+BlockWrite HostFile::write_block(std::span<const std::uint8_t> bytes) {
     if (write_protected_) return {true, ERROR_FAIL_ON_INT24};
     if (bytes.empty()) {
-        const off_t position = ::lseek(fd_, 0, SEEK_CUR);
-        if (position < 0 || ::ftruncate(fd_, position) != 0) return {true, ERROR_ACCESS_DENIED};
+        const std::optional<std::uint64_t> position = file_.position();
+        if (!position || !file_.resize(*position)) return {true, ERROR_ACCESS_DENIED};
         return {false, 0};
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            // A full disk takes what it can and says so by the count alone.
-            if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT || done > 0) break;
-            return {true, ERROR_ACCESS_DENIED};
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
+    const platform::Moved n = file_.write(bytes);
+    // A full disk takes what it can and says so by the count alone.
+    if (n.error != platform::Error::None && n.error != platform::Error::NoSpace && n.count == 0) {
+        return {true, ERROR_ACCESS_DENIED};
     }
-    return {false, done};
+    return {false, n.count};
 }
 
 SeekResult HostFile::seek(std::uint8_t origin, std::int32_t offset) {
-    off_t base = 0;
+    std::optional<std::uint64_t> base = 0;
     if (origin == SEEK_FROM_CURRENT) {
-        base = ::lseek(fd_, 0, SEEK_CUR);
+        base = file_.position();
     } else if (origin == SEEK_FROM_END) {
-        struct stat st {};
-        base = ::fstat(fd_, &st) == 0 ? st.st_size : -1;
+        const std::optional<platform::Status> st = file_.status();
+        base = st ? std::optional(st->size) : std::nullopt;
     } else if (origin != SEEK_FROM_START) {
         return {true, ERROR_INVALID_FUNCTION};
     }
-    if (base < 0) return {true, ERROR_ACCESS_DENIED};
+    if (!base) return {true, ERROR_ACCESS_DENIED};
     // DOS keeps a 32-bit position: a seek before the start wraps around.
-    const auto position = static_cast<std::uint32_t>(static_cast<std::int64_t>(base) + offset);
-    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return {true, ERROR_ACCESS_DENIED};
+    const auto position = static_cast<std::uint32_t>(static_cast<std::int64_t>(*base) + offset);
+    if (!file_.set_position(position)) return {true, ERROR_ACCESS_DENIED};
     return {false, position};
-}
-
-}  // namespace dos::host
-
-#include <fcntl.h>
-
-#include "dos/host/files/file_table.h"
-#include "dos/host/files/write_protect.h"
-
-namespace dos::host {
-
-std::uint16_t error_of_errno(int e) {
-    switch (e) {
-        case EROFS:
-            return ERROR_FAIL_ON_INT24;
-        case ENOENT:
-            return ERROR_FILE_NOT_FOUND;
-        case ENOTDIR:
-            return ERROR_PATH_NOT_FOUND;
-        case EMFILE:
-        case ENFILE:
-            return ERROR_TOO_MANY_OPEN_FILES;
-        case EEXIST:
-            return ERROR_FILE_EXISTS;
-        default:
-            return ERROR_ACCESS_DENIED;
-    }
-}
-
-std::uint64_t copy_in_kernel(int from, int to) {
-    // Steps of a gibibyte: the kernel takes at most about two at once.
-    constexpr std::size_t STEP = std::size_t{1} << 30;
-    std::uint64_t copied = 0;
-    for (;;) {
-        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, STEP, 0);
-        if (n > 0) {
-            copied += static_cast<std::uint64_t>(n);
-        } else if (n == 0 || errno != EINTR) {
-            return copied;
-        }
-    }
-}
-
-namespace {
-
-bool host_is_dir(const std::filesystem::path& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-}  // namespace
-
-bool host_read_only(const std::filesystem::path& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
-}
-
-Opened open_host_file(const std::filesystem::path& path, std::uint8_t access, bool write_protected) {
-    // The read-only attribute holds for everyone, root included, as in DOS.
-    if (access != OPEN_READ && host_read_only(path)) return {ERROR_ACCESS_DENIED, nullptr};
-    const bool protect = access != OPEN_READ && write_protected;
-    const int flags = (access == OPEN_READ || protect ? O_RDONLY
-                       : access == OPEN_WRITE         ? O_WRONLY
-                                                      : O_RDWR) |
-                      O_CLOEXEC;
-    int fd = ::open(path.c_str(), flags);
-    if (fd < 0 && !protect && access != OPEN_READ && errno == EROFS) {  // a file system that only says so now
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) return {0, std::make_unique<HostFile>(fd, true)};
-    }
-    if (fd < 0) return {error_of_errno(errno), nullptr};
-    return {0, std::make_unique<HostFile>(fd, protect)};
-}
-
-Opened create_host_file(const std::filesystem::path& path, bool existing, std::uint8_t attributes,
-                        const FileTable& files, bool write_protected) {
-    if (existing && (host_is_dir(path) || host_read_only(path))) return {ERROR_ACCESS_DENIED, nullptr};
-    if (write_protected) return {ERROR_FAIL_ON_INT24, nullptr};
-    const int flags = O_RDWR | O_CLOEXEC | (existing ? 0 : O_CREAT | O_EXCL);
-    const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0)
-        return {errno == ENOENT ? std::uint16_t{ERROR_PATH_NOT_FOUND} : error_of_errno(errno), nullptr};
-    if (existing) {
-        // A file open through another handle, under whatever name (a hard
-        // link, a symbolic link, a second drive letter), is not cut under
-        // its reader: that would destroy the very bytes being copied.
-        const std::optional<FileIdentity> file = identity_of(fd);
-        if (!file || files.holds_file(*file) || ::ftruncate(fd, 0) != 0) {
-            ::close(fd);
-            return {ERROR_ACCESS_DENIED, nullptr};
-        }
-    }
-    if ((attributes & ATTR_READ_ONLY) != 0) {
-        struct stat st {};
-        if (::fstat(fd, &st) == 0) ::fchmod(fd, st.st_mode & ~static_cast<mode_t>(0222));
-    }
-    return {0, std::make_unique<HostFile>(fd)};
-}
-
-std::uint16_t rename_host_file(const std::filesystem::path& source, const std::filesystem::path& target,
-                               bool write_protected) {
-    struct stat replaced {};
-    if (::stat(target.c_str(), &replaced) != 0) {
-        if (write_protected) return ERROR_FAIL_ON_INT24;
-        return ::rename(source.c_str(), target.c_str()) == 0 ? 0 : error_of_errno(errno);
-    }
-    // DOS refuses to rename onto a file; the copy takes over the permission
-    // bits of the file it replaces (the execute bit among them).
-    struct stat moved {};
-    if (::stat(source.c_str(), &moved) != 0) return ERROR_FILE_NOT_FOUND;
-    if (moved.st_dev == replaced.st_dev && moved.st_ino == replaced.st_ino) return 0;
-    if (S_ISDIR(moved.st_mode) || S_ISDIR(replaced.st_mode) || (replaced.st_mode & S_IWUSR) == 0) {
-        return ERROR_ACCESS_DENIED;
-    }
-    if (write_protected) return ERROR_FAIL_ON_INT24;
-    constexpr mode_t PERMISSIONS = 07777;
-    if (::chmod(source.c_str(), replaced.st_mode & PERMISSIONS) != 0) return ERROR_ACCESS_DENIED;
-    if (::rename(source.c_str(), target.c_str()) != 0) {
-        ::chmod(source.c_str(), moved.st_mode & PERMISSIONS);
-        return ERROR_ACCESS_DENIED;
-    }
-    return 0;
 }
 
 }  // namespace dos::host

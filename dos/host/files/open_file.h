@@ -6,7 +6,9 @@
 #include <optional>
 #include <span>
 
-#include "dos/host/files/file_identity.h"
+#include "dos/host/bulk/block_pieces.h"
+#include "dos/host/bulk/bulk_io.h"
+#include "dos/host/platform/file.h"
 #include "dos/machine.h"
 
 namespace dos::host {
@@ -16,33 +18,29 @@ class OpenFile {
     virtual ~OpenFile() = default;
     // At most 65,535 bytes at a time, as a DOS call moves.
     virtual Result read(std::span<std::uint8_t> buffer) = 0;
-    // Any size at a time (Machine::read_block): as reads of 65,535 bytes
+    // Any size at a time (BulkIo::read_block): as reads of 65,535 bytes
     // unless the file does better.
-    virtual Machine::BlockRead read_block(std::span<std::uint8_t> buffer) {
+    virtual BlockRead read_block(std::span<std::uint8_t> buffer) {
         return read_in_pieces(buffer, [&](std::span<std::uint8_t> piece) { return read(piece); });
     }
-    // From the position to the end (Machine::read_to_end): as block reads
+    // From the position to the end (BulkIo::read_to_end): as block reads
     // one after the other unless the file does better.
-    virtual Machine::BlockRead read_to_end(std::span<std::uint8_t> buffer, Machine::BlockSink& sink) {
+    virtual BlockRead read_to_end(std::span<std::uint8_t> buffer, BlockSink& sink) {
         return read_blocks_to_end(buffer, sink, [&](std::span<std::uint8_t> block) { return read_block(block); });
     }
     // A short count on a full disk; no bytes set the length to the position.
     virtual Result write(std::span<const std::uint8_t> bytes) = 0;
-    // Any size at a time (Machine::write_block): as writes of 65,535 bytes
+    // Any size at a time (BulkIo::write_block): as writes of 65,535 bytes
     // unless the file does better.
-    virtual Machine::BlockWrite write_block(std::span<const std::uint8_t> bytes) {
+    virtual BlockWrite write_block(std::span<const std::uint8_t> bytes) {
         return write_in_pieces(bytes, [&](std::span<const std::uint8_t> piece) { return write(piece); });
     }
     virtual SeekResult seek(std::uint8_t origin, std::int32_t offset) = 0;
     // What the close itself reports; the file is gone either way.
     virtual Result close() = 0;
-    // The host file behind it, for files a host folder holds.
-    [[nodiscard]] virtual std::optional<FileIdentity> identity() const { return std::nullopt; }
-    // The host descriptor through which the kernel may copy data into the
-    // file (writing) or out of it; none where the layer moves the bytes.
-    [[nodiscard]] virtual std::optional<int> host_descriptor([[maybe_unused]] bool writing) const {
-        return std::nullopt;
-    }
+    // The host file through which the kernel may copy data into the file
+    // (writing) or out of it; none where the layer moves the bytes.
+    [[nodiscard]] virtual platform::File* host_file([[maybe_unused]] bool writing) { return nullptr; }
 
   protected:
     OpenFile() = default;

@@ -1,31 +1,19 @@
 #include "dos/host/terminal/console_out.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "dos/host/terminal/cp437.h"
 
 namespace dos::host {
 
-std::size_t write_all(int fd, const void* data, std::size_t size) {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, p + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+std::size_t write_all(platform::Stream out, std::string_view text) {
+    return platform::write_all(out, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
-ConsoleOut::ConsoleOut(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {}
+ConsoleOut::ConsoleOut(platform::Stream out) : out_(out), terminal_(platform::is_terminal(out)) {}
 
 std::size_t ConsoleOut::write(std::span<const std::uint8_t> bytes) {
-    if (!terminal_) return write_all(fd_, bytes.data(), bytes.size());
+    if (!terminal_) return platform::write_all(out_, bytes);
     const std::string shown = translate(bytes);
-    return write_all(fd_, shown.data(), shown.size()) == shown.size() ? bytes.size() : 0;
+    return write_all(out_, shown) == shown.size() ? bytes.size() : 0;
 }
 
 // After the 80th column the PC's cursor is on the next row at once, so 80

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+
+#include "dos/host/platform/stream.h"
 
 namespace dos::host {
 
 class ConsoleOut {
   public:
-    explicit ConsoleOut(int fd);
+    explicit ConsoleOut(platform::Stream out);
 
     // Shows bytes (code page 437) and returns how many were taken: all of
     // them, unless the host refuses the descriptor.
@@ -20,19 +23,17 @@ class ConsoleOut {
     // calls. Public so the screen rules can be checked without a terminal.
     std::string translate(std::span<const std::uint8_t> bytes);
 
-    [[nodiscard]] int fd() const { return fd_; }
-
   private:
     static constexpr int COLUMNS = 80;
     void advance(std::string& out);
 
-    int fd_;
+    platform::Stream out_;
     bool terminal_;
     int column_ = 0;
 };
 
-// Writes all of text to fd, retrying after signals and partial writes;
+// Writes all of text to out, retrying after signals and partial writes;
 // the count actually written.
-std::size_t write_all(int fd, const void* data, std::size_t size);
+std::size_t write_all(platform::Stream out, std::string_view text);
 
 }  // namespace dos::host

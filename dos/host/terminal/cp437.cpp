@@ -168,14 +168,6 @@ std::optional<std::uint8_t> cp437_byte_of(char32_t c) {
     return std::nullopt;
 }
 
-std::size_t utf8_length(std::uint8_t lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
 std::optional<std::uint8_t> cp437_of_utf8(std::string_view character) {
     if (character.empty()) return std::nullopt;
     const auto lead = static_cast<std::uint8_t>(character[0]);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "dos/host/platform/utf8.h"
+
 namespace dos::host {
 
 // The Unicode character the PC shows for a byte, control bytes included
@@ -22,12 +24,8 @@ void append_cp437_utf8(std::uint8_t byte, std::string& out);
 // 7Fh's house) are not keys and give nothing.
 std::optional<std::uint8_t> cp437_byte_of(char32_t c);
 
-// How many bytes a UTF-8 character has by its first byte (1 for ASCII);
-// 0 for a byte no character starts with.
-std::size_t utf8_length(std::uint8_t lead);
-
-// Whether a byte continues a UTF-8 character.
-constexpr bool utf8_continues(std::uint8_t b) { return (b & 0xC0) == 0x80; }
+using platform::utf8_continues;
+using platform::utf8_length;
 
 // The code page 437 byte of one whole UTF-8 character; nothing when it is
 // malformed (cut short, overlong, a surrogate) or code page 437 lacks it.

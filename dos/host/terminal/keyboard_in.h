@@ -1,20 +1,20 @@
-// Keys for DOS function 08h from standard input: a terminal's keys
-// translated to what a PC keyboard gives, or the bytes of a pipe or file.
+// Keys for DOS function 08h from standard input: a terminal's keys as a PC
+// keyboard gives them, or the bytes of a pipe or file.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
-#include <string>
 
-#include "dos/host/terminal/raw_terminal.h"
+#include "dos/host/platform/console.h"
+#include "dos/host/platform/stream.h"
 
 namespace dos::host {
 
 class KeyboardIn {
   public:
-    KeyboardIn(int in_fd, int out_fd);
+    KeyboardIn(platform::Stream in, platform::Stream out);
 
     // The next byte; nothing when the program is to end as a break
     // (Ctrl-C on a terminal, the end of input anywhere).
@@ -22,27 +22,23 @@ class KeyboardIn {
 
     // Whether Ctrl-C has been typed ahead on the terminal, as DOS looks
     // for it at each console output; other keys typed ahead stay for next.
-    bool break_typed();
+    bool break_typed() { return terminal_input_ && keys_.break_typed(); }
 
     // Called for Ctrl-F4 on a terminal, which is then no key of the
     // program's.
     void on_disk_change(std::function<void()> change) { disk_change_ = std::move(change); }
 
     // Puts the terminal back (raw mode is kept from the first key on).
-    void restore() { terminal_.restore(); }
+    void restore() { keys_.restore(); }
 
   private:
     std::optional<std::uint8_t> next_from_terminal();
     std::optional<std::uint8_t> next_from_stream();
-    // One byte, waiting at most timeout_ms (-1: for ever); nothing at the
-    // end of input or when the time runs out.
-    std::optional<std::uint8_t> read_byte(int timeout_ms);
 
-    int in_fd_;
+    platform::Stream in_;
     bool terminal_input_;
-    RawTerminal terminal_;
-    std::deque<std::uint8_t> pending_;  // keys already translated
-    std::deque<std::uint8_t> typed_;    // bytes read ahead from the terminal
+    platform::ConsoleKeys keys_;
+    std::deque<std::uint8_t> pending_;  // bytes of keys already read
     bool after_cr_ = false;
     bool ended_ = false;
     std::function<void()> disk_change_;

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "dos/host/files/split_read.h"
+#include "dos/host/bulk/split_read.h"
 #include "dos/host/host_machine.h"
 #include "tests/dos/host/host_test_support.h"
 
@@ -34,21 +34,21 @@ TEST(HostBlockRead, AFileComesWholeInOneCallThenNothing) {
     const Result opened = m.open("C:\\BIG.DAT", OPEN_READ);
     ASSERT_TRUE(opened.ok());
     std::vector<std::uint8_t> got(1 << 18);
-    const Machine::BlockRead first = m.read_block(opened.value, got);
+    const host::BlockRead first = m.read_block(opened.value, got);
     ASSERT_FALSE(first.carry);
     EXPECT_EQ(first.count, got.size());
-    const Machine::BlockRead second = m.read_block(opened.value, got);
+    const host::BlockRead second = m.read_block(opened.value, got);
     ASSERT_FALSE(second.carry);
     EXPECT_EQ(second.count, bytes.size() - got.size());
     EXPECT_TRUE(std::equal(got.begin(), got.begin() + 1000, bytes.begin() + (1 << 18)));
-    const Machine::BlockRead last = m.read_block(opened.value, got);
+    const host::BlockRead last = m.read_block(opened.value, got);
     EXPECT_FALSE(last.carry);
     EXPECT_EQ(last.count, 0u);
     EXPECT_TRUE(m.close(opened.value).ok());
 }
 
 // Puts every block back where it came from and notes which thread gave it.
-class Reassembly final : public Machine::BlockSink {
+class Reassembly final : public host::BlockSink {
   public:
     explicit Reassembly(std::size_t size) : bytes(size), written(size) {}
     void take(std::uint64_t offset, std::span<const std::uint8_t> block) override {
@@ -96,7 +96,7 @@ TEST(HostReadToEnd, EveryByteOnceFromThePositionOnWhateverTheSize) {
         ASSERT_TRUE(m.seek(opened.value, SEEK_FROM_START, static_cast<std::int32_t>(c.position)).ok());
         std::vector<std::uint8_t> buffer(block);
         Reassembly sink(c.size - c.position);
-        const Machine::BlockRead r = m.read_to_end(opened.value, buffer, sink);
+        const host::BlockRead r = m.read_to_end(opened.value, buffer, sink);
         const std::string what = "size " + std::to_string(c.size) + " from " + std::to_string(c.position);
         ASSERT_FALSE(r.carry) << what;
         EXPECT_EQ(r.count, c.size - c.position) << what;
@@ -137,7 +137,7 @@ TEST(HostReadToEnd, AFileThatChangesUnderTheReadNeverGivesMixedBytes) {
                 std::filesystem::resize_file(file, 0);
             }
         };
-        const Machine::BlockRead r = m.read_to_end(opened.value, buffer, sink);
+        const host::BlockRead r = m.read_to_end(opened.value, buffer, sink);
         if (grows) {
             // Read on to the new end.
             ASSERT_FALSE(r.carry);
@@ -176,16 +176,16 @@ TEST(HostBlockRead, BothReadsFailWhereTheDosReadFails) {
         ASSERT_TRUE(made.ok());
         const Result write_only = m.open("C:\\NEW.DAT", OPEN_WRITE);
         ASSERT_TRUE(write_only.ok());
-        const Machine::BlockRead denied = read(write_only.value);
+        const host::BlockRead denied = read(write_only.value);
         EXPECT_TRUE(denied.carry) << to_end;
         EXPECT_EQ(denied.count, ERROR_ACCESS_DENIED) << to_end;
         EXPECT_TRUE(m.close(write_only.value).ok());
-        const Machine::BlockRead closed = read(write_only.value);
+        const host::BlockRead closed = read(write_only.value);
         EXPECT_TRUE(closed.carry) << to_end;
         EXPECT_EQ(closed.count, ERROR_INVALID_HANDLE) << to_end;
         const Result nul = m.open("C:\\NUL", OPEN_READ);
         ASSERT_TRUE(nul.ok());
-        const Machine::BlockRead none = read(nul.value);
+        const host::BlockRead none = read(nul.value);
         EXPECT_FALSE(none.carry) << to_end;
         EXPECT_EQ(none.count, 0u) << to_end;
         EXPECT_TRUE(sink.threads.empty()) << to_end;

@@ -33,31 +33,27 @@ constexpr std::size_t BLOCK = 0xFFFF;
 // not.
 class FailingSource final : public OpenFile {
   public:
-    FailingSource(int fd, std::optional<std::uint64_t> fails, bool kernel)
-        : fd_(fd), fails_(fails), kernel_(kernel) {}
-    ~FailingSource() override { ::close(fd_); }
+    FailingSource(platform::File file, std::optional<std::uint64_t> fails, bool kernel)
+        : file_(std::move(file)), fails_(fails), kernel_(kernel) {}
 
     int reads = 0;
 
     Result read(std::span<std::uint8_t> buffer) override {
         ++reads;
-        const auto at = static_cast<std::uint64_t>(::lseek(fd_, 0, SEEK_CUR));
+        const std::uint64_t at = file_.position().value_or(0);
         if (fails_ && at >= *fails_) return {true, ERROR_READ_FAULT};
-        const ssize_t n =
-            ::read(fd_, buffer.data(),
-                   fails_ ? std::min<std::uint64_t>(buffer.size(), *fails_ - at) : buffer.size());
-        if (n < 0) return {true, ERROR_READ_FAULT};
-        return {false, static_cast<std::uint16_t>(n)};
+        const platform::Moved n = file_.read(
+            buffer.first(fails_ ? std::min<std::uint64_t>(buffer.size(), *fails_ - at) : buffer.size()));
+        if (n.error != platform::Error::None) return {true, ERROR_READ_FAULT};
+        return {false, static_cast<std::uint16_t>(n.count)};
     }
     Result write(std::span<const std::uint8_t>) override { return {true, ERROR_ACCESS_DENIED}; }
     SeekResult seek(std::uint8_t, std::int32_t) override { return {true, ERROR_ACCESS_DENIED}; }
     Result close() override { return {false, 0}; }
-    [[nodiscard]] std::optional<int> host_descriptor(bool) const override {
-        return kernel_ ? std::optional<int>(fd_) : std::nullopt;
-    }
+    [[nodiscard]] platform::File* host_file(bool) override { return kernel_ ? &file_ : nullptr; }
 
   private:
-    int fd_;
+    platform::File file_;
     std::optional<std::uint64_t> fails_;
     bool kernel_;
 };
@@ -69,7 +65,7 @@ struct Case {
 };
 
 struct Copied {
-    Machine::BlockCopy result{};
+    host::BlockCopy result{};
     int reads = 0;
     std::vector<std::uint8_t> dest;
 };
@@ -90,15 +86,18 @@ Copied copy_in_child(const ScratchFolder& folder, const Case& c, bool kernel) {
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
         FileTable files;
-        auto source =
-            std::make_unique<FailingSource>(::open((folder / "source").c_str(), O_RDONLY), c.fails, kernel);
+        auto source = std::make_unique<FailingSource>(
+            platform::open_file(folder / "source", platform::Access::Read).file, c.fails, kernel);
         FailingSource& watched = *source;
         const Result from = files.add(std::move(source), OPEN_READ_WRITE, 0);
-        const Result to = files.add(std::make_unique<HostFile>(::open(dest.c_str(), O_RDWR | O_CREAT, 0644)),
-                                    OPEN_READ_WRITE, 2);
+        const Result to = files.add(
+            std::make_unique<HostFile>(
+                platform::open_file(dest, platform::Access::ReadWrite, platform::Creation::New).file, false,
+                std::make_shared<OpenHostFiles>()),
+            OPEN_READ_WRITE, 2);
         if (!from.ok() || !to.ok()) ::_exit(97);
         std::vector<std::uint8_t> buffer(BLOCK);
-        const Machine::BlockCopy r = files.copy_blocks(from.value, to.value, buffer);
+        const host::BlockCopy r = files.copy_blocks(from.value, to.value, buffer);
         const rlimit no_limit{RLIM_INFINITY, RLIM_INFINITY};
         ::setrlimit(RLIMIT_FSIZE, &no_limit);  // for the report
         const std::string line = std::to_string(r.blocks) + " " + std::to_string(r.read_failed) + " " +
@@ -179,14 +178,14 @@ TEST(HostCopyBlocks, WhatTheKernelCannotCopyGoesThroughTheLoop) {
     const Result source = m.open("C:\\SOURCE", OPEN_READ);
     const Result nul = m.open("C:\\NUL", OPEN_READ_WRITE);
     ASSERT_TRUE(source.ok() && nul.ok());
-    const Machine::BlockCopy to_nul = m.copy_blocks(source.value, nul.value, buffer);
+    const host::BlockCopy to_nul = m.copy_blocks(source.value, nul.value, buffer);
     EXPECT_EQ(to_nul.blocks, 2u);
     EXPECT_FALSE(to_nul.read_failed || to_nul.write_failed);
 
     ASSERT_TRUE(m.seek(source.value, SEEK_FROM_START, 0).ok());
     const Result protected_file = m.open("A:\\OLD", OPEN_READ_WRITE);
     ASSERT_TRUE(protected_file.ok());
-    const Machine::BlockCopy refused = m.copy_blocks(source.value, protected_file.value, buffer);
+    const host::BlockCopy refused = m.copy_blocks(source.value, protected_file.value, buffer);
     EXPECT_EQ(refused.blocks, 0u);
     EXPECT_TRUE(refused.write_failed);
     EXPECT_EQ(refused.error, ERROR_FAIL_ON_INT24);

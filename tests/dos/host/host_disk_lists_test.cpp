@@ -49,7 +49,7 @@ TEST_F(HostDiskLists, TheNextDiskThatHoldsItGoesIn) {
     DriveTable drives(map(), temp_ / "a1/SUB", record());
     ASSERT_EQ(drives.current(), 0);
     const auto holds = [](const char* name) {
-        return [name](host::Disk& disk) { return disk.find({"SUB"}, name).exists; };
+        return [name](host::Disk& disk) { return disk.find({.dirs = {"SUB"}, .name = name}).exists; };
     };
 
     EXPECT_TRUE(drives.change_disk_for(0, holds("THREE.TXT")));  // a2 lacks it: past it

@@ -9,8 +9,8 @@
 
 #include "dos/host/drives/drive_map.h"
 #include "dos/host/fat/format.h"
-#include "dos/host/executable_path.h"
 #include "dos/host/host_machine.h"
+#include "dos/host/platform/posix/executable_path.h"
 #include "tests/dos/host/host_start.h"
 #include "tests/dos/host/host_test_support.h"
 
@@ -146,10 +146,12 @@ TEST(HostDriveMap, TheExecutableIsFoundFromArgument0AsTheShellFoundIt) {
         {"", std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(host::executable_from_argv0(c.argv0, temp.path(), path_variable), c.found) << c.argv0;
+        EXPECT_EQ(host::platform::posix::executable_from_argv0(c.argv0, temp.path(), path_variable), c.found)
+            << c.argv0;
     }
     // An empty entry of PATH is the working directory.
-    EXPECT_EQ(host::executable_from_argv0("prog", temp / "bin2", "/nowhere::"), temp / "bin2" / "prog");
+    EXPECT_EQ(host::platform::posix::executable_from_argv0("prog", temp / "bin2", "/nowhere::"),
+              temp / "bin2" / "prog");
 }
 
 // Where a program finds itself at start: its drive and directory, and its

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "dos/host/terminal/cp437.h"
 #include "dos/host/host_machine.h"
-#include "dos/host/terminal/key_decoder.h"
+#include "dos/host/platform/posix/key_decoder.h"
+#include "dos/host/terminal/cp437.h"
 #include "tests/dos/host/host_test_support.h"
 #include "tests/support/pseudo_terminal.h"
 
@@ -346,18 +346,18 @@ TEST_F(HostKeyboard, CtrlF4ChangesDisksByHand) {
 }
 
 TEST(HostKeyDecoder, TellsWholeSequencesFromPartOnes) {
-    using host::SequenceState;
-    EXPECT_EQ(host::sequence_state(""), SequenceState::Incomplete);
-    EXPECT_EQ(host::sequence_state("["), SequenceState::Incomplete);
-    EXPECT_EQ(host::sequence_state("[1;5"), SequenceState::Incomplete);
-    EXPECT_EQ(host::sequence_state("[1;5C"), SequenceState::Complete);
-    EXPECT_EQ(host::sequence_state("O"), SequenceState::Incomplete);
-    EXPECT_EQ(host::sequence_state("OP"), SequenceState::Complete);
-    EXPECT_EQ(host::sequence_state("[["), SequenceState::Incomplete);
-    EXPECT_EQ(host::sequence_state("x"), SequenceState::Complete);
-    EXPECT_FALSE(host::scan_code_of("[99~"));
-    EXPECT_EQ(host::scan_code_of("[1;5S"), host::SCAN_CTRL_F4);
-    EXPECT_EQ(host::scan_code_of("[1;2S"), 62) << "other modifiers are not told apart";
+    using host::platform::posix::SequenceState;
+    EXPECT_EQ(host::platform::posix::sequence_state(""), SequenceState::Incomplete);
+    EXPECT_EQ(host::platform::posix::sequence_state("["), SequenceState::Incomplete);
+    EXPECT_EQ(host::platform::posix::sequence_state("[1;5"), SequenceState::Incomplete);
+    EXPECT_EQ(host::platform::posix::sequence_state("[1;5C"), SequenceState::Complete);
+    EXPECT_EQ(host::platform::posix::sequence_state("O"), SequenceState::Incomplete);
+    EXPECT_EQ(host::platform::posix::sequence_state("OP"), SequenceState::Complete);
+    EXPECT_EQ(host::platform::posix::sequence_state("[["), SequenceState::Incomplete);
+    EXPECT_EQ(host::platform::posix::sequence_state("x"), SequenceState::Complete);
+    EXPECT_FALSE(host::platform::posix::scan_code_of("[99~"));
+    EXPECT_EQ(host::platform::posix::scan_code_of("[1;5S"), host::platform::SCAN_CTRL_F4);
+    EXPECT_EQ(host::platform::posix::scan_code_of("[1;2S"), 62) << "other modifiers are not told apart";
 }
 
 }  // namespace

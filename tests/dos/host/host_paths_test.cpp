@@ -231,6 +231,8 @@ TEST(HostNames, ReadsComponentsAsDos) {
         {".. ", host::NameKind::DotDot, ".."},
         {".X", host::NameKind::Invalid, ""},
         {"\xE9t\xE9.txt", host::NameKind::Name, "\xE9T\xE9.TXT"},
+        {"VeryLongName.Text", host::NameKind::Name, "VERYLONG.TEX"},
+        {"VeryLongNa?e.txt", host::NameKind::Invalid, ""},
     };
     for (const Case& c : cases) {
         const host::ComponentName n = host::read_component(c.text, false);
@@ -239,7 +241,6 @@ TEST(HostNames, ReadsComponentsAsDos) {
             EXPECT_EQ(n.text, c.name) << c.text;
         }
     }
-    EXPECT_EQ(host::fit_83("VERYLONGNAME.TEXT"), "VERYLONG.TEX");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "dos/host/terminal/key_decoder.h"
+#include "dos/host/platform/posix/key_decoder.h"
 
-namespace dos::host {
+namespace dos::host::platform::posix {
 namespace {
 
 enum : std::uint8_t {
@@ -153,4 +153,4 @@ std::optional<std::uint8_t> scan_code_of_key(char final_byte, std::string_view p
 
 }  // namespace
 
-}  // namespace dos::host
+}  // namespace dos::host::platform::posix

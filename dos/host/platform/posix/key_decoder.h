@@ -1,15 +1,13 @@
 // Terminal escape sequences of cursor and function keys, as PC scan codes.
-// (Typed characters are read from UTF-8 with cp437.h.)
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-namespace dos::host {
+#include "dos/host/platform/console.h"
 
-// Ctrl-F4, which the layer keeps for itself: it changes disks.
-inline constexpr std::uint8_t SCAN_CTRL_F4 = 0x61;
+namespace dos::host::platform::posix {
 
 enum class SequenceState { Incomplete, Complete };
 
@@ -23,4 +21,4 @@ SequenceState sequence_state(std::string_view after_escape);
 // for Ctrl-F4.
 std::optional<std::uint8_t> scan_code_of(std::string_view after_escape);
 
-}  // namespace dos::host
+}  // namespace dos::host::platform::posix

@@ -1,10 +1,10 @@
-#include "dos/host/executable_path.h"
+#include "dos/host/platform/posix/executable_path.h"
 
 #include <unistd.h>
 
 #include <system_error>
 
-namespace dos::host {
+namespace dos::host::platform::posix {
 
 namespace fs = std::filesystem;
 
@@ -24,4 +24,4 @@ std::optional<fs::path> executable_from_argv0(std::string_view argv0, const fs::
     }
 }
 
-}  // namespace dos::host
+}  // namespace dos::host::platform::posix

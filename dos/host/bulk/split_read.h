@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <span>
 
-#include "dos/machine.h"
+#include "dos/host/bulk/bulk_io.h"
+#include "dos/host/platform/file.h"
 
 namespace dos::host {
 
@@ -19,12 +20,12 @@ inline constexpr unsigned MOST_READERS = 4;
 // than the processors this process may run on, and MOST_READERS at most.
 [[nodiscard]] unsigned readers_for(std::uint64_t bytes);
 
-// Machine::read_to_end on a host descriptor. The parts meet at whole
+// BulkIo::read_to_end on a host file. The parts meet at whole
 // blocks from the start; each reader but the caller's goes through a
 // page-aligned block of its own, of the same size. A file that shrinks
 // below the start of the last part during the read is a read error: what
 // was read behind the gap then follows no byte of the file. A file that
 // grows is read on to its new end.
-Machine::BlockRead read_to_end_in_parts(int fd, std::span<std::uint8_t> buffer, Machine::BlockSink& sink);
+BlockRead read_to_end_in_parts(platform::File& file, std::span<std::uint8_t> buffer, BlockSink& sink);
 
 }  // namespace dos::host

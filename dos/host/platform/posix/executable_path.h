@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace dos::host {
+namespace dos::host::platform::posix {
 
 // argv0 with a slash is a path from working_dir; a bare name is looked up
 // in the folders of path_variable (PATH), in order, as the shell looks it
@@ -16,4 +16,4 @@ std::optional<std::filesystem::path> executable_from_argv0(std::string_view argv
                                                            const std::filesystem::path& working_dir,
                                                            std::string_view path_variable);
 
-}  // namespace dos::host
+}  // namespace dos::host::platform::posix

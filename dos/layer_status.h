@@ -1,0 +1,18 @@
+// The exit statuses the DOS layer gives a program itself, on every
+// machine: none of them is a status the programs choose.
+#pragma once
+
+#include <cstdint>
+
+namespace dos {
+
+enum : std::uint8_t {
+    // The machine could not be set up (a bad drive map, no working
+    // directory, no executable path): the program never started.
+    SET_UP_FAILED_STATUS = 64,
+    // Ctrl-C, Ctrl-Break or the end of redirected input ended the program
+    // as DOS's break handling does.
+    BREAK_STATUS = 130,
+};
+
+}  // namespace dos
