@@ -100,6 +100,19 @@ TEST(KitImageFormats, VerifyReadsThemKnownByTheirContentWhateverTheirNames) {
     EXPECT_EQ(j["disks.0.verdict"], "OK");
     EXPECT_EQ(j["set.verdict"], "WOULD INSTALL");
     EXPECT_EQ(j["set.unpacked_size"], std::to_string(fs::file_size(DemoDrives::demo() / "KORVAL.LFF")));
+
+    // The volume's hash is the disk's, whatever container holds it: given
+    // the other way round, as raw images, the set hashes the same.
+    const kt_test::ProcessResult raw = set.run(KT_MKDISKS_PROGRAM, {"verify", "--json", "disk2.img", "disk1.img"}, "");
+    EXPECT_EQ(raw.status, 0) << raw.out << raw.err;
+    JsonFields k = parse_json(raw.out);
+    EXPECT_EQ(k["disks.0.given"], "2");
+    for (const char* disk : {"disks.0.", "disks.1."}) {
+        for (const char* field : {"volume.sha1", "volume.crc32"}) {
+            EXPECT_EQ(j[disk + std::string(field)], k[disk + std::string(field)]) << disk << field;
+        }
+        EXPECT_NE(j[disk + std::string("image.sha1")], k[disk + std::string("image.sha1")]) << disk;
+    }
 }
 
 TEST(KitImageFormats, ADamagedImageIsOneLineAndStatus64AndNoImageSaysWhatWasLookedFor) {
