@@ -71,16 +71,16 @@ class FastPath {
 
 #else
 
-// The same calls over the arena; it lays out each code as the body first
-// meets it, so it needs no word of the definitions.
+// The same calls over the arena; it lays out the codes when the body
+// begins, so it needs no word of the definitions.
 class FastPath {
   public:
     void header_begins(std::uint8_t) {}
     void defined(const PairTable&, std::uint8_t, std::uint8_t, std::uint8_t) {}
     void body_begins(const PairTable& table, std::uint8_t escape) { arena_.begin_block(table, escape); }
-    std::size_t take(ConstBuffer raw, const PairTable& table, std::uint8_t, RunLayer& run, OutputWindow& out,
+    std::size_t take(ConstBuffer raw, const PairTable&, std::uint8_t, RunLayer& run, OutputWindow& out,
                      RunSignal& signal) {
-        return decode_body_arena(arena_, table, raw, run, out, signal);
+        return decode_body_arena(arena_, raw, run, out, signal);
     }
     [[nodiscard]] ConstBuffer held(std::uint8_t code, std::uint16_t chain, std::uint32_t idle) const {
         return arena_.held(code, chain, idle);
