@@ -96,9 +96,24 @@ struct Room {
             left -= static_cast<std::uint32_t>(to - from);
             if (i == stop) continue;
         }
-        // One byte with a look: a longer expansion, an escape, or the last
-        // bytes of the run or the room.
+        // The run's last bytes, each with a look at what is left of it,
+        // while the room holds a slot for each.
         if (static_cast<std::size_t>(end - to) < SLOT) break;
+        {
+            std::size_t stop = i + static_cast<std::size_t>(end - to) / SLOT;
+            if (stop > count) stop = count;
+            for (; i < stop; ++i) {
+                const std::uint8_t x = p[i];
+                const std::uint32_t length = flat.head_length(x);
+                if (length - 1 >= left) break;
+                __builtin_memcpy(to, flat.head(x), HEAD);
+                to += length;
+                left -= length;
+            }
+            if (left == 0 || i == count) break;
+            if (i == stop) continue;
+        }
+        // One byte with a look: a longer expansion, an escape.
         const std::uint8_t x = p[i];
         const std::uint32_t length = flat.body_length(x);
         if (length - 1 < left) {
