@@ -90,4 +90,18 @@ bool prepare_set(Set set, std::uint64_t size, const std::filesystem::path& path)
     return file.written;
 }
 
+bool for_each_set(const BenchCommandLine& line, const std::string& title,
+                  const std::function<bool(const SetRun&)>& measure) {
+    std::printf("Every program runs %s.\n", line.where().c_str());
+    bool ok = true;
+    for (const std::uint64_t mib : line.sizes_mib) {
+        peer_run::RatioTable table;
+        for (const Set set : line.sets) {
+            ok = measure({set, std::string(set_name(set)), mib, bytes_of(mib), size_text(mib), table}) && ok;
+        }
+        table.print(title + ", " + size_text(mib) + ", " + line.where() + ":");
+    }
+    return ok;
+}
+
 }  // namespace bench_data

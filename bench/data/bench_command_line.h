@@ -9,12 +9,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/data/data_set.h"
 #include "bench/peer/peer_run.h"
+#include "bench/peer/ratio_table.h"
 
 namespace bench_data {
 
@@ -49,5 +51,21 @@ std::optional<BenchCommandLine> parse_command_line(int argc, char** argv,
 // Writes the set's first `size` bytes to path and prints a heading that
 // says what they are; false, after a message, when it cannot.
 bool prepare_set(Set set, std::uint64_t size, const std::filesystem::path& path);
+
+// One data set at one size, and the table of that size its figures go in.
+struct SetRun {
+    Set set;
+    std::string name;
+    std::uint64_t mib;
+    std::uint64_t bytes;
+    std::string size_text;
+    peer_run::RatioTable& table;
+};
+
+// Says where the programs run, then runs `measure` for each size and set
+// of the line, each size's table printed under `title` behind it, with the
+// size and the processor; false when a measure did.
+bool for_each_set(const BenchCommandLine& line, const std::string& title,
+                  const std::function<bool(const SetRun&)>& measure);
 
 }  // namespace bench_data

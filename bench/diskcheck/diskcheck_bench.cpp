@@ -27,32 +27,25 @@ int main(int argc, char** argv) {
     const fs::path& dir = scratch.path();
     fs::copy_file(KT_DISKCHECK_PROGRAM, dir / "DISKCHEK.EXE");
     const std::vector<std::string> env = {"DOSDRIVES=A=" + dir.string()};
-    std::printf("Every program runs %s.\n", line->where().c_str());
-
-    bool ok = true;
-    for (const std::uint64_t mib : line->sizes_mib) {
-        const double bytes = static_cast<double>(bench_data::bytes_of(mib));
-        const std::string size_text = bench_data::size_text(mib);
-        peer_run::RatioTable table;
-        for (bench_data::Set set : line->sets) {
-            const std::string name(bench_data::set_name(set));
+    const bool ok = bench_data::for_each_set(
+        *line, "Median speed ratios, peer time / our time (above 1: ours is faster)",
+        [&](const bench_data::SetRun& r) {
             const fs::path big = dir / "BIG.DAT";
-            const bool written = bench_data::prepare_set(set, bench_data::bytes_of(mib), big);
+            const bool written = bench_data::prepare_set(r.set, r.bytes, big);
             const peer_run::Command build{{(dir / "DISKCHEK.EXE").string(), "build", "bench"}, dir, env};
             if (!written || peer_run::run(build).status != 0) {
                 std::fprintf(stderr, "diskcheck_bench: diskcheck build failed\n");
-                return 1;
+                return false;
             }
             const peer_run::Command verify = line->pinned({{(dir / "DISKCHEK.EXE").string()}, dir, env});
             const peer_run::Command with_cat = line->pinned({{cat, big.string()}, dir, env});
             const peer_run::Command with_cksum = line->pinned({{cksum, big.string()}, dir, env});
             const peer_run::Pairing paths[] = {{"diskcheck verify vs cat > /dev/null", verify, with_cat},
                                                {"diskcheck verify vs cksum", verify, with_cksum}};
-            ok = peer_run::measure_rows(table, name, size_text, paths, line->rounds, bytes) && ok;
+            const bool measured = peer_run::measure_rows(r.table, r.name, r.size_text, paths, line->rounds,
+                                                         static_cast<double>(r.bytes));
             fs::remove(big);
-        }
-        table.print("Median speed ratios, peer time / our time (above 1: ours is faster), " + size_text +
-                    ", " + line->where() + ":");
-    }
+            return measured;
+        });
     return ok ? 0 : 1;
 }

@@ -61,19 +61,13 @@ int main(int argc, char** argv) {
     // Drive C:, the default folder, Enter at the disk-2 prompt (KORVAL.2
     // lies beside KORVAL.1, as on a disk already changed).
     write_text(keys, "c\n\n");
-    std::printf("Every program runs %s.\n", line->where().c_str());
-
-    bool ok = true;
-    for (const std::uint64_t mib : line->sizes_mib) {
-        const double bytes = static_cast<double>(bench_data::bytes_of(mib));
-        const std::string size_text = bench_data::size_text(mib);
-        peer_run::RatioTable table;
-        for (bench_data::Set set : line->sets) {
-            const std::string name(bench_data::set_name(set));
+    const bool ok = bench_data::for_each_set(
+        *line, "Median speed ratios, peer time / our time (above 1: ours is faster), sets",
+        [&](const bench_data::SetRun& r) {
             fs::remove_all(disk);
             fs::create_directories(disk);
             const fs::path data = dir / "data";
-            const bool written = bench_data::prepare_set(set, bench_data::bytes_of(mib), data);
+            const bool written = bench_data::prepare_set(r.set, r.bytes, data);
             write_text(disk / "README.TXT", "Korval Thrane\r\nRead me first.\r\n");
             fs::copy_file(KT_KORPACK_PROGRAM, disk / "KORVAL.0");
             const fs::path dat = dir / "KORVAL.DAT";
@@ -86,8 +80,8 @@ int main(int argc, char** argv) {
                      {}})
                         .status != 0 ||
                 !split_dat(dat, disk)) {
-                std::fprintf(stderr, "install_bench: making the %s set failed\n", name.c_str());
-                return 1;
+                std::fprintf(stderr, "install_bench: making the %s set failed\n", r.name.c_str());
+                return false;
             }
             fs::remove(dat);
 
@@ -121,18 +115,16 @@ int main(int argc, char** argv) {
             // The install is checked once before it is timed.
             if (peer_run::run(install).status != 0 || !same_bytes(game / "KORVAL.LFF", data)) {
                 std::fprintf(stderr, "install_bench: the install of the %s set did not make KORVAL.LFF\n",
-                             name.c_str());
-                return 1;
+                             r.name.c_str());
+                return false;
             }
             fs::remove(data);
             const peer_run::Pairing paths[] = {
                 {"host install vs cp + cat + lz4 -d", install, with_lz4},
                 {"host install vs cp + cat + korpack unpack", install, with_korpack},
             };
-            ok = peer_run::measure_rows(table, name, size_text, paths, line->rounds, bytes) && ok;
-        }
-        table.print("Median speed ratios, peer time / our time (above 1: ours is faster), sets of " +
-                    size_text + ", " + line->where() + ":");
-    }
+            return peer_run::measure_rows(r.table, r.name, r.size_text, paths, line->rounds,
+                                          static_cast<double>(r.bytes));
+        });
     return ok ? 0 : 1;
 }

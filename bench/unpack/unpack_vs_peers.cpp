@@ -38,21 +38,15 @@ int main(int argc, char** argv) {
     const std::string& zstd = (*peers)[1];
     const peer_run::ScratchDir scratch("unpack-bench");
     const fs::path& dir = scratch.path();
-    std::printf("Every program runs %s.\n", line->where().c_str());
-
-    bool ok = true;
-    for (const std::uint64_t mib : line->sizes_mib) {
-        const double bytes = static_cast<double>(bench_data::bytes_of(mib));
-        const std::string size = bench_data::size_text(mib);
-        peer_run::RatioTable table;
-        for (bench_data::Set set : line->sets) {
-            const std::string name(bench_data::set_name(set));
-            const fs::path data = dir / name;
-            const bool written = bench_data::prepare_set(set, bench_data::bytes_of(mib), data);
-            const fs::path dat = dir / (name + ".dat");
-            const fs::path lz = dir / (name + ".lz4");
-            const fs::path lz_shipped = dir / (name + ".crc.lz4");
-            const fs::path zst = dir / (name + ".zst");
+    const bool ok = bench_data::for_each_set(
+        *line, "Median speed ratios, peer time / our time (above 1: ours is faster)",
+        [&](const bench_data::SetRun& r) {
+            const fs::path data = dir / r.name;
+            const bool written = bench_data::prepare_set(r.set, r.bytes, data);
+            const fs::path dat = dir / (r.name + ".dat");
+            const fs::path lz = dir / (r.name + ".lz4");
+            const fs::path lz_shipped = dir / (r.name + ".crc.lz4");
+            const fs::path zst = dir / (r.name + ".zst");
             const auto made = [&](std::vector<std::string> argv) {
                 return peer_run::run({std::move(argv), dir, {}}).status == 0;
             };
@@ -60,9 +54,10 @@ int main(int argc, char** argv) {
                 !made({lz4, "-q", "-f", "-9", "--no-frame-crc", data.string(), lz.string()}) ||
                 !made({lz4, "-q", "-f", "-9", data.string(), lz_shipped.string()}) ||
                 !made({zstd, "-q", "-f", data.string(), "-o", zst.string()})) {
-                std::fprintf(stderr, "unpack_vs_peers: packing %s failed\n", name.c_str());
-                return 1;
+                std::fprintf(stderr, "unpack_vs_peers: packing %s failed\n", r.name.c_str());
+                return false;
             }
+            const double bytes = static_cast<double>(r.bytes);
             std::printf("  packed size: korpack %.2f%%, lz4 -9 %.2f%%, zstd %.2f%%\n", share(dat, bytes),
                         share(lz, bytes), share(zst, bytes));
             fs::remove(data);
@@ -101,11 +96,10 @@ int main(int argc, char** argv) {
                 {"korpack unpack to /dev/null vs zstd -d", unpack_null, zstd_null},
                 {"korpack unpack to a new file vs zstd -d", unpack_file, zstd_file},
             };
-            ok = peer_run::measure_rows(table, name, size, paths, line->rounds, bytes) && ok;
+            const bool measured =
+                peer_run::measure_rows(r.table, r.name, r.size_text, paths, line->rounds, bytes);
             for (const fs::path& f : {out, dat, lz, lz_shipped, zst}) fs::remove(f);
-        }
-        table.print("Median speed ratios, peer time / our time (above 1: ours is faster), " + size + ", " +
-                    line->where() + ":");
-    }
+            return measured;
+        });
     return ok ? 0 : 1;
 }
