@@ -16,8 +16,8 @@
 #include "tests/support/built_programs.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
-#include "tests/support/scratch_folder.h"
 #include "tests/support/sample_data.h"
+#include "tests/support/scratch_folder.h"
 #include "tools/korpack/dat_unpacker.h"
 
 namespace {
@@ -165,8 +165,10 @@ TEST_F(KorpackCli, APipeIsReadForwardAndAStreamBehindItsFieldsNeedsAFile) {
         {"test /dev/stdin", junk, 1, "",
          "korpack: bad packed data in /dev/stdin at offset " + std::to_string(good.size() - 1) +
              ": an end code there leaves the 4 bytes after it unread\n"},
-        {"info /dev/stdin", good, 0, "locator word: 0\nstream offset: 12\nstream length: " +
-                                         std::to_string(good.size() - 12) + " bytes\n", ""},
+        {"info /dev/stdin", good, 0,
+         "locator word: 0\nstream offset: 12\nstream length: " + std::to_string(good.size() - 12) +
+             " bytes\n",
+         ""},
         {"unpack /dev/stdin hi.bin", behind, 1, "", needs_file},
         {"test /dev/stdin", behind, 1, "", needs_file},
         {"info /dev/stdin", behind, 1, "", needs_file},

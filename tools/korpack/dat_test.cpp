@@ -13,11 +13,13 @@ DatTest test_dat(std::istream& dat) {
     DatStreamInput input(dat);
     if (locate_dat_stream(input, r)) {
         std::vector<std::uint8_t> window(UNPACK_WINDOW_SIZE);
-        unpack_located(input, window, [&](std::span<const std::uint8_t>) { return std::span(window); }, r);
+        unpack_located(
+            input, window, [&](std::span<const std::uint8_t>) { return std::span(window); }, r);
     }
     // Read on to the end of the file, as what lies behind an end code is
     // known only there: a pipe gives it up only so.
-    const std::optional<std::uint64_t> size = r.outcome == UnpackOutcome::READ_FAILED ? 0 : input.size_to_end();
+    const std::optional<std::uint64_t> size =
+        r.outcome == UnpackOutcome::READ_FAILED ? 0 : input.size_to_end();
     if (!size) {
         r.outcome = UnpackOutcome::READ_FAILED;
         r.read_error = input.read_error();
@@ -30,8 +32,8 @@ DatTest test_dat(std::istream& dat) {
         case UnpackOutcome::DONE:
             if (last_taken + 1 < test.file_size) {
                 test.damage_offset = last_taken;
-                test.problem = "an end code there leaves the " + std::to_string(test.file_size - last_taken - 1) +
-                               " bytes after it unread";
+                test.problem = "an end code there leaves the " +
+                               std::to_string(test.file_size - last_taken - 1) + " bytes after it unread";
             } else {
                 test.whole = true;
                 test.problem.clear();

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/exit_status.h"
 #include "tools/korpack/dat_info.h"
 #include "tools/korpack/dat_test.h"
 #include "tools/korpack/dat_unpacker.h"
 #include "tools/korpack/expanded_length.h"
 #include "tools/korpack/korval_dat.h"
 #include "tools/korpack/stream_packer.h"
-#include "tools/exit_status.h"
 #include "tools/output/output_file.h"
 #include "tools/output/window_writer.h"
 #include "tools/progress/progress_meter.h"
@@ -132,10 +132,11 @@ int pack(const std::string& input_path, const std::string& dat_path) {
     return EXIT_DONE;
 }
 
-// A pipe's stream lies behind what it gave only where the file puts it
-// there; the message says so rather than calling the data bad.
+// A read that failed, and a stream that a pipe cannot go back to, are the
+// input's trouble and "cannot read" it; anything else is bad data.
 int unpack_failure(const std::string& dat_path, const korpack::UnpackReport& report) {
-    if (report.outcome == korpack::UnpackOutcome::READ_FAILED) return cannot("read", dat_path, report.read_error);
+    if (report.outcome == korpack::UnpackOutcome::READ_FAILED)
+        return cannot("read", dat_path, report.read_error);
     if (report.outcome == korpack::UnpackOutcome::NEEDS_SEEK)
         return fail("cannot read " + dat_path + ": " + korpack::describe(report.outcome));
     return fail("bad packed data in " + dat_path + ": " + korpack::describe(report.outcome));
@@ -155,7 +156,8 @@ int unpack(const std::string& dat_path, const std::string& output_path) {
     // next; a failed write is kept and reported by commit.
     kt_output::WindowWriter writer(output, korpack::UNPACK_WINDOW_SIZE);
     const korpack::UnpackReport report = korpack::unpack_dat(
-        dat, writer.first_window(), [&](std::span<const std::uint8_t> bytes) { return writer.hand_over(bytes); },
+        dat, writer.first_window(),
+        [&](std::span<const std::uint8_t> bytes) { return writer.hand_over(bytes); },
         [&](std::uint64_t read) { meter.update(read); });
     writer.finish();
     meter.finish();
@@ -168,8 +170,8 @@ int info(const std::string& dat_path) {
     std::ifstream dat;
     if (const int status = open_input(dat_path, dat)) return status;
     const korpack::UnpackReport r = korpack::measure_dat(dat);
-    if (r.outcome == korpack::UnpackOutcome::READ_FAILED || r.outcome == korpack::UnpackOutcome::SHORT_HEADER ||
-        r.outcome == korpack::UnpackOutcome::NEEDS_SEEK)
+    if (r.outcome == korpack::UnpackOutcome::READ_FAILED ||
+        r.outcome == korpack::UnpackOutcome::SHORT_HEADER || r.outcome == korpack::UnpackOutcome::NEEDS_SEEK)
         return unpack_failure(dat_path, r);
     const bool beyond = r.output_bytes == korpack::ExpandedLength::MOST_OUTPUT;
     std::cout << "locator word: " << r.locator << "\n"
