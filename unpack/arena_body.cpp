@@ -8,11 +8,14 @@ namespace unpack {
 
 namespace {
 
-// Inside a literal run: each expansion that fits in what is left of it,
-// and in the window, goes straight there, in a loop of its own.
-[[gnu::always_inline]] inline std::size_t copy_literals(const ArenaExpansions& arena, const BufferReader& in,
-                                                        std::size_t i, std::size_t size, std::uint16_t& left,
-                                                        WindowCursor& to) {
+// A literal run shorter than this goes an expansion at a time through the
+// cursor: the arena's own loop costs more to set up than it saves there.
+constexpr std::uint16_t LONG_RUN = 64;
+
+// Inside a short literal run: each expansion that fits in what is left of
+// it, and in the window, goes straight there.
+std::size_t copy_short_literals(const ArenaExpansions& arena, const BufferReader& in, std::size_t i,
+                                std::size_t size, std::uint16_t& left, WindowCursor& to) {
     while (i < size) {
         const std::uint8_t x = in[i];
         const std::size_t length = arena.body_length(x);
@@ -26,8 +29,8 @@ namespace {
 
 }  // namespace
 
-std::size_t decode_body_arena(ArenaExpansions& arena, const PairTable& table, ConstBuffer raw, RunLayer& run,
-                              OutputWindow& out, RunSignal& signal) {
+std::size_t decode_body_arena(ArenaExpansions& arena, ConstBuffer raw, RunLayer& run, OutputWindow& out,
+                              RunSignal& signal) {
     const BufferReader in(raw);
     const std::size_t size = raw.size();
     WindowCursor to(out);
@@ -35,8 +38,12 @@ std::size_t decode_body_arena(ArenaExpansions& arena, const PairTable& table, Co
     std::uint16_t left = run.literal_left();
     std::size_t i = 0;
     while (i < size) {
+        if (left >= LONG_RUN) {
+            i = arena.copy_literals(raw, i, left, out, to);
+            if (i == size) break;
+        }
         if (left != 0) {
-            i = copy_literals(arena, in, i, size, left, to);
+            i = copy_short_literals(arena, in, i, size, left, to);
             if (i == size) break;
         }
         const std::uint8_t x = in[i];
@@ -50,9 +57,6 @@ std::size_t decode_body_arena(ArenaExpansions& arena, const PairTable& table, Co
             bytes = arena.own(in[i + 1]);
             length = 1;
             i += 2;
-        } else if (arena.unseen(x)) {
-            arena.lay_out(table, x);
-            continue;
         } else {
             break;
         }

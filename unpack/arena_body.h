@@ -1,7 +1,8 @@
 // The DOS build's fast path over a block's body: each raw byte's
-// expansion, laid out in the arena on first use, goes to the run layer
-// whole, and inside a literal run straight to the output window in one
-// move. Runs reach the window through a WindowCursor, a run at a time.
+// expansion, laid out in the arena when the body begins, goes to the run
+// layer whole; inside a literal run the arena's own loop takes the bytes
+// (ArenaExpansions::copy_literals). Runs reach the window through a
+// WindowCursor, a run at a time.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,6 @@
 #include "unpack/arena_expansions.h"
 #include "unpack/buffer_span.h"
 #include "unpack/output_window.h"
-#include "unpack/pair_table.h"
 #include "unpack/run_layer.h"
 
 namespace unpack {
@@ -20,7 +20,7 @@ namespace unpack {
 // a byte comes that the arena does not hold (an expansion not held, or an
 // escape as the last raw byte), which is left to the plain walk. Returns
 // the raw bytes taken.
-std::size_t decode_body_arena(ArenaExpansions& arena, const PairTable& table, ConstBuffer raw, RunLayer& run,
-                              OutputWindow& out, RunSignal& signal);
+std::size_t decode_body_arena(ArenaExpansions& arena, ConstBuffer raw, RunLayer& run, OutputWindow& out,
+                              RunSignal& signal);
 
 }  // namespace unpack

@@ -19,10 +19,15 @@ void ArenaExpansions::begin_block(const PairTable& table, std::uint8_t escape) {
         depth_[c] = 0;
         quiet_[c] = quiet_byte(code);
         mark_[c] = pair ? Mark::UNSEEN : Mark::HELD;
+        literal_step_[c] = pair ? 0 : 1;
     }
     body_length_[escape] = 0;
+    literal_step_[escape] = 0;
     escape_ = escape;
     used_ = 256;
+    for (unsigned c = 0; c < 256; ++c) {
+        if (mark_[c] == Mark::UNSEEN) lay_out(table, static_cast<std::uint8_t>(c));
+    }
 }
 
 // Depth first with a path of its own: a code is finished once the pairs
@@ -75,12 +80,14 @@ void ArenaExpansions::finish(const PairTable& table, std::uint8_t code) {
     }
     const std::size_t total = count[0] + count[1];
     if (total > MAX_LENGTH || total > arena_.size() - used_ || quiet > 255) return;
-    for (int h = 0; h < 2; ++h) {
-        __builtin_memcpy(arena_.data() + used_ + (h == 0 ? 0 : count[0]), arena_.data() + from[h], count[h]);
-    }
+    copy_in_arena(used_, from[0], count[0]);
+    copy_in_arena(used_ + count[0], from[1], count[1]);
     offset_[code] = static_cast<std::uint16_t>(used_);
     length_[code] = static_cast<std::uint16_t>(total);
-    if (code != escape_) body_length_[code] = static_cast<std::uint16_t>(total);
+    if (code != escape_) {
+        body_length_[code] = static_cast<std::uint16_t>(total);
+        literal_step_[code] = total <= 255 ? static_cast<std::uint8_t>(total) : 0;
+    }
     depth_[code] = static_cast<std::uint8_t>(depth + 1);
     quiet_[code] = static_cast<std::uint8_t>(quiet);
     mark_[code] = Mark::HELD;

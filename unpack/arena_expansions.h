@@ -1,9 +1,9 @@
-// The DOS build's fast path: the expansions of the codes a block's body
-// uses, laid out one after the other in an arena of fixed size the first
-// time the body meets each code, so that a body byte costs one lookup and
-// one whole copy. An expansion too long for the arena's rest, one whose
-// chain loops, or one with more bytes that may be commands outputting
-// nothing than the walk allows, is not held and is left to the walk.
+// The DOS build's fast path: the expansions of a block's codes, laid out
+// one after the other in an arena of fixed size when its body begins, so
+// that a body byte costs one lookup and one whole copy. An expansion too
+// long for the arena's rest, one whose chain loops, or one with more bytes
+// that may be commands outputting nothing than the walk allows, is not
+// held and is left to the walk.
 #pragma once
 
 #include <array>
@@ -11,8 +11,10 @@
 #include <cstdint>
 
 #include "unpack/buffer_span.h"
+#include "unpack/output_window.h"
 #include "unpack/pair_layer.h"
 #include "unpack/pair_table.h"
+#include "unpack/window_cursor.h"
 
 namespace unpack {
 
@@ -22,17 +24,14 @@ class ArenaExpansions {
     static constexpr std::size_t ARENA_SIZE = 16384;
     static constexpr std::size_t MAX_LENGTH = 2048;
 
-    // Forgets the last block's expansions; the codes that are pairs in
-    // `table` are laid out as the body meets them.
+    // Forgets the last block's expansions and lays out those of the codes
+    // that are pairs in `table`.
     void begin_block(const PairTable& table, std::uint8_t escape);
 
-    // What a body byte stands for, once laid out: 0 for the escape byte,
-    // for a code not laid out yet (unseen()) and for one not held.
+    // What a body byte stands for: 0 for the escape byte and for a code
+    // not held.
     [[nodiscard]] std::uint16_t body_length(std::uint8_t code) const { return body_length_[code]; }
-    [[nodiscard]] bool unseen(std::uint8_t code) const { return mark_[code] == Mark::UNSEEN; }
     [[nodiscard]] std::uint8_t escape() const { return escape_; }
-    // Lays out the code's expansion, and first those of the pairs it names.
-    void lay_out(const PairTable& table, std::uint8_t code);
 
     [[nodiscard]] const std::uint8_t* bytes(std::uint8_t code) const { return arena_.data() + offset_[code]; }
     // A byte standing for itself.
@@ -45,11 +44,38 @@ class ArenaExpansions {
     // output nothing must not be enough to pass theirs.
     [[nodiscard]] ConstBuffer held(std::uint8_t code, std::uint16_t chain, std::uint32_t idle) const;
 
+    // Inside a literal run of `left` bytes more: the body bytes from `at`
+    // on that stand for themselves go from `raw` to the window a stretch at
+    // a time, and each code laid out here goes whole from the arena, while
+    // they fit in the run and leave the window room for one expansion. It
+    // stops at anything else (an escape, a code not laid out yet or not
+    // held, one longer than the run's rest), which it leaves to the plain
+    // walk, and returns where. `to` is committed before and goes on behind
+    // it. The DOS build's loop is a 386 one of its own
+    // (arena_literals_far.cpp); the host test build's says the same in C++
+    // (arena_literals_near.cpp).
+    std::size_t copy_literals(ConstBuffer raw, std::size_t at, std::uint16_t& left, OutputWindow& out,
+                              WindowCursor& to);
+
   private:
     enum class Mark : std::uint8_t { UNSEEN, ACTIVE, HELD, NOT_HELD };
 
+    // Lays out the code's expansion, and first those of the pairs it names.
+    void lay_out(const PairTable& table, std::uint8_t code);
     void finish(const PairTable& table, std::uint8_t code);
+    // Moves `count` arena bytes from one offset to another, further on:
+    // one string move in the DOS build, beside copy_literals.
+    void copy_in_arena(std::size_t to, std::size_t from, std::size_t count);
 
+    // How far a body byte takes copy_literals, in output: 1 for a byte
+    // that stands for itself, a held code's length up to 255, else 0.
+    // First, as the table the DOS loop's XLAT reads.
+    std::array<std::uint8_t, 256> literal_step_{};
+    // For the DOS loop, which reaches them from the table above: where the
+    // raw bytes end, and the last place in the window's segment at which
+    // a stretch may begin.
+    std::uint16_t far_raw_end_ = 0;
+    std::uint16_t far_room_limit_ = 0;
     // Bytes 0 to 255 stand for themselves at their own offsets; the
     // block's expansions follow.
     std::array<std::uint8_t, 256 + ARENA_SIZE> arena_{};

@@ -64,54 +64,56 @@ struct Room {
     std::uint8_t* end = nullptr;
 };
 
-// Most heads are at most 8 bytes long: one move of 8 for those.
-[[gnu::always_inline]] inline void copy_head(std::uint8_t* to, const std::uint8_t* head,
-                                             std::uint32_t length) {
-    if (length <= 8) [[likely]] {
-        __builtin_memcpy(to, head, 8);
-    } else {
-        __builtin_memcpy(to, head, HEAD);
-    }
-}
-
 // Inside a literal run: expansions that fit in it, and escaped bytes, go
-// straight to the window while room for a whole slot is left. Returns
-// where it stopped. A loop of its own, so that it has the registers to
-// itself.
+// straight to the window. Returns where it stopped. A loop of its own, so
+// that it has the registers to itself.
 [[gnu::noinline]] std::size_t copy_literals(const FlatExpansions& flat, std::uint8_t escape,
                                             const std::uint8_t* p, std::size_t i, std::size_t count,
                                             RunRegisters& run, Room& room) {
     std::uint32_t left = run.n;
     std::uint8_t* to = room.to;
     std::uint8_t* const end = room.end;
-    while (left != 0) {
-        // Each byte puts out at most a slot: this many need no look at the room.
-        const std::size_t room_left = static_cast<std::size_t>(end - to);
-        if (room_left < SLOT) break;
-        const std::size_t stop = i + room_left / SLOT < count ? i + room_left / SLOT : count;
-        // Most expansions are a head long: one test and one move each, two
-        // in a round.
-        while (i + 1 < stop) {
-            const std::uint8_t x = p[i];
-            const std::uint8_t y = p[i + 1];
-            const std::uint32_t a = flat.head_length(x);
-            const std::uint32_t b = flat.head_length(y);
-            // 0 (longer, not held, the escape), or past the run.
-            if (a - 1 >= left) [[unlikely]]
-                break;
-            copy_head(to, flat.head(x), a);
-            to += a;
-            left -= a;
-            ++i;
-            if (b - 1 >= left) [[unlikely]]
-                break;
-            copy_head(to, flat.head(y), b);
-            to += b;
-            left -= b;
-            ++i;
+    while (left != 0 && i < count) {
+        // Each byte of a head puts out at most HEAD bytes: this many bytes
+        // need no look at what is left of the run or of the room, only at
+        // whether their expansion is a head. One test and one move each.
+        std::size_t blind = count - i;
+        if (blind > left / HEAD) blind = left / HEAD;
+        if (blind > static_cast<std::size_t>(end - to) / HEAD)
+            blind = static_cast<std::size_t>(end - to) / HEAD;
+        if (blind != 0) {
+            const std::size_t stop = i + blind;
+            std::uint8_t* const from = to;
+            for (; i < stop; ++i) {
+                const std::uint8_t x = p[i];
+                const std::uint32_t length = flat.head_length(x);
+                // 0: longer, not held, or the escape.
+                if (length == 0) [[unlikely]]
+                    break;
+                __builtin_memcpy(to, flat.head(x), HEAD);
+                to += length;
+            }
+            left -= static_cast<std::uint32_t>(to - from);
+            if (i == stop) continue;
         }
-        if (i == count || left == 0) break;
-        if (i == stop) continue;
+        // The run's last bytes, each with a look at what is left of it,
+        // while the room holds a slot for each.
+        if (static_cast<std::size_t>(end - to) < SLOT) break;
+        {
+            std::size_t stop = i + static_cast<std::size_t>(end - to) / SLOT;
+            if (stop > count) stop = count;
+            for (; i < stop; ++i) {
+                const std::uint8_t x = p[i];
+                const std::uint32_t length = flat.head_length(x);
+                if (length - 1 >= left) break;
+                __builtin_memcpy(to, flat.head(x), HEAD);
+                to += length;
+                left -= length;
+            }
+            if (left == 0 || i == count) break;
+            if (i == stop) continue;
+        }
+        // One byte with a look: a longer expansion, an escape.
         const std::uint8_t x = p[i];
         const std::uint32_t length = flat.body_length(x);
         if (length - 1 < left) {

@@ -140,12 +140,13 @@ class FlatExpansions {
     void resolve(std::uint8_t code);
     void lay_out(std::uint8_t code, const std::uint8_t* const from[2], const std::size_t count[2]);
 
-    // The first HEAD bytes of every expansion, all of a short one, close
-    // together; longer ones whole in a slot of their own. Each twice its
+    // The first HEAD bytes of every expansion, all of a short one, side by
+    // side in 4 KiB: a body byte's head is one aligned move. A head may be
+    // read a whole SLOT long, into the next: the last one has room behind
+    // it. Longer expansions whole in a slot of their own, each twice its
     // longest apart, so that it is laid out with two moves of that size
-    // and no bounds to mind. A head may be read a whole SLOT long: the
-    // last one has room behind it.
-    alignas(64) std::array<std::array<std::uint8_t, 2 * HEAD>, 256 + 2> heads_{};
+    // and no bounds to mind.
+    alignas(64) std::array<std::array<std::uint8_t, HEAD>, 256 + SLOT / HEAD> heads_{};
     alignas(64) std::array<std::array<std::uint8_t, 2 * SLOT>, 256> longs_{};
     alignas(64) std::array<std::array<std::uint8_t, SLOT>, 256> outputs_{};
     std::array<std::uint8_t, 256> length_{};

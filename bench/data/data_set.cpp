@@ -1,9 +1,13 @@
 #include "bench/data/data_set.h"
 
+#include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "bench/data/bench_data.h"
 #include "bench/data/real_data.h"
+#include "bench/data/wad_lumps.h"
 
 namespace bench_data {
 
@@ -11,6 +15,8 @@ std::string_view set_name(Set set) {
     switch (set) {
         case Set::TEXT:
             return "text";
+        case Set::GAME:
+            return "game";
         case Set::BINARY:
             return "binary";
         case Set::GENERATED_TEXT:
@@ -43,19 +49,60 @@ bool parse_sets(std::string_view text, std::vector<Set>& sets) {
     return !sets.empty();
 }
 
+namespace {
+
+std::string with_commas(std::uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+bool write_bytes(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// The sprites and sounds, repeated where they run short.
+bool write_game(std::uint64_t size, const std::filesystem::path& path, SetFile& file) {
+    WadLumps lumps = sprites_and_sounds("/usr/share/games", size);
+    const std::size_t once = lumps.bytes.size();
+    if (once == 0) return false;
+    while (lumps.bytes.size() < size) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(once, size - lumps.bytes.size()));
+        lumps.bytes.insert(lumps.bytes.end(), lumps.bytes.begin(),
+                           lumps.bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    file.description = "real game data that packs poorly: " + with_commas(lumps.sprites) + " sprites and " +
+                       with_commas(lumps.sounds) + " sound samples of " + with_commas(lumps.files) +
+                       " WAD files";
+    if (once < size)
+        file.description += "; " + with_commas(once) + " bytes in all, repeated to fill " + with_commas(size);
+    file.written = write_bytes(lumps.bytes, path);
+    return true;
+}
+
+}  // namespace
+
 SetFile write_set(Set set, std::uint64_t size, const std::filesystem::path& path) {
     SetFile file;
+    if (set == Set::GAME) {
+        if (write_game(size, path, file)) return file;
+        file.description =
+            "no WAD files found on this machine (Debian's freedoom adds two): generated game data instead";
+        file.written = write_file(Kind::GAME, size, path);
+        return file;
+    }
     const bool text = set == Set::TEXT || set == Set::GENERATED_TEXT;
     const Kind generated = text ? Kind::TEXT : Kind::GAME;
     if (set == Set::TEXT || set == Set::BINARY) {
         const Gathered real = gather(text ? RealKind::TEXT : RealKind::BINARY, size);
         if (!real.bytes.empty()) {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(real.bytes.data()),
-                      static_cast<std::streamsize>(real.bytes.size()));
-            out.close();
-            file.written = static_cast<bool>(out);
-            file.description = std::string(text ? "real English text: " : "real binary data: ") + real.description;
+            file.written = write_bytes(real.bytes, path);
+            file.description =
+                std::string(text ? "real English text: " : "real binary data: ") + real.description;
             return file;
         }
         file.description = std::string("no real ") + (text ? "text" : "binary data") +

@@ -1,6 +1,7 @@
-// The data sets every whole-program benchmark runs on: real English text
-// and real binary data from the machine's files (real_data.h), then the
-// generated text and game data (bench_data.h) as a third column.
+// The data sets every whole-program benchmark runs on: real English text,
+// real game data that packs poorly (the sprites and sounds of installed
+// WAD files, wad_lumps.h) and real binary data from the machine's files
+// (real_data.h), then the generated text and game data (bench_data.h).
 #pragma once
 
 #include <cstdint>
@@ -11,11 +12,11 @@
 
 namespace bench_data {
 
-enum class Set { TEXT, BINARY, GENERATED_TEXT, GENERATED_GAME };
+enum class Set { TEXT, GAME, BINARY, GENERATED_TEXT, GENERATED_GAME };
 
-inline constexpr Set SETS[] = {Set::TEXT, Set::BINARY, Set::GENERATED_TEXT, Set::GENERATED_GAME};
+inline constexpr Set SETS[] = {Set::TEXT, Set::GAME, Set::BINARY, Set::GENERATED_TEXT, Set::GENERATED_GAME};
 
-// "text", "binary", "gen-text", "gen-game".
+// "text", "game", "binary", "gen-text", "gen-game".
 [[nodiscard]] std::string_view set_name(Set set);
 
 // A comma-separated list of set names, or "all"; false for an unknown name.

@@ -1,5 +1,5 @@
 // Writes a benchmark data set to a file and says what it holds.
-//   make_bench_data text|binary|gen-text|gen-game BYTES FILE
+//   make_bench_data text|game|binary|gen-text|gen-game BYTES FILE
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::cerr << "usage: make_bench_data text|binary|gen-text|gen-game BYTES FILE\n";
+        std::cerr << "usage: make_bench_data text|game|binary|gen-text|gen-game BYTES FILE\n";
         return 2;
     }
     const std::string name = argv[1];
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     if (bench_data::parse_sets(name, sets) && sets.size() == 1) {
         file = bench_data::write_set(sets[0], size, argv[3]);
     } else {
-        std::cerr << "usage: make_bench_data text|binary|gen-text|gen-game BYTES FILE\n";
+        std::cerr << "usage: make_bench_data text|game|binary|gen-text|gen-game BYTES FILE\n";
         return 2;
     }
     if (!file.written) {

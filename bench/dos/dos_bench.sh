@@ -11,22 +11,24 @@
 #     --install EXE    the INSTALL.EXE to measure (BUILD_DIR/install/INSTALL.EXE)
 #     --diskcheck EXE  the DISKCHEK.EXE to measure (BUILD_DIR/diskcheck/DISKCHEK.EXE);
 #                      "none" leaves the checker out
-#     --sets LIST      of demo, text, binary, stored (all four)
+#     --sets LIST      of demo, text, game, binary, stored (all five)
 #     --runs N         runs of each, the shortest counts (1)
 #     --keep DIR       build the data and run in DIR, and keep it
 #
 # The data, each cut to the size of the demo's KORVAL.LFF (2,879,872
 # bytes) so that the figures compare: the demo set as mkdisks made it;
 # text: this machine's licence texts and manual pages, decompressed;
-# binary: uncompressed game data, fonts and shared libraries installed
-# here, a third each (what a source lacks comes from the libraries);
-# stored: the text again, in stored blocks (no pairs). Text, binary and
-# the baseline are packed with the build's korpack.
+# game: game data that packs poorly, the sprites and sound samples of the
+# WAD files installed here (the benchmarks' "game" set); binary:
+# uncompressed game data, fonts and shared libraries installed here, a
+# third each (what a source lacks comes from the libraries); stored: the
+# text again, in stored blocks (no pairs). Text, game, binary and the
+# baseline are packed with the build's korpack.
 set -euo pipefail
 
 usage() { sed -n '10,16p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
-install=; diskcheck=; sets="demo text binary stored"; runs=1; keep=
+install=; diskcheck=; sets="demo text game binary stored"; runs=1; keep=
 while [ $# -gt 0 ]; do
   case "$1" in
     --install) install=$2; shift 2;;
@@ -47,8 +49,9 @@ install=$(realpath "${install:-$build/install/INSTALL.EXE}")
 [ "$diskcheck" = none ] || diskcheck=$(realpath "${diskcheck:-$build/diskcheck/DISKCHEK.EXE}")
 korpack=$build/tools/korpack/korpack
 make_dat=$build/bench/dos/make_bench_dat
+make_data=$build/bench/data/make_bench_data
 demo=$build/demo
-for f in "$install" "$korpack" "$make_dat" "$demo/KORVAL.LFF" "$demo/disk1/KORVAL.1"; do
+for f in "$install" "$korpack" "$make_dat" "$make_data" "$demo/KORVAL.LFF" "$demo/disk1/KORVAL.1"; do
   [ -e "$f" ] || { echo "dos_bench: $f is missing (build the project first)" >&2; exit 1; }
 done
 command -v dosbox >/dev/null || { echo "dos_bench: dosbox is not installed" >&2; exit 1; }
@@ -87,8 +90,9 @@ prepare_data() {
   cat "$demo/disk1/KORVAL.1" "$demo/disk2/KORVAL.2" > "$work/data/demo.dat"
   text_data > "$work/data/text.bin"
   binary_data > "$work/data/binary.bin"
+  "$make_data" game "$SIZE" "$work/data/game.bin" >/dev/null
   cp "$work/data/text.bin" "$work/data/stored.bin"
-  for s in text binary; do "$korpack" pack "$work/data/$s.bin" "$work/data/$s.dat" 2>/dev/null; done
+  for s in text game binary; do "$korpack" pack "$work/data/$s.bin" "$work/data/$s.dat" 2>/dev/null; done
   "$make_dat" stored "$work/data/stored.bin" "$work/data/stored.dat"
   for s in $sets; do
     "$make_dat" empty "$(stat -c %s "$work/data/$s.dat")" "$work/data/$s.empty.dat"

@@ -1,6 +1,7 @@
 #include "bench/peer/peer_run.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +27,12 @@ Run run(const Command& command) {
         if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
             ::chdir(command.dir.c_str()) != 0) {
             ::_exit(120);
+        }
+        if (command.cpu >= 0) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(command.cpu, &one);
+            if (::sched_setaffinity(0, sizeof one, &one) != 0) ::_exit(122);
         }
         std::vector<std::string> argv_text = command.argv;
         std::vector<char*> argv;
@@ -66,7 +73,8 @@ std::string find_program(const std::string& name) {
     return "";
 }
 
-std::optional<std::vector<std::string>> find_peers(const std::string& bench, const std::vector<std::string>& names) {
+std::optional<std::vector<std::string>> find_peers(const std::string& bench,
+                                                   const std::vector<std::string>& names) {
     std::vector<std::string> paths;
     std::string missing;
     for (const std::string& name : names) {
@@ -133,7 +141,8 @@ Comparison measure(const std::string& what, const Command& ours, const Command& 
     std::printf("  ours  %8.3f s median (min %.3f), %7.0f MB/s, CPU %.3f s, %s\n", o.median, o.min,
                 bytes_per_run / o.median / 1e6, result.our_cpu.median, peak_text(our_rss, bench_rss).c_str());
     std::printf("  peer  %8.3f s median (min %.3f), %7.0f MB/s, CPU %.3f s, %s\n", p.median, p.min,
-                bytes_per_run / p.median / 1e6, result.peer_cpu.median, peak_text(peer_rss, bench_rss).c_str());
+                bytes_per_run / p.median / 1e6, result.peer_cpu.median,
+                peak_text(peer_rss, bench_rss).c_str());
     std::printf("  speed ratio (peer time / our time): min %.2f, median %.2f, max %.2f\n", r.min, r.median,
                 r.max);
     std::fflush(stdout);

@@ -18,6 +18,8 @@ struct Command {
     std::string output = "/dev/null";  // standard output
     std::string input = "/dev/null";   // standard input
     int timeout_seconds = 600;
+    // The one processor it runs on, as `taskset -c` sets it; -1: any.
+    int cpu = -1;
     // Run before each start, outside the time taken: clears what the last
     // run left, so that every run writes new files.
     std::function<void()> before = nullptr;
@@ -40,7 +42,8 @@ std::string find_program(const std::string& name);
 
 // Each peer's path, in order; nothing, after "BENCH: needs NAME on the
 // path" naming those missing, when one is not found.
-std::optional<std::vector<std::string>> find_peers(const std::string& bench, const std::vector<std::string>& names);
+std::optional<std::vector<std::string>> find_peers(const std::string& bench,
+                                                   const std::vector<std::string>& names);
 
 struct Figures {
     double min = 0;
@@ -67,7 +70,7 @@ struct Comparison {
     bool ok = false;  // every run succeeded
     Figures ours;     // seconds
     Figures peer;
-    Figures ratio;  // peer time / our time, pair by pair
+    Figures ratio;    // peer time / our time, pair by pair
     Figures our_cpu;  // CPU seconds
     Figures peer_cpu;
 };

@@ -58,8 +58,12 @@ bool measure_rows(RatioTable& table, const std::string& column, const std::strin
                   std::span<const Pairing> pairings, int rounds, double bytes_per_run) {
     bool ok = true;
     for (const Pairing& p : pairings) {
-        const Comparison c = measure(p.row + ", " + column + ", " + size_text, p.ours, p.peer, rounds, bytes_per_run);
-        table.set(p.row, column, ratio_text(c.ok, c.ratio.median));
+        const Comparison c =
+            measure(p.row + ", " + column + ", " + size_text, p.ours, p.peer, rounds, bytes_per_run);
+        std::string cell = ratio_text(c.ok, c.ratio.median);
+        if (c.ok && c.our_cpu.median > 0)
+            cell += " (CPU " + ratio_text(true, c.peer_cpu.median / c.our_cpu.median) + ")";
+        table.set(p.row, column, cell);
         ok = ok && c.ok;
     }
     return ok;

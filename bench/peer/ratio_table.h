@@ -34,7 +34,8 @@ struct Pairing {
 };
 
 // Measures each pairing (named row, column, size_text) and puts its median
-// ratio in the table under column; false when a run failed.
+// ratio of wall times in the table under column, the ratio of the median
+// CPU times beside it; false when a run failed.
 bool measure_rows(RatioTable& table, const std::string& column, const std::string& size_text,
                   std::span<const Pairing> pairings, int rounds, double bytes_per_run);
 

@@ -1,9 +1,8 @@
 // Writes a KORVAL.DAT whose stream unpacks to a given number of bytes
 // (1 GiB unless told otherwise) from repeat runs, for measuring that the
 // decoder's memory does not grow with its output. Its blocks each define
-// 100 pairs, so that korpack's second decoder finds where they begin and
-// unpacks ahead, and repeat short runs, so that its buffer takes what a
-// piece of input yields: both decoders are measured.
+// 100 pairs, so that every block's table is set up, and each repeat run
+// is short, so that every piece of input yields some output.
 //   make_long_stream FILE [BYTES]
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,6 @@
 #!/bin/sh
-# Peak memory of korpack unpack, both its decoders, on a stream that
-# yields 1 GiB, to /dev/null and to a new file (which adds the window
-# being written).
+# Peak memory of korpack unpack on a stream that yields 1 GiB, to
+# /dev/null and to a new file (which adds the window being written).
 #   bench/unpack/peak_memory.sh BUILD_DIR
 set -eu
 build=${1:-build}

@@ -16,8 +16,8 @@
 #include "tests/support/built_programs.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
-#include "tests/support/scratch_folder.h"
 #include "tests/support/sample_data.h"
+#include "tests/support/scratch_folder.h"
 #include "tools/korpack/dat_unpacker.h"
 
 namespace {
@@ -62,13 +62,11 @@ class KorpackCli : public ::testing::Test {
     }
 };
 
-// Long enough for the second decoder, which korpack starts where it has a
-// second processor, reading the file again through the one it has open.
+// Many windows, each written while the next is filled.
 TEST_F(KorpackCli, ALongStreamUnpacksWhole) {
     const Bytes data = sample_data::text(3 << 20);
     put("game.bin", data);
     ASSERT_EQ(korpack("pack game.bin KORVAL.DAT"), 0);
-    ASSERT_GE(fs::file_size(dir / "KORVAL.DAT"), korpack::AHEAD_PAYS);
     ASSERT_EQ(korpack("unpack KORVAL.DAT back.bin"), 0) << last.err;
     EXPECT_TRUE(get("back.bin") == data);
 }
@@ -134,6 +132,72 @@ TEST_F(KorpackCli, AnOutputThatIsTheInputIsRefused) {
             EXPECT_EQ(get("SAME.DAT"), dat) << command << " " << output;
         }
     }
+}
+
+// From a pipe the installer's seeks are reads forward, which reach every
+// stream korpack packs; a stream that lies before its offset field (here
+// at 0, the locator word its first bytes) would need the pipe to go back.
+TEST_F(KorpackCli, APipeIsReadForwardAndAStreamBehindItsFieldsNeedsAFile) {
+    const Bytes data = sample_data::text(100000);
+    put("game.bin", data);
+    ASSERT_EQ(korpack("pack game.bin KORVAL.DAT"), 0);
+    const Bytes good = get("KORVAL.DAT");
+    Bytes junk = good;
+    junk.insert(junk.end(), {'j', 'u', 'n', 'k'});
+    const Bytes behind = {0, 0, 2, 'h', 'i', 0, 0, 0, 0, 0, 0, 0};
+    put("BEHIND.DAT", behind);
+    ASSERT_EQ(korpack("unpack BEHIND.DAT hi.bin"), 0) << last.err;
+    EXPECT_EQ(text("hi.bin"), "hi");
+    const std::string needs_file =
+        "korpack: cannot read /dev/stdin: its packed stream begins before the end of its offset field, which "
+        "input that cannot seek (a pipe) cannot go back to: give it as a file\n";
+    struct Case {
+        std::string args;
+        Bytes input;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const std::string size = std::to_string(good.size());
+    const Case cases[] = {
+        {"unpack /dev/stdin back.bin", good, 0, "", ""},
+        {"test /dev/stdin", good, 0, "/dev/stdin: OK, unpacks to 100000 bytes\n", ""},
+        {"test /dev/stdin", junk, 1, "",
+         "korpack: bad packed data in /dev/stdin at offset " + std::to_string(good.size() - 1) +
+             ": an end code there leaves the 4 bytes after it unread\n"},
+        {"info /dev/stdin", good, 0,
+         "locator word: 0\nstream offset: 12\nstream length: " + std::to_string(good.size() - 12) +
+             " bytes\n",
+         ""},
+        {"unpack /dev/stdin hi.bin", behind, 1, "", needs_file},
+        {"test /dev/stdin", behind, 1, "", needs_file},
+        {"info /dev/stdin", behind, 1, "", needs_file},
+    };
+    for (const Case& c : cases) {
+        kt_test::ProcessRun run;
+        run.input.assign(c.input.begin(), c.input.end());
+        EXPECT_EQ(korpack(c.args, std::move(run)), c.status) << c.args;
+        EXPECT_TRUE(last.out.starts_with(c.out)) << c.args << ": " << last.out;
+        EXPECT_EQ(last.err, c.err) << c.args;
+    }
+    EXPECT_EQ(get("back.bin"), data);
+    EXPECT_EQ(text("hi.bin"), "hi");
+}
+
+// `--` ends the options, so that a name may begin with --; before it, an
+// option korpack does not know is a usage error.
+TEST_F(KorpackCli, DoubleDashEndsTheOptions) {
+    put("--odd.dat", korpack_dat_of("odd data"));
+    EXPECT_EQ(korpack("unpack -- --odd.dat --out"), 0) << last.err;
+    EXPECT_EQ(text("--out"), "odd data");
+    EXPECT_EQ(korpack("info -- --odd.dat"), 0) << last.err;
+    EXPECT_NE(last.out.find("\nunpacked: 8 bytes\n"), std::string::npos) << last.out;
+    EXPECT_EQ(korpack("unpack --odd.dat out"), 2);
+    EXPECT_TRUE(last.err.starts_with("korpack: unknown option --odd.dat\nusage: korpack pack")) << last.err;
+    EXPECT_FALSE(fs::exists(dir / "out"));
+    EXPECT_EQ(korpack("info KORVAL.DAT --version"), 0);
+    EXPECT_TRUE(last.out.starts_with("korpack (korval-kit) ")) << last.out;
+    EXPECT_EQ(korpack("-- --version"), 2);
 }
 
 TEST_F(KorpackCli, EachFailureIsOneLineAndStatus1) {

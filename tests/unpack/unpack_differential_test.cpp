@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/sample_data.h"
+#include "tests/unpack/literal_run_stream.h"
 #include "tools/korpack/stream_packer.h"
 #include "unpack/output_window.h"
 #include "unpack/pair_table.h"
@@ -431,6 +432,18 @@ TEST(UnpackDifferential, PackedStreamsWholeAndCutShort) {
     for (int n = 0; n < 12; ++n) {
         const Bytes cut(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(rng() % stream.size()));
         expect_same(cut, "packed, cut at " + std::to_string(cut.size()));
+    }
+}
+
+// Long literal runs of stretches of bytes that stand for themselves,
+// codes of up to 256 bytes and escaped bytes, and runs shorter and longer
+// than the one from which the DOS build loops on its own.
+TEST(UnpackDifferential, LiteralRunsOfStretchesCodesAndEscapes) {
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        for (const bool crossing : {false, true}) {
+            expect_same(testing::literal_run_stream(seed, 40, crossing),
+                        "literal runs " + std::to_string(seed) + (crossing ? ", crossing their ends" : ""));
+        }
     }
 }
 

@@ -31,7 +31,7 @@ UnpackReport measure_dat(std::istream& dat) {
         if (result != unpack::FeedResult::MORE) break;
     }
     report.end_code = length.state() == unpack::PairState::STOPPED;
-    report.stream_bytes = length.stream_bytes();
+    report.stream_bytes = stream_bytes_taken(input, report.stream_offset, length.stream_bytes());
     report.output_bytes = length.output_bytes();
     report.blocks = length.blocks();
     report.definitions = length.definitions();

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
-#include <memory>
 #include <span>
 
 namespace korpack {
@@ -17,6 +16,7 @@ enum class UnpackOutcome {
     SHORT_HEADER,  // the file is too short for the locator word or the stream offset
     CUT_SHORT,     // the file ends before the end code
     LOOPING,       // the table of a block loops, or expands to idle commands
+    NEEDS_SEEK,    // the stream lies behind what a pipe has already given
     READ_FAILED,   // reading the file failed (read_error says why)
 };
 
@@ -29,8 +29,7 @@ struct UnpackReport {
     std::uint32_t blocks = 0;
     std::uint32_t definitions = 0;
     bool end_code = false;
-    int read_error = 0;             // the errno of a READ_FAILED; 0 when none was known
-    std::uint64_t ahead_bytes = 0;  // of output_bytes, those a second decoder unpacked
+    int read_error = 0;  // the errno of a READ_FAILED; 0 when none was known
 };
 
 using WriteOutput = std::function<void(std::span<const std::uint8_t>)>;
@@ -50,18 +49,6 @@ UnpackReport unpack_dat(std::istream& dat, const WriteOutput& write, const ReadP
 using HandOver = std::function<std::span<std::uint8_t>(std::span<const std::uint8_t>)>;
 UnpackReport unpack_dat(std::istream& dat, std::span<std::uint8_t> window, const HandOver& hand_over,
                         const ReadProgress& progress = {});
-
-// The same, with a second decoder on a thread of its own that unpacks
-// ahead from a later block of KORVAL.DAT, which `open_again` opens once
-// more (nothing when it cannot). The output and the report are those of
-// the decode in turn, whatever the stream holds; only the time differs,
-// and ahead_bytes. It pays for a stream of AHEAD_PAYS bytes or more.
-inline constexpr std::uint64_t AHEAD_PAYS = std::uint64_t{1} << 20;
-using OpenAgain = std::function<std::unique_ptr<std::istream>()>;
-struct AheadLimits;
-UnpackReport unpack_dat_ahead(std::istream& dat, const OpenAgain& open_again, std::span<std::uint8_t> window,
-                              const HandOver& hand_over, const ReadProgress& progress,
-                              const AheadLimits& limits);
 
 const char* describe(UnpackOutcome outcome);
 

@@ -5,23 +5,19 @@
 //   korpack test KORVAL.DAT
 // Every failure is one line on standard error and status 1, and leaves
 // the output as it was: it is written beside and renamed into place.
-#include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <ext/stdio_filebuf.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "tools/korpack/ahead_decoder.h"
+#include "tools/exit_status.h"
 #include "tools/korpack/dat_info.h"
 #include "tools/korpack/dat_test.h"
 #include "tools/korpack/dat_unpacker.h"
@@ -34,8 +30,9 @@
 
 namespace {
 
-constexpr int EXIT_USAGE = 2;
-constexpr int EXIT_FAILED = 1;
+using tools::EXIT_DONE;
+using tools::EXIT_FAILED;
+using tools::EXIT_USAGE;
 
 #ifndef KT_VERSION
 #define KT_VERSION "unknown"
@@ -47,7 +44,8 @@ constexpr const char* USAGE =
     "       korpack info KORVAL.DAT\n"
     "       korpack test KORVAL.DAT\n";
 
-int usage() {
+int usage(const std::string& problem = {}) {
+    if (!problem.empty()) std::cerr << "korpack: " << problem << "\n";
     std::cerr << USAGE;
     return EXIT_USAGE;
 }
@@ -60,8 +58,9 @@ int help() {
                  "blocks, unpacked size, ratio). See korpack(1).\n"
                  "\n"
                  "  --help     show this text\n"
-                 "  --version  show the kit's version\n";
-    return 0;
+                 "  --version  show the kit's version\n"
+                 "  --         end the options: a name after it may begin with --\n";
+    return EXIT_DONE;
 }
 
 int fail(const std::string& message) {
@@ -130,75 +129,50 @@ int pack(const std::string& input_path, const std::string& dat_path) {
     // as it was.
     if (input.bad()) return cannot("read", input_path, read_error);
     if (const int error = output.commit()) return cannot("write", dat_path, error);
-    return 0;
+    return EXIT_DONE;
 }
 
-// KORVAL.DAT for unpacking, open once: the second decoder reads that same
-// file, opened again through /proc and never by its name, so that a file
-// renamed into its place meanwhile is not read. Returns 0 or the exit
-// status of the failure reported.
-int open_dat(const std::string& path, int& fd) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return cannot("open", path, errno);
-    if (S_ISDIR(st.st_mode)) return cannot("open", path, EISDIR);
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return cannot("open", path, errno);
-    return 0;
-}
-
-// A second decoder pays only with a second processor to run on and a
-// stream long enough, and reads the file again: a pipe or a device cannot
-// be read twice.
-korpack::OpenAgain second_reader(int fd) {
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) < 2) return {};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::uint64_t>(st.st_size) < korpack::AHEAD_PAYS)
-        return {};
-    return [fd]() -> std::unique_ptr<std::istream> {
-        auto again = std::make_unique<std::ifstream>("/proc/self/fd/" + std::to_string(fd), std::ios::binary);
-        if (!*again) return nullptr;
-        return again;
-    };
+// A read that failed, and a stream that a pipe cannot go back to, are the
+// input's trouble and "cannot read" it; anything else is bad data.
+int unpack_failure(const std::string& dat_path, const korpack::UnpackReport& report) {
+    if (report.outcome == korpack::UnpackOutcome::READ_FAILED)
+        return cannot("read", dat_path, report.read_error);
+    if (report.outcome == korpack::UnpackOutcome::NEEDS_SEEK)
+        return fail("cannot read " + dat_path + ": " + korpack::describe(report.outcome));
+    return fail("bad packed data in " + dat_path + ": " + korpack::describe(report.outcome));
 }
 
 // Damaged data gives no output: what the name held stays.
 int unpack(const std::string& dat_path, const std::string& output_path) {
-    int fd = -1;
-    if (const int status = open_dat(dat_path, fd)) return status;
-    __gnu_cxx::stdio_filebuf<char> dat_file(fd, std::ios::in | std::ios::binary);  // closes fd
-    std::istream dat(&dat_file);
+    std::ifstream dat;
+    if (const int status = open_input(dat_path, dat)) return status;
     if (same_file(dat_path, output_path)) return refuse_same(dat_path, output_path);
     kt_output::OutputFile output(output_path);
     if (const int error = output.create()) return cannot("create", output_path, error);
     std::error_code no_size;  // a pipe: no total, no indicator
     const std::uintmax_t dat_size = std::filesystem::file_size(dat_path, no_size);
     progress::Meter meter("korpack: unpacking", no_size ? 0 : dat_size);
-    // A failed write is kept and reported by commit.
+    // The window writer writes one window while the decoder fills the
+    // next; a failed write is kept and reported by commit.
     kt_output::WindowWriter writer(output, korpack::UNPACK_WINDOW_SIZE);
-    const korpack::UnpackReport report = korpack::unpack_dat_ahead(
-        dat, second_reader(fd), writer.first_window(),
+    const korpack::UnpackReport report = korpack::unpack_dat(
+        dat, writer.first_window(),
         [&](std::span<const std::uint8_t> bytes) { return writer.hand_over(bytes); },
-        [&](std::uint64_t read) { meter.update(read); }, korpack::AheadLimits{});
+        [&](std::uint64_t read) { meter.update(read); });
     writer.finish();
     meter.finish();
-    if (report.outcome == korpack::UnpackOutcome::READ_FAILED)
-        return cannot("read", dat_path, report.read_error);
-    if (report.outcome != korpack::UnpackOutcome::DONE)
-        return fail("bad packed data in " + dat_path + ": " + korpack::describe(report.outcome));
+    if (report.outcome != korpack::UnpackOutcome::DONE) return unpack_failure(dat_path, report);
     if (const int error = output.commit()) return cannot("write", output_path, error);
-    return 0;
+    return EXIT_DONE;
 }
 
 int info(const std::string& dat_path) {
     std::ifstream dat;
     if (const int status = open_input(dat_path, dat)) return status;
     const korpack::UnpackReport r = korpack::measure_dat(dat);
-    if (r.outcome == korpack::UnpackOutcome::READ_FAILED) return cannot("read", dat_path, r.read_error);
-    if (r.outcome == korpack::UnpackOutcome::SHORT_HEADER)
-        return fail("bad packed data in " + dat_path + ": " + korpack::describe(r.outcome));
+    if (r.outcome == korpack::UnpackOutcome::READ_FAILED ||
+        r.outcome == korpack::UnpackOutcome::SHORT_HEADER || r.outcome == korpack::UnpackOutcome::NEEDS_SEEK)
+        return unpack_failure(dat_path, r);
     const bool beyond = r.output_bytes == korpack::ExpandedLength::MOST_OUTPUT;
     std::cout << "locator word: " << r.locator << "\n"
               << "stream offset: " << r.stream_offset << "\n"
@@ -216,9 +190,8 @@ int info(const std::string& dat_path) {
         std::snprintf(ratio, sizeof ratio, "none (nothing unpacked)");
     }
     std::cout << "ratio: " << ratio << "\n";
-    if (r.outcome != korpack::UnpackOutcome::DONE)
-        return fail("bad packed data in " + dat_path + ": " + korpack::describe(r.outcome));
-    return 0;
+    if (r.outcome != korpack::UnpackOutcome::DONE) return unpack_failure(dat_path, r);
+    return EXIT_DONE;
 }
 
 // Unpacks into nothing: OK with the unpacked size, or where the stream
@@ -227,27 +200,40 @@ int test(const std::string& dat_path) {
     std::ifstream dat;
     if (const int status = open_input(dat_path, dat)) return status;
     const korpack::DatTest t = korpack::test_dat(dat);
-    if (t.report.outcome == korpack::UnpackOutcome::READ_FAILED) {
-        return cannot("read", dat_path, t.report.read_error);
-    }
+    if (t.report.outcome == korpack::UnpackOutcome::READ_FAILED ||
+        t.report.outcome == korpack::UnpackOutcome::NEEDS_SEEK)
+        return unpack_failure(dat_path, t.report);
     if (!t.whole) {
         return fail("bad packed data in " + dat_path + " at offset " + std::to_string(t.damage_offset) +
                     ": " + t.problem);
     }
     std::cout << dat_path << ": OK, unpacks to " << t.report.output_bytes << " bytes\n";
-    return 0;
+    return EXIT_DONE;
 }
 
+// Options may stand anywhere before `--`, which ends them.
 int run(const std::vector<std::string>& args) {
-    if (args.size() == 1 && args[0] == "--help") return help();
-    if (args.size() == 1 && args[0] == "--version") {
-        std::cout << "korpack (korval-kit) " KT_VERSION "\nLicense: Expat (MIT)\n";
-        return 0;
+    std::vector<std::string> operands;
+    bool options = true;
+    for (const std::string& arg : args) {
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && arg == "--help") {
+            return help();
+        } else if (options && arg == "--version") {
+            std::cout << "korpack (korval-kit) " KT_VERSION "\nLicense: Expat (MIT)\n";
+            return EXIT_DONE;
+        } else if (options && arg.starts_with("--")) {
+            return usage("unknown option " + arg);
+        } else {
+            operands.push_back(arg);
+        }
     }
-    if (args.size() == 3 && args[0] == "pack") return pack(args[1], args[2]);
-    if (args.size() == 3 && args[0] == "unpack") return unpack(args[1], args[2]);
-    if (args.size() == 2 && args[0] == "info") return info(args[1]);
-    if (args.size() == 2 && args[0] == "test") return test(args[1]);
+    const std::string command = operands.empty() ? "" : operands[0];
+    if (operands.size() == 3 && command == "pack") return pack(operands[1], operands[2]);
+    if (operands.size() == 3 && command == "unpack") return unpack(operands[1], operands[2]);
+    if (operands.size() == 2 && command == "info") return info(operands[1]);
+    if (operands.size() == 2 && command == "test") return test(operands[1]);
     return usage();
 }
 

@@ -15,6 +15,7 @@ namespace {
 struct Choice {
     std::vector<CodedBlock> blocks;
     std::size_t size = 0;
+    std::size_t min_repeat = 0;  // the threshold that won
 };
 
 Choice code_stretch(std::span<const std::uint8_t> stretch, bool last,
@@ -36,6 +37,7 @@ Choice code_stretch(std::span<const std::uint8_t> stretch, bool last,
         if (c.blocks.empty() || block.bytes.size() < c.size) {
             c.size = block.bytes.size();
             c.blocks.assign(1, std::move(block));
+            c.min_repeat = min_repeat;
         }
     };
     for (std::size_t min_repeat : min_repeats) try_threshold(min_repeat);
@@ -83,7 +85,8 @@ constexpr double PRUNE = 0.02;
 struct Node {
     std::size_t start = 0;
     std::size_t length = 0;
-    bool split = false;  // its parts are coded too
+    bool split = false;          // its parts are coded too
+    std::size_t min_repeat = 0;  // the only threshold tried, 0: all
     std::size_t first_part = 0;
     std::size_t parts = 0;
     Choice whole;
@@ -110,7 +113,14 @@ std::vector<Choice> choose_blocks(std::span<const std::uint8_t> data, bool last,
     const std::size_t step = std::max<std::size_t>(options.size_step, 2);
     const auto code = [&](const Node& node, PairScratch& scratch) {
         const bool ends = last && node.start + node.length >= data.size();
-        return code_stretch(data.subspan(node.start, node.length), ends, options.min_repeats, scratch);
+        // The parts of a stretch take the threshold that won for it.
+        // The parts of a stretch try the threshold that won for it, and the
+        // highest, which leaves short runs to the pairs.
+        const std::size_t inherited[2] = {
+            node.min_repeat, options.min_repeats.empty() ? node.min_repeat : options.min_repeats.back()};
+        const std::span<const std::size_t> tried =
+            node.min_repeat != 0 ? std::span<const std::size_t>(inherited) : options.min_repeats;
+        return code_stretch(data.subspan(node.start, node.length), ends, tried, scratch);
     };
 
     std::vector<std::vector<Node>> levels(1);
@@ -140,6 +150,7 @@ std::vector<Choice> choose_blocks(std::span<const std::uint8_t> data, bool last,
             node.first_part = next.size();
             for (std::size_t at = 0; at < node.length; at += size / step) {
                 next.push_back(stretch_node(node.start + at, std::min(size / step, node.length - at), false));
+                next.back().min_repeat = node.whole.min_repeat;
             }
             node.parts = next.size() - node.first_part;
         }

@@ -15,15 +15,20 @@ struct PackOptions {
     // size_step, each region of the data getting the size that packs it
     // best: small blocks suit data whose byte statistics shift (game
     // data), large ones text. Each size divides the next.
-    std::size_t min_block_size = 4096;
+    std::size_t min_block_size = 2048;
     std::size_t max_block_size = 65536;
-    std::size_t size_step = 4;
-    // Each stretch is run-coded once for each of these, the number of equal
-    // bytes in a row from which a repeat command is used, shorter runs being
-    // left to the pairs, and the smallest result is kept: short runs are
-    // best as repeats in some data (tiles) and as pairs in other (sprites).
-    // A threshold is skipped where the stretch has no run of a length
-    // between it and one already tried, since it would code it alike.
+    std::size_t size_step = 2;
+    // Each stretch of the largest size is run-coded once for each of these,
+    // the number of equal bytes in a row from which a repeat command is
+    // used, shorter runs being left to the pairs, and the smallest result
+    // is kept: short runs are best as repeats in some data (tiles) and as
+    // pairs in other (sprites). Its parts, coded as smaller blocks, try the
+    // threshold that won for it and the last of these, which leaves short
+    // runs to the pairs and keeps the decoder in its literal runs: trying
+    // them all again there costs half as much time again for no smaller a
+    // stream. A threshold is skipped where the stretch has no run of a
+    // length between it and one already tried, since it would code it
+    // alike.
     std::vector<std::size_t> min_repeats = {2, 4, 64};
     // The data is taken a window at a time (rounded up to a whole number of
     // the largest blocks), so memory does not grow with the input.
