@@ -75,8 +75,9 @@ struct Room {
     std::uint8_t* to = room.to;
     std::uint8_t* const end = room.end;
     // A byte that is no head: a longer expansion that ends inside the run,
-    // or an escape with its byte in this chunk, each one move of a slot,
-    // with no branch between the two (in text they come alike often).
+    // or an escape with its byte in this chunk, with no branch between the
+    // two (in text they come alike often): a head's move, and the rest of
+    // a slot only for the longer, as most in game data are escapes.
     // Returns the bytes put out, 0 for any other byte, left to the caller.
     const auto take_other = [&](std::uint32_t run_left) -> std::uint32_t {
         const std::uint8_t x = p[i];
@@ -85,7 +86,8 @@ struct Room {
         if (escaped ? i + 1 == count : length - 1 >= run_left) return 0;
         const std::uint8_t* const bytes = escaped ? flat.own(p[i + 1]) : flat.bytes(x);
         const std::uint32_t moved = escaped ? 1 : length;
-        __builtin_memcpy(to, bytes, SLOT);
+        __builtin_memcpy(to, bytes, HEAD);
+        if (moved > HEAD) __builtin_memcpy(to + HEAD, bytes + HEAD, SLOT - HEAD);
         to += moved;
         i += escaped ? 2 : 1;
         return moved;
