@@ -143,8 +143,11 @@ struct Room {
 }
 
 // Between commands: bytes whose expansion is short commands put out their
-// output while a whole slot of room is left, until one leaves the run
-// layer inside a run.
+// output, and bytes that stand for themselves are taken as the commands
+// they are, a short repeat with its value or the start of a short literal
+// run, while a whole slot of room is left, until the run layer is left
+// inside a run. Repeats and short runs come a few bytes apart in tiles and
+// maps.
 [[gnu::always_inline]] inline std::size_t copy_outputs(const FlatExpansions& flat, const std::uint8_t* p,
                                                        std::size_t i, std::size_t count, RunRegisters& run,
                                                        Room& room) {
@@ -153,7 +156,23 @@ struct Room {
     while (i < count && static_cast<std::size_t>(end - to) >= SLOT) {
         const std::uint8_t x = p[i];
         const std::uint32_t fused = flat.fused_length(x);
-        if (fused == 0) break;
+        if (fused == 0) {
+            // 1 only for a byte that stands for itself.
+            if (flat.body_length(x) != 1) break;
+            if (static_cast<std::uint8_t>(x - 0x81) < 0x3F) {
+                if (i + 1 == count || flat.body_length(p[i + 1]) != 1) break;
+                __builtin_memset(to, p[i + 1], SLOT);
+                to += x - 0x80;
+                i += 2;
+                continue;
+            }
+            if (static_cast<std::uint8_t>(x - 0x01) < 0x3F) {
+                run.state = RunState::LITERAL;
+                run.n = x;
+                ++i;
+            }
+            break;
+        }
         FlatExpansions::copy_slot(to, flat.output(x), fused - 1);
         to += fused - 1;
         ++i;
