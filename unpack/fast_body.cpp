@@ -70,64 +70,71 @@ struct Room {
 [[gnu::noinline]] std::size_t copy_literals(const FlatExpansions& flat, std::uint8_t escape,
                                             const std::uint8_t* p, std::size_t i, std::size_t count,
                                             RunRegisters& run, Room& room) {
+    constexpr std::size_t GROUP = 8;
     std::uint32_t left = run.n;
     std::uint8_t* to = room.to;
     std::uint8_t* const end = room.end;
-    while (left != 0 && i < count) {
-        // Each byte of a head puts out at most HEAD bytes: this many bytes
-        // need no look at what is left of the run or of the room, only at
-        // whether their expansion is a head. One test and one move each.
-        std::size_t blind = count - i;
-        if (blind > left / HEAD) blind = left / HEAD;
-        if (blind > static_cast<std::size_t>(end - to) / HEAD)
-            blind = static_cast<std::size_t>(end - to) / HEAD;
-        if (blind != 0) {
-            const std::size_t stop = i + blind;
-            std::uint8_t* const from = to;
-            for (; i < stop; ++i) {
-                const std::uint8_t x = p[i];
-                const std::uint32_t length = flat.head_length(x);
-                // 0: longer, not held, or the escape.
+    // A byte that is no head: a longer expansion that ends inside the run,
+    // or an escape with its byte in this chunk, with no branch between the
+    // two (in text they come alike often): a head's move, and the rest of
+    // a slot only for the longer, as most in game data are escapes.
+    // Returns the bytes put out, 0 for any other byte, left to the caller.
+    const auto take_other = [&](std::uint32_t run_left) -> std::uint32_t {
+        const std::uint8_t x = p[i];
+        const std::uint32_t length = flat.body_length(x);
+        const bool escaped = x == escape;
+        if (escaped ? i + 1 == count : length - 1 >= run_left) return 0;
+        const std::uint8_t* const bytes = escaped ? flat.own(p[i + 1]) : flat.bytes(x);
+        const std::uint32_t moved = escaped ? 1 : length;
+        __builtin_memcpy(to, bytes, HEAD);
+        if (moved > HEAD) __builtin_memcpy(to + HEAD, bytes + HEAD, SLOT - HEAD);
+        to += moved;
+        i += escaped ? 2 : 1;
+        return moved;
+    };
+    // Heads are stored whole, with a slot's room behind them for such a byte.
+    while (left != 0 && i < count && static_cast<std::size_t>(end - to) >= SLOT) {
+        const std::size_t room_left = static_cast<std::size_t>(end - to) - SLOT;
+        std::uint8_t* const from = to;
+        std::uint8_t* const limit = to + (left < room_left ? left : room_left);
+        // Eight raw bytes from one load, each head stored where the one
+        // before it ends, while the group cannot outrun the run or the
+        // room; a byte that is no head ends it.
+        bool other = true;
+        // The byte after a group may take `to` past the limit the room sets.
+        while (count - i >= GROUP && limit - to >= std::ptrdiff_t{GROUP * HEAD} && other) {
+            std::uint64_t word;
+            __builtin_memcpy(&word, p + i, GROUP);
+            std::size_t k = 0;
+#pragma GCC unroll 8
+            for (; k < GROUP; ++k) {
+                const std::uint8_t x = static_cast<std::uint8_t>(word >> (8 * k));
+                const std::size_t length = flat.head_length(x);
                 if (length == 0) [[unlikely]]
                     break;
                 __builtin_memcpy(to, flat.head(x), HEAD);
                 to += length;
             }
-            left -= static_cast<std::uint32_t>(to - from);
-            if (i == stop) continue;
+            i += k;
+            if (k != GROUP) other = take_other(left - static_cast<std::uint32_t>(to - from)) != 0;
         }
-        // The run's last bytes, each with a look at what is left of it,
-        // while the room holds a slot for each.
-        if (static_cast<std::size_t>(end - to) < SLOT) break;
-        {
-            std::size_t stop = i + static_cast<std::size_t>(end - to) / SLOT;
-            if (stop > count) stop = count;
-            for (; i < stop; ++i) {
+        // One at a time near the run's end or the room's, up to a byte
+        // that is no head or whose head would cross it.
+        if (other) {
+            while (i < count) {
                 const std::uint8_t x = p[i];
-                const std::uint32_t length = flat.head_length(x);
-                if (length - 1 >= left) break;
+                const std::size_t step = flat.step(x);
+                if (static_cast<std::ptrdiff_t>(step) > limit - to) break;
                 __builtin_memcpy(to, flat.head(x), HEAD);
-                to += length;
-                left -= length;
+                to += step;
+                ++i;
             }
-            if (left == 0 || i == count) break;
-            if (i == stop) continue;
         }
-        // One byte with a look: a longer expansion, an escape.
-        const std::uint8_t x = p[i];
-        const std::uint32_t length = flat.body_length(x);
-        if (length - 1 < left) {
-            flat.copy_expansion(to, x, length);
-            to += length;
-            left -= length;
-            ++i;
-        } else {
-            // An escaped byte is one literal byte.
-            if (x != escape || i + 1 == count) break;
-            *to++ = p[i + 1];
-            --left;
-            i += 2;
-        }
+        left -= static_cast<std::uint32_t>(to - from);
+        if (!other || left == 0 || i == count || static_cast<std::size_t>(end - to) < SLOT) break;
+        const std::uint32_t moved = take_other(left);
+        if (moved == 0) break;
+        left -= moved;
     }
     room.to = to;
     run.n = static_cast<std::uint16_t>(left);
@@ -136,8 +143,11 @@ struct Room {
 }
 
 // Between commands: bytes whose expansion is short commands put out their
-// output while a whole slot of room is left, until one leaves the run
-// layer inside a run.
+// output, and bytes that stand for themselves are taken as the commands
+// they are, a short repeat with its value or the start of a short literal
+// run, while a whole slot of room is left, until the run layer is left
+// inside a run. Repeats and short runs come a few bytes apart in tiles and
+// maps.
 [[gnu::always_inline]] inline std::size_t copy_outputs(const FlatExpansions& flat, const std::uint8_t* p,
                                                        std::size_t i, std::size_t count, RunRegisters& run,
                                                        Room& room) {
@@ -146,7 +156,23 @@ struct Room {
     while (i < count && static_cast<std::size_t>(end - to) >= SLOT) {
         const std::uint8_t x = p[i];
         const std::uint32_t fused = flat.fused_length(x);
-        if (fused == 0) break;
+        if (fused == 0) {
+            // 1 only for a byte that stands for itself.
+            if (flat.body_length(x) != 1) break;
+            if (static_cast<std::uint8_t>(x - 0x81) < 0x3F) {
+                if (i + 1 == count || flat.body_length(p[i + 1]) != 1) break;
+                __builtin_memset(to, p[i + 1], SLOT);
+                to += x - 0x80;
+                i += 2;
+                continue;
+            }
+            if (static_cast<std::uint8_t>(x - 0x01) < 0x3F) {
+                run.state = RunState::LITERAL;
+                run.n = x;
+                ++i;
+            }
+            break;
+        }
         FlatExpansions::copy_slot(to, flat.output(x), fused - 1);
         to += fused - 1;
         ++i;

@@ -17,11 +17,13 @@ void FlatExpansions::stand_for_themselves() {
     length_.fill(1);
     body_length_.fill(1);
     head_length_.fill(1);
+    step_.fill(1);
     fused_length_.fill(0);
     layout_.fill(Layout::DONE);
     fused_.fill(true);
     body_length_[escape_] = 0;
     head_length_[escape_] = 0;
+    step_[escape_] = BEYOND_ANY_RUN;
 }
 
 void FlatExpansions::begin_header(std::uint8_t escape) {
@@ -38,9 +40,10 @@ void FlatExpansions::begin_header(std::uint8_t escape) {
 // code's own slot changes: a half may name it.
 void FlatExpansions::lay_out_long(std::uint8_t code, std::uint8_t left, std::uint8_t right) {
     const std::uint8_t* const from[2] = {bytes(left), bytes(right)};
+    const std::uint8_t* const head[2] = {heads_[left].data(), heads_[right].data()};
     const std::size_t count[2] = {length_[left], length_[right]};
     set_length(code, 0);
-    if (count[0] != 0 && count[1] != 0) lay_out(code, from, count);
+    if (count[0] != 0 && count[1] != 0) lay_out(code, from, head, count);
 }
 
 // A block that defined a code twice waits for its body to meet its pairs.
@@ -62,6 +65,7 @@ void FlatExpansions::resolve(std::uint8_t code) {
     const PairEntry& entry = table_->entry(code);
     const Half halves[2] = {entry.left, entry.right};
     const std::uint8_t* from[2] = {};
+    const std::uint8_t* head[2] = {};
     std::size_t count[2] = {};
     bool held = true;
     for (int k = 0; k < 2 && held; ++k) {
@@ -70,6 +74,7 @@ void FlatExpansions::resolve(std::uint8_t code) {
         // pairs); a byte that is none would stand for itself anyway.
         if (halves[k].kind != HalfKind::REFERENCE) {
             from[k] = &own_[v];
+            head[k] = &own_[v];
             count[k] = 1;
             continue;
         }
@@ -77,36 +82,26 @@ void FlatExpansions::resolve(std::uint8_t code) {
         // Still on the path (a loop), or not held.
         held = layout_[v] == Layout::DONE && length_[v] != 0;
         from[k] = bytes(v);
+        head[k] = heads_[v].data();
         count[k] = length_[v];
     }
-    if (held) lay_out(code, from, count);
+    if (held) lay_out(code, from, head, count);
     layout_[code] = Layout::DONE;
 }
 
-// Held when the whole expansion fits a slot.
-void FlatExpansions::lay_out(std::uint8_t code, const std::uint8_t* const from[2], const std::size_t count[2]) {
+// Held when the whole expansion fits a slot. The head comes from the
+// halves' heads, never from the slot just written.
+void FlatExpansions::lay_out(std::uint8_t code, const std::uint8_t* const from[2],
+                             const std::uint8_t* const head[2], const std::size_t count[2]) {
     if (count[0] + count[1] > SLOT) return;
-    // Moves of fixed size, the right half over the left's tail; most pairs
-    // are short.
-    if (count[0] + count[1] <= HEAD) {
-        // Joined in registers: a slot just laid out is read again at once
-        // by the pair that names it, and a load that spans two stores
-        // would wait for both to land.
-        __extension__ using Head = unsigned __int128;
-        static_assert(sizeof(Head) == HEAD);
-        Head left = 0;
-        Head right = 0;
-        __builtin_memcpy(&left, from[0], HEAD);
-        __builtin_memcpy(&right, from[1], HEAD);
-        const unsigned shift = 8 * static_cast<unsigned>(count[0]);  // below 128: the right half has a byte
-        const Head joined = (left & ((Head{1} << shift) - 1)) | right << shift;
-        __builtin_memcpy(heads_[code].data(), &joined, HEAD);
-    } else {
+    // Moves of fixed size, the right half over the left's tail, before the
+    // code's head changes: a half may name it.
+    if (count[0] + count[1] > HEAD) {
         std::uint8_t* to = longs_[code].data();
         __builtin_memcpy(to, from[0], SLOT);
         __builtin_memcpy(to + count[0], from[1], SLOT);
-        __builtin_memcpy(heads_[code].data(), to, HEAD);
     }
+    join_heads(heads_[code].data(), head[0], count[0], head[1]);
     set_length(code, static_cast<std::uint8_t>(count[0] + count[1]));
 }
 

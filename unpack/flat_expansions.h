@@ -56,6 +56,10 @@ class FlatExpansions {
     [[nodiscard]] std::uint8_t body_length(std::uint8_t code) const { return body_length_[code]; }
     // The same for an expansion of at most HEAD bytes, 0 for a longer one.
     [[nodiscard]] std::uint8_t head_length(std::uint8_t code) const { return head_length_[code]; }
+    // How far a body byte moves a literal run on: its head's length, or
+    // for any other byte a step beyond any run.
+    static constexpr std::uint32_t BEYOND_ANY_RUN = 1u << 16;
+    [[nodiscard]] std::uint32_t step(std::uint8_t code) const { return step_[code]; }
     // SLOT bytes are readable; the first length(code) are the expansion.
     [[nodiscard]] const std::uint8_t* bytes(std::uint8_t code) const {
         return length_[code] <= HEAD ? heads_[code].data() : longs_[code].data();
@@ -85,14 +89,6 @@ class FlatExpansions {
     // For the walk, which may meet the escape byte's own pair: the length
     // of the code's expansion, 0 when it is not held (or still pending).
     [[nodiscard]] std::uint8_t length(std::uint8_t code) const { return length_[code]; }
-    // Copies the held expansion of a body byte, `length` bytes, writing up
-    // to SLOT bytes at `to`: one move of HEAD for most.
-    [[gnu::always_inline]] void copy_expansion(std::uint8_t* to, std::uint8_t code,
-                                               std::size_t length) const {
-        __builtin_memcpy(to, heads_[code].data(), HEAD);
-        if (length > HEAD) [[unlikely]]
-            __builtin_memcpy(to, longs_[code].data(), SLOT);
-    }
     // Copies a held expansion (or output, or part of one) of `length`
     // bytes, writing up to SLOT bytes at `to`.
     [[gnu::always_inline]] static void copy_slot(std::uint8_t* to, const std::uint8_t* slot,
@@ -112,6 +108,7 @@ class FlatExpansions {
         length_[code] = length;
         body_length_[code] = code == escape_ ? 0 : length;
         head_length_[code] = length <= HEAD ? body_length_[code] : 0;
+        step_[code] = head_length_[code] != 0 ? head_length_[code] : BEYOND_ANY_RUN;
     }
     // Every half names a pair defined before this one in the block, or a
     // byte that is no pair yet: either way its slot is final. Most pairs
@@ -125,20 +122,32 @@ class FlatExpansions {
             lay_out_long(code, left, right);
             return;
         }
+        join_heads(heads_[code].data(), heads_[left].data(), a, heads_[right].data());
+        set_length(code, static_cast<std::uint8_t>(a + b));
+    }
+    // The first HEAD bytes of `a` bytes and what follows them, from the
+    // heads of the two: the pair defined next often names the one just
+    // laid out, and a load that spans two stores would wait for both to
+    // land.
+    [[gnu::always_inline]] static void join_heads(std::uint8_t* to, const std::uint8_t* left, std::size_t a,
+                                                  const std::uint8_t* right) {
         __extension__ using Head = unsigned __int128;
         static_assert(sizeof(Head) == HEAD);
         Head low = 0;
-        Head high = 0;
-        __builtin_memcpy(&low, heads_[left].data(), HEAD);
-        __builtin_memcpy(&high, heads_[right].data(), HEAD);
-        const unsigned shift = 8 * static_cast<unsigned>(a);  // below 128: b is at least 1
-        const Head joined = (low & ((Head{1} << shift) - 1)) | high << shift;
-        __builtin_memcpy(heads_[code].data(), &joined, HEAD);
-        set_length(code, static_cast<std::uint8_t>(a + b));
+        __builtin_memcpy(&low, left, HEAD);
+        if (a < HEAD) {
+            Head high = 0;
+            __builtin_memcpy(&high, right, HEAD);
+            const unsigned shift = 8 * static_cast<unsigned>(a);
+            low = (low & ((Head{1} << shift) - 1)) | high << shift;
+        }
+        __builtin_memcpy(to, &low, HEAD);
     }
     void lay_out_long(std::uint8_t code, std::uint8_t left, std::uint8_t right);
     void resolve(std::uint8_t code);
-    void lay_out(std::uint8_t code, const std::uint8_t* const from[2], const std::size_t count[2]);
+    // From the halves' bytes, SLOT readable, and their heads.
+    void lay_out(std::uint8_t code, const std::uint8_t* const from[2], const std::uint8_t* const head[2],
+                 const std::size_t count[2]);
 
     // The first HEAD bytes of every expansion, all of a short one, side by
     // side in 4 KiB: a body byte's head is one aligned move. A head may be
@@ -152,6 +161,7 @@ class FlatExpansions {
     std::array<std::uint8_t, 256> length_{};
     std::array<std::uint8_t, 256> body_length_{};
     std::array<std::uint8_t, 256> head_length_{};
+    std::array<std::uint32_t, 256> step_{};
     std::array<std::uint8_t, 256> fused_length_{};
     std::array<RunRegisters, 256> after_{};
     std::array<Layout, 256> layout_{};

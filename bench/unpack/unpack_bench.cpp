@@ -1,15 +1,20 @@
-// Decode speed in MB/s of output for two kinds of data, the installer's
-// decoder next to zlib's inflate of the same data deflated at level 9;
-// both write into a 64 KiB window that is handed on as it fills. The
-// counters give each packed size as a share of the data.
+// Decode speed in MB/s of output on every data set (the real ones first),
+// the installer's decoder in process next to zlib's inflate of the same
+// data deflated at level 9; both write into a 64 KiB window that is handed
+// on as it fills. Without a process, its reads and its writes, this is
+// the per-byte speed the whole-program bench's 64 MiB figures come from.
+// The counters give each packed size as a share of the data.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
-#include "bench/data/bench_data.h"
+#include "bench/data/data_set.h"
+#include "bench/peer/peer_run.h"
 #include "tools/korpack/stream_packer.h"
 #include "unpack/output_window.h"
 #include "unpack/unpacker.h"
@@ -18,7 +23,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::size_t DATA_SIZE = 8 << 20;
+constexpr std::size_t DATA_SIZE = 16 << 20;
 constexpr std::size_t CHUNK = 32768;
 constexpr std::size_t WINDOW = 65536;
 
@@ -40,15 +45,23 @@ Kind make_kind(Bytes data) {
     return k;
 }
 
-const Kind& kind(int which) {
-    static const Kind kinds[] = {
-        make_kind(bench_data::make(bench_data::Kind::TEXT, DATA_SIZE)),
-        make_kind(bench_data::make(bench_data::Kind::GAME, DATA_SIZE)),
-    };
-    return kinds[which];
+// The set's bytes, as the whole-program benches write them.
+Bytes set_bytes(bench_data::Set set) {
+    const peer_run::ScratchDir scratch("unpack-bench");
+    const std::filesystem::path path = scratch.path() / "data";
+    if (!bench_data::write_set(set, DATA_SIZE, path).written)
+        throw std::runtime_error("cannot write a data set");
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-const char* const KIND_NAMES[] = {"text", "game"};
+// Made when first asked for: the real sets take a while to gather.
+const Kind& kind(int which) {
+    static std::unique_ptr<Kind> kinds[std::size(bench_data::SETS)];
+    auto& k = kinds[which];
+    if (!k) k = std::make_unique<Kind>(make_kind(set_bytes(bench_data::SETS[which])));
+    return *k;
+}
 
 class CountingSink final : public unpack::OutputSink {
   public:
@@ -63,7 +76,7 @@ void report(benchmark::State& state, const Kind& k, std::size_t packed_size) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * k.data.size()));
     state.counters["packed_%"] =
         100.0 * static_cast<double>(packed_size) / static_cast<double>(k.data.size());
-    state.SetLabel(KIND_NAMES[state.range(0)]);
+    state.SetLabel(std::string(bench_data::set_name(bench_data::SETS[state.range(0)])));
 }
 
 void unpack_stream(benchmark::State& state) {
@@ -110,8 +123,9 @@ void inflate_stream(benchmark::State& state) {
     report(state, k, k.deflated.size());
 }
 
-BENCHMARK(unpack_stream)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(inflate_stream)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+constexpr int LAST_SET = static_cast<int>(std::size(bench_data::SETS)) - 1;
+BENCHMARK(unpack_stream)->DenseRange(0, LAST_SET)->Unit(benchmark::kMillisecond);
+BENCHMARK(inflate_stream)->DenseRange(0, LAST_SET)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

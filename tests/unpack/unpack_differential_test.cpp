@@ -447,6 +447,46 @@ TEST(UnpackDifferential, LiteralRunsOfStretchesCodesAndEscapes) {
     }
 }
 
+// A literal run of whole heads (16 bytes) and a longer expansion that the
+// window's end leaves just room for: what comes after them must still stop
+// at the window's end and the run's.
+TEST(UnpackDifferential, ALongerExpansionJustBeforeTheWindowsEnd) {
+    // 0x01 'A' 'A', each code after it the one before twice: 0x04 stands
+    // for 16 bytes, 0x06 for 64.
+    Bytes s = {6, 0xEE, 0x01, 'A', 'A'};
+    for (std::uint8_t c = 2; c <= 6; ++c)
+        s.insert(s.end(), {c, static_cast<std::uint8_t>(c - 1), static_cast<std::uint8_t>(c - 1)});
+    const auto heads = [&](std::size_t n) { s.insert(s.end(), n, 0x04); };
+    const auto escaped = [&](std::size_t n) {
+        for (std::size_t k = 0; k < n; ++k)
+            s.insert(s.end(), {0xEE, static_cast<std::uint8_t>('a' + k % 26)});
+    };
+    const auto run = [&] { s.insert(s.end(), {0xEE, 0x7F, 0xEE, 0xFF}); };  // 16,383 bytes
+    // Three runs of 1,023 heads and 15 bytes: 49,149 bytes in a 64 KiB
+    // window.
+    for (int r = 0; r < 3; ++r) {
+        run();
+        heads(1023);
+        escaped(15);
+    }
+    // 16,155 more (65,304 in all, 168 short of a slot before the window's
+    // end), the last an escaped byte, then seven heads and 64 bytes, which
+    // leave 52 bytes of the run.
+    run();
+    heads(1009);
+    escaped(11);
+    heads(7);
+    s.push_back(0x06);
+    heads(3);
+    escaped(4);
+    // The next run, of heads.
+    run();
+    heads(1023);
+    escaped(15);
+    s.insert(s.end(), {0xEE, 0x00, 0x00});
+    expect_same(s, "a longer expansion just before the window's end");
+}
+
 // Tables that loop, deep chains that do not, and expansions longer than
 // any the fast path holds.
 TEST(UnpackDifferential, LoopsDeepChainsAndLongExpansions) {
