@@ -5,22 +5,18 @@
 //   korpack test KORVAL.DAT
 // Every failure is one line on standard error and status 1, and leaves
 // the output as it was: it is written beside and renamed into place.
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <ext/stdio_filebuf.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "dos/host/platform/process.h"
+#include "dos/host/platform/utf8_path.h"
 #include "tools/korpack/ahead_decoder.h"
 #include "tools/korpack/dat_info.h"
 #include "tools/korpack/dat_test.h"
@@ -31,8 +27,12 @@
 #include "tools/output/output_file.h"
 #include "tools/output/window_writer.h"
 #include "tools/progress/progress_meter.h"
+#include "tools/system/system_calls.h"
 
 namespace {
+
+// A path from the command line, which is UTF-8.
+std::filesystem::path host_path(const std::string& text) { return dos::host::platform::path_from_utf8(text); }
 
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_FAILED = 1;
@@ -78,11 +78,12 @@ int cannot(const char* what, const std::string& path, int error) {
 // A directory opens as a stream and fails only when read, so the input is
 // looked at first. Returns 0 or the exit status of the failure reported.
 int open_input(const std::string& path, std::ifstream& in) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return cannot("open", path, errno);
-    if (S_ISDIR(st.st_mode)) return cannot("open", path, EISDIR);
+    int error = 0;
+    const std::optional<kt_system::Facts> st = kt_system::facts(host_path(path), true, &error);
+    if (!st) return cannot("open", path, error);
+    if (st->type == kt_system::Type::FOLDER) return cannot("open", path, EISDIR);
     errno = 0;
-    in.open(path, std::ios::binary);
+    in.open(host_path(path), std::ios::binary);
     if (!in) return cannot("open", path, errno);
     return 0;
 }
@@ -90,10 +91,9 @@ int open_input(const std::string& path, std::ifstream& in) {
 // Whether output is the file at input, by whatever path or link it is
 // reached: creating it would cut the input before it is read.
 bool same_file(const std::string& input, const std::string& output) {
-    struct stat a {};
-    struct stat b {};
-    return ::stat(input.c_str(), &a) == 0 && ::stat(output.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    const std::optional<kt_system::Facts> a = kt_system::facts(host_path(input), true);
+    const std::optional<kt_system::Facts> b = kt_system::facts(host_path(output), true);
+    return a && b && a->device == b->device && a->inode == b->inode;
 }
 
 int refuse_same(const std::string& input, const std::string& output) {
@@ -104,7 +104,7 @@ int pack(const std::string& input_path, const std::string& dat_path) {
     std::ifstream input;
     if (const int status = open_input(input_path, input)) return status;
     if (same_file(input_path, dat_path)) return refuse_same(input_path, dat_path);
-    kt_output::OutputFile output(dat_path);
+    kt_output::OutputFile output(host_path(dat_path));
     if (const int error = output.create()) return cannot("create", dat_path, error);
     // The header, then the stream as it is packed: memory stays the same
     // whatever the size of the input. The first write that fails (a full
@@ -112,7 +112,7 @@ int pack(const std::string& input_path, const std::string& dat_path) {
     bool written = output.write(korpack::wrap_stream({}));
     int read_error = 0;
     std::error_code no_size;  // a pipe: no total, no indicator
-    const std::uintmax_t input_size = std::filesystem::file_size(input_path, no_size);
+    const std::uintmax_t input_size = std::filesystem::file_size(host_path(input_path), no_size);
     progress::Meter meter("korpack: packing", no_size ? 0 : input_size);
     korpack::PackOptions options;
     options.progress = [&](std::uint64_t done) { meter.update(done); };
@@ -134,52 +134,43 @@ int pack(const std::string& input_path, const std::string& dat_path) {
 }
 
 // KORVAL.DAT for unpacking, open once: the second decoder reads that same
-// file, opened again through /proc and never by its name, so that a file
-// renamed into its place meanwhile is not read. Returns 0 or the exit
-// status of the failure reported.
-int open_dat(const std::string& path, int& fd) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return cannot("open", path, errno);
-    if (S_ISDIR(st.st_mode)) return cannot("open", path, EISDIR);
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return cannot("open", path, errno);
+// file again (kt_system::InputStream), so that a file renamed into its
+// place meanwhile is not read. Returns 0 or the exit status of the failure
+// reported.
+int open_dat(const std::string& path, kt_system::InputStream& dat) {
+    int error = 0;
+    const std::optional<kt_system::Facts> st = kt_system::facts(host_path(path), true, &error);
+    if (!st) return cannot("open", path, error);
+    if (st->type == kt_system::Type::FOLDER) return cannot("open", path, EISDIR);
+    if (const int failed = kt_system::open_input_stream(host_path(path), dat))
+        return cannot("open", path, failed);
     return 0;
 }
 
 // A second decoder pays only with a second processor to run on and a
 // stream long enough, and reads the file again: a pipe or a device cannot
 // be read twice.
-korpack::OpenAgain second_reader(int fd) {
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) < 2) return {};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::uint64_t>(st.st_size) < korpack::AHEAD_PAYS)
-        return {};
-    return [fd]() -> std::unique_ptr<std::istream> {
-        auto again = std::make_unique<std::ifstream>("/proc/self/fd/" + std::to_string(fd), std::ios::binary);
-        if (!*again) return nullptr;
-        return again;
-    };
+korpack::OpenAgain second_reader(const kt_system::InputStream& dat) {
+    if (dos::host::platform::processors_available() < 2) return {};
+    if (!dat.regular || dat.size < korpack::AHEAD_PAYS) return {};
+    return dat.again;
 }
 
 // Damaged data gives no output: what the name held stays.
 int unpack(const std::string& dat_path, const std::string& output_path) {
-    int fd = -1;
-    if (const int status = open_dat(dat_path, fd)) return status;
-    __gnu_cxx::stdio_filebuf<char> dat_file(fd, std::ios::in | std::ios::binary);  // closes fd
-    std::istream dat(&dat_file);
+    kt_system::InputStream dat_file;
+    if (const int status = open_dat(dat_path, dat_file)) return status;
+    std::istream& dat = *dat_file.stream;
     if (same_file(dat_path, output_path)) return refuse_same(dat_path, output_path);
-    kt_output::OutputFile output(output_path);
+    kt_output::OutputFile output(host_path(output_path));
     if (const int error = output.create()) return cannot("create", output_path, error);
     std::error_code no_size;  // a pipe: no total, no indicator
-    const std::uintmax_t dat_size = std::filesystem::file_size(dat_path, no_size);
+    const std::uintmax_t dat_size = std::filesystem::file_size(host_path(dat_path), no_size);
     progress::Meter meter("korpack: unpacking", no_size ? 0 : dat_size);
     // A failed write is kept and reported by commit.
     kt_output::WindowWriter writer(output, korpack::UNPACK_WINDOW_SIZE);
     const korpack::UnpackReport report = korpack::unpack_dat_ahead(
-        dat, second_reader(fd), writer.first_window(),
+        dat, second_reader(dat_file), writer.first_window(),
         [&](std::span<const std::uint8_t> bytes) { return writer.hand_over(bytes); },
         [&](std::uint64_t read) { meter.update(read); }, korpack::AheadLimits{});
     writer.finish();
@@ -255,7 +246,7 @@ int run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     try {
-        return run(std::vector<std::string>(argv + 1, argv + argc));
+        return run(dos::host::platform::arguments(argc, argv));
     } catch (const std::bad_alloc&) {
         return fail("out of memory");
     } catch (const std::exception& error) {

@@ -1,8 +1,5 @@
-#include "tools/output/stop_cleanup.h"
-
-#include "tools/exit_status.h"
-
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -13,6 +10,9 @@
 #include <mutex>
 #include <string>
 #include <system_error>
+
+#include "tools/exit_status.h"
+#include "tools/output/stop_cleanup.h"
 
 namespace kt_output {
 
@@ -156,10 +156,13 @@ void StopCleanup::forget(int slot) {
 void StopCleanup::result_in_place() { result_placed().store(true); }
 
 StopCleanup::Hold::Hold() {
+    static_assert(sizeof(sigset_t) <= sizeof saved_ && alignof(sigset_t) <= alignof(std::uint64_t));
     const sigset_t held = stopping_signals();
-    ::pthread_sigmask(SIG_BLOCK, &held, &old_);
+    ::pthread_sigmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(saved_));
 }
 
-StopCleanup::Hold::~Hold() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+StopCleanup::Hold::~Hold() {
+    ::pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(saved_), nullptr);
+}
 
 }  // namespace kt_output

@@ -1,0 +1,144 @@
+#include "dos/host/platform/paths.h"
+
+#include <windows.h>
+
+#include "dos/host/platform/utf8_path.h"
+#include "dos/host/platform/windows/errors.h"
+#include "dos/host/platform/windows/file_status.h"
+#include "dos/host/platform/windows/wide_text.h"
+
+namespace dos::host::platform {
+
+namespace fs = std::filesystem;
+using windows::api_path;
+using windows::error_of;
+
+namespace {
+
+Error last_error() { return error_of(::GetLastError()); }
+
+// A handle for asking about a file or a folder, not for its bytes.
+HANDLE open_for_status(const fs::path& path, Links links) {
+    DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;
+    if (links == Links::Own) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
+    return ::CreateFileW(api_path(path).c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         flags, nullptr);
+}
+
+// "\\?\C:\x" as "C:\x", "\\?\UNC\host\share" as "\\host\share".
+fs::path without_prefix(std::wstring text) {
+    if (text.starts_with(LR"(\\?\UNC\)")) return LR"(\\)" + text.substr(8);
+    if (text.starts_with(LR"(\\?\)")) return text.substr(4);
+    return text;
+}
+
+}  // namespace
+
+std::optional<Status> status(const fs::path& path, Links links) {
+    const HANDLE h = open_for_status(path, links);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::optional<Status> st = windows::status_of_handle(h);
+    ::CloseHandle(h);
+    return st;
+}
+
+std::optional<fs::path> canonical(const fs::path& path) {
+    const HANDLE h = open_for_status(path, Links::Follow);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::wstring text(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetFinalPathNameByHandleW(h, text.data(), static_cast<DWORD>(text.size()),
+                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) {
+            ::CloseHandle(h);
+            return std::nullopt;
+        }
+        if (n < text.size()) {
+            text.resize(n);
+            break;
+        }
+        text.resize(n + 1);
+    }
+    ::CloseHandle(h);
+    return without_prefix(std::move(text));
+}
+
+fs::path weakly_canonical(const fs::path& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    if (ec) return path;
+    // The longest part that exists, made canonical, and the rest as given.
+    fs::path head = absolute;
+    fs::path tail;
+    while (!head.empty()) {
+        if (const std::optional<fs::path> found = platform::canonical(head))
+            return (*found / tail).lexically_normal();
+        if (head == head.root_path() || !head.has_relative_path()) break;
+        tail = tail.empty() ? head.filename() : head.filename() / tail;
+        head = head.parent_path();
+    }
+    return absolute.lexically_normal();
+}
+
+std::vector<std::string> list_names(const fs::path& folder) {
+    std::vector<std::string> out;
+    WIN32_FIND_DATAW found{};
+    const std::wstring pattern = api_path(folder / L"*");
+    const HANDLE h =
+        ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (h == INVALID_HANDLE_VALUE) return out;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..") out.push_back(windows::utf8_of_wide(name));
+    } while (::FindNextFileW(h, &found));
+    ::FindClose(h);
+    return out;
+}
+
+Error make_directory(const fs::path& path) {
+    return ::CreateDirectoryW(api_path(path).c_str(), nullptr) ? Error::None : last_error();
+}
+
+Error remove_file(const fs::path& path) {
+    return ::DeleteFileW(api_path(path).c_str()) ? Error::None : last_error();
+}
+
+Error rename_replacing(const fs::path& from, const fs::path& to) {
+    // The caller has synced the file (FlushFileBuffers) before; the move is
+    // written through before it returns.
+    return ::MoveFileExW(api_path(from).c_str(), api_path(to).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? Error::None
+               : last_error();
+}
+
+bool set_permissions(const fs::path& path, std::uint32_t permissions) {
+    const std::wstring name = api_path(path);
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    // Only the owner's write bit has a Windows counterpart: the read-only
+    // attribute.
+    const DWORD wanted = (permissions & 0200) != 0 ? attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY)
+                                                   : attributes | FILE_ATTRIBUTE_READONLY;
+    return wanted == attributes || ::SetFileAttributesW(name.c_str(), wanted) != 0;
+}
+
+std::optional<Space> free_space(const fs::path& path) {
+    ULARGE_INTEGER available{};
+    ULARGE_INTEGER total{};
+    if (!::GetDiskFreeSpaceExW(api_path(path).c_str(), &available, &total, nullptr)) return std::nullopt;
+    return Space{available.QuadPart, total.QuadPart};
+}
+
+bool on_read_only_volume(const fs::path& path) {
+    const HANDLE h = open_for_status(path, Links::Follow);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD flags = 0;
+    const bool known =
+        ::GetVolumeInformationByHandleW(h, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) != 0;
+    ::CloseHandle(h);
+    return known && (flags & FILE_READ_ONLY_VOLUME) != 0;
+}
+
+}  // namespace dos::host::platform
