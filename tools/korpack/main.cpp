@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/host/platform/stream.h"
 #include "dos/host/platform/process.h"
 #include "dos/host/platform/utf8_path.h"
 #include "tools/korpack/ahead_decoder.h"
@@ -245,6 +246,7 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    dos::host::platform::binary_standard_streams();
     try {
         return run(dos::host::platform::arguments(argc, argv));
     } catch (const std::bad_alloc&) {

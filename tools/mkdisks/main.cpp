@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/host/platform/stream.h"
 #include "dos/host/platform/process.h"
 #include "tools/exit_status.h"
 #include "tools/korpack/korval_dat.h"
@@ -32,6 +33,7 @@
 #endif
 
 int main(int argc, char** argv) {
+    dos::host::platform::binary_standard_streams();
     const std::vector<std::string> args = dos::host::platform::arguments(argc, argv);
     // verify --json answers with one document, whatever goes wrong.
     const bool json = mkdisks::wants_json(args);

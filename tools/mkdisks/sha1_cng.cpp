@@ -1,6 +1,7 @@
 // Windows' own SHA-1 (bcrypt.dll, there since Vista): no library to ship.
-#include <bcrypt.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <bcrypt.h>
 
 #include <limits>
 #include <stdexcept>

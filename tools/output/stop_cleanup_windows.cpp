@@ -55,7 +55,7 @@ BOOL WINAPI on_stop(DWORD) {
         if (state == A_FILE) ::DeleteFileW(slot.path);
         if (state == A_FOLDER) std::filesystem::remove_all(std::filesystem::path(slot.path), ignored);
     }
-    ::ExitProcess(result_placed().load() ? tools::EXIT_DONE : STOPPED_STATUS);
+    ::ExitProcess(result_placed().load() ? static_cast<UINT>(tools::EXIT_DONE) : STOPPED_STATUS);
 }
 
 }  // namespace

@@ -51,8 +51,13 @@ std::optional<fs::path> canonical(const fs::path& path) {
         const DWORD n = ::GetFinalPathNameByHandleW(h, text.data(), static_cast<DWORD>(text.size()),
                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (n == 0) {
+            // Some file systems (and Wine, past 260 characters) cannot say:
+            // the full path then, its links unresolved.
             ::CloseHandle(h);
-            return std::nullopt;
+            std::error_code ec;
+            fs::path full = fs::absolute(path, ec);
+            if (ec) return std::nullopt;
+            return full.lexically_normal();
         }
         if (n < text.size()) {
             text.resize(n);

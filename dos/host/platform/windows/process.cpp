@@ -1,7 +1,8 @@
 #include "dos/host/platform/process.h"
 
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <shellapi.h>
 
 #include <ctime>
 #include <system_error>

@@ -3,6 +3,8 @@
 // page; anything else gets the exact bytes.
 #include "dos/host/platform/stream.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <string_view>
@@ -47,6 +49,10 @@ void write_console(HANDLE h, std::string_view text) {
 Stream standard_input() { return stream_of(::GetStdHandle(STD_INPUT_HANDLE)); }
 Stream standard_output() { return stream_of(::GetStdHandle(STD_OUTPUT_HANDLE)); }
 Stream standard_error() { return stream_of(::GetStdHandle(STD_ERROR_HANDLE)); }
+
+void binary_standard_streams() {
+    for (int fd = 0; fd <= 2; ++fd) ::_setmode(fd, _O_BINARY);
+}
 
 void prepare_standard_streams() {
     // A program started without one of them gets the null device; a reader

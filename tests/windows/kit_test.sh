@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# kit_test.sh WINE WINDOWS_BUILD LINUX_BUILD: the Windows programs run whole
+# under Wine beside the host build's, on the same disks and keys; their
+# outputs must be the same bytes.
+set -euo pipefail
+wine=$1
+win=$2
+linux=$3
+failures=0
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/kt-windows-kit.XXXXXX")
+trap 'chmod -R u+w "$scratch"; rm -rf "$scratch"' EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+same() { # what, file, file
+  cmp -s "$2" "$3" || fail "$1: $2 and $3 differ"
+}
+
+# --help and --version, byte for byte.
+for pair in korval-install:install/korval-install korval-diskcheck:diskcheck/diskcheck korpack:tools/korpack/korpack \
+  mkdisks:tools/mkdisks/mkdisks; do
+  for flag in --help --version; do
+    "$wine" "$win/${pair%%:*}.exe" "$flag" >"$scratch/w.out" || fail "${pair%%:*}.exe $flag"
+    "$linux/${pair#*:}" "$flag" >"$scratch/l.out" || true
+    same "${pair%%:*} $flag" "$scratch/w.out" "$scratch/l.out"
+  done
+done
+
+# The installer from the demo set's images, keys piped, into folders; then
+# into a FAT image as C:, which fsck.fat must find clean.
+install_pair() { # name, DOSDRIVES for Windows (C= appended), for Linux, keys
+  local name=$1 win_map=$2 linux_map=$3 keys=$4
+  mkdir -p "$scratch/$name/win" "$scratch/$name/linux"
+  printf "$keys" | DOSDRIVES="$win_map;C=$scratch/$name/win" "$wine" "$win/korval-install.exe" \
+    >"$scratch/$name/win.out" 2>/dev/null || fail "$name: korval-install.exe ended with $?"
+  printf "$keys" | DOSDRIVES="$linux_map;C=$scratch/$name/linux" "$linux/install/korval-install" \
+    >"$scratch/$name/linux.out" 2>/dev/null || fail "$name: korval-install ended with $?"
+  same "$name transcript" "$scratch/$name/win.out" "$scratch/$name/linux.out"
+  diff -r "$scratch/$name/win" "$scratch/$name/linux" >/dev/null || fail "$name: the C: trees differ"
+}
+cp "$linux/demo/disk1.img" "$linux/demo/disk2.img" "$scratch/"
+install_pair images "A=$scratch/disk1.img,$scratch/disk2.img" "A=$scratch/disk1.img,$scratch/disk2.img" 'c\n\n'
+# A Windows path with its drive letter, backslashes, a blank and a letter
+# beyond ASCII.
+odd="$scratch/Spiele Ältere"
+mkdir -p "$odd"
+cp "$linux/demo/disk1.img" "$linux/demo/disk2.img" "$odd/"
+odd_win="Z:$(printf '%s' "$odd" | tr / '\\')"
+install_pair windows_paths "A=$odd_win\\disk1.img,$odd_win\\disk2.img" "A=$odd/disk1.img,$odd/disk2.img" 'c\n\n'
+# Folder drives: the images' files copied out with mtools.
+if command -v mcopy >/dev/null; then
+  for n in 1 2; do
+    mkdir -p "$scratch/disk$n"
+    MTOOLS_SKIP_CHECK=1 mcopy -s -i "$scratch/disk$n.img" '::*' "$scratch/disk$n/"
+  done
+  install_pair folders "A=$scratch/disk1,$scratch/disk2" "A=$scratch/disk1,$scratch/disk2" 'c\nn\\GAMES\\KT\r\n'
+fi
+# A FAT image as C:, for each program one of its own.
+if command -v mkfs.fat >/dev/null || [ -x /usr/sbin/mkfs.fat ]; then
+  mkfs=$(command -v mkfs.fat || echo /usr/sbin/mkfs.fat)
+  fsck=$(command -v fsck.fat || echo /usr/sbin/fsck.fat)
+  for side in win linux; do
+    "$mkfs" -C "$scratch/c-$side.img" 8192 >/dev/null
+  done
+  printf 'c\n\n' | DOSDRIVES="A=$scratch/disk1.img,$scratch/disk2.img;C=$scratch/c-win.img" \
+    "$wine" "$win/korval-install.exe" >"$scratch/fat-win.out" 2>/dev/null || fail "FAT C: korval-install.exe"
+  printf 'c\n\n' | DOSDRIVES="A=$scratch/disk1.img,$scratch/disk2.img;C=$scratch/c-linux.img" \
+    "$linux/install/korval-install" >"$scratch/fat-linux.out" 2>/dev/null || fail "FAT C: korval-install"
+  same "FAT C: transcript" "$scratch/fat-win.out" "$scratch/fat-linux.out"
+  "$fsck" -n "$scratch/c-win.img" >/dev/null || fail "fsck.fat finds the Windows build's C: image unclean"
+  # A full disk: a small image as C:.
+  "$mkfs" -C "$scratch/small-win.img" 1440 >/dev/null
+  cp "$scratch/small-win.img" "$scratch/small-linux.img"
+  set +e
+  printf 'c\n\n' | DOSDRIVES="A=$scratch/disk1.img,$scratch/disk2.img;C=$scratch/small-win.img" \
+    "$wine" "$win/korval-install.exe" >"$scratch/full-win.out" 2>/dev/null
+  win_status=$?
+  printf 'c\n\n' | DOSDRIVES="A=$scratch/disk1.img,$scratch/disk2.img;C=$scratch/small-linux.img" \
+    "$linux/install/korval-install" >"$scratch/full-linux.out" 2>/dev/null
+  linux_status=$?
+  set -e
+  [ "$win_status" = "$linux_status" ] || fail "full C: status $win_status, on Linux $linux_status"
+  same "full C: transcript" "$scratch/full-win.out" "$scratch/full-linux.out"
+fi
+
+# The checker: verify disk 1, then build a table in a copy of the checker.
+for side in win linux; do
+  mkdir -p "$scratch/check-$side"
+  MTOOLS_SKIP_CHECK=1 mcopy -s -i "$scratch/disk1.img" '::*' "$scratch/check-$side/"
+done
+cp "$win/korval-diskcheck.exe" "$scratch/check-win/"
+cp "$linux/diskcheck/diskcheck" "$scratch/check-linux/"
+(cd "$scratch/check-win" && DOSDRIVES='A=.' "$wine" korval-diskcheck.exe >../verify-win.out) || fail "verify on Windows"
+(cd "$scratch/check-linux" && DOSDRIVES='A=.' ./diskcheck >../verify-linux.out) || fail "verify on Linux"
+same "the checker's verify" "$scratch/verify-win.out" "$scratch/verify-linux.out"
+(cd "$scratch/check-win" && DOSDRIVES='A=.' "$wine" korval-diskcheck.exe build kordisk1 >../build-win.out) ||
+  fail "build on Windows"
+(cd "$scratch/check-linux" && DOSDRIVES='A=.' ./diskcheck build kordisk1 >../build-linux.out) || fail "build on Linux"
+same "the checker's build" "$scratch/build-win.out" "$scratch/build-linux.out"
+(cd "$scratch/check-win" && DOSDRIVES='A=.' "$wine" korval-diskcheck.exe >../reverify-win.out) ||
+  fail "verify after build on Windows"
+(cd "$scratch/check-linux" && DOSDRIVES='A=.' ./diskcheck >../reverify-linux.out) || true
+same "the checker's verify of its own new table" "$scratch/reverify-win.out" "$scratch/reverify-linux.out"
+
+# korpack: the packed bytes equal the Linux build's, and unpack again.
+head -c 300000 "$linux/demo/disk1.img" >"$scratch/data.bin"
+"$wine" "$win/korpack.exe" pack "$scratch/data.bin" "$scratch/win.dat" || fail "korpack.exe pack"
+"$linux/tools/korpack/korpack" pack "$scratch/data.bin" "$scratch/linux.dat" || fail "korpack pack"
+same "korpack's packed bytes" "$scratch/win.dat" "$scratch/linux.dat"
+"$wine" "$win/korpack.exe" unpack "$scratch/win.dat" "$scratch/round.bin" || fail "korpack.exe unpack"
+same "korpack's round trip" "$scratch/round.bin" "$scratch/data.bin"
+
+# mkdisks verify --json of the demo set.
+"$wine" "$win/mkdisks.exe" verify --json "$scratch/disk1.img" "$scratch/disk2.img" >"$scratch/json-win.out" ||
+  fail "mkdisks.exe verify"
+"$linux/tools/mkdisks/mkdisks" verify --json "$scratch/disk1.img" "$scratch/disk2.img" >"$scratch/json-linux.out" ||
+  fail "mkdisks verify"
+# The disks' names are host paths: Z:\... under Wine.
+sed 's/"Z:\\\\[^"]*\\\\disk/"DISK/g' "$scratch/json-win.out" >"$scratch/json-win.norm"
+sed 's/"\/[^"]*\/disk/"DISK/g' "$scratch/json-linux.out" >"$scratch/json-linux.norm"
+same "mkdisks verify --json" "$scratch/json-win.norm" "$scratch/json-linux.norm"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failed" >&2
+  exit 1
+fi
+echo "kit under Wine: all passed"
