@@ -85,24 +85,29 @@ if command -v mkfs.fat >/dev/null || [ -x /usr/sbin/mkfs.fat ]; then
   same "full C: transcript" "$scratch/full-win.out" "$scratch/full-linux.out"
 fi
 
-# The checker: verify disk 1, then build a table in a copy of the checker.
+# The checker, on a copy of disk 1's image each (an image lists its files
+# in the same order on every host; a folder in the host's own): verify
+# with an empty table, build one, verify with it.
 for side in win linux; do
   mkdir -p "$scratch/check-$side"
-  MTOOLS_SKIP_CHECK=1 mcopy -s -i "$scratch/disk1.img" '::*' "$scratch/check-$side/"
+  cp "$scratch/disk1.img" "$scratch/check-$side.img"
 done
 cp "$win/korval-diskcheck.exe" "$scratch/check-win/"
 cp "$linux/diskcheck/diskcheck" "$scratch/check-linux/"
-(cd "$scratch/check-win" && DOSDRIVES='A=.' "$wine" korval-diskcheck.exe >../verify-win.out) || fail "verify on Windows"
-(cd "$scratch/check-linux" && DOSDRIVES='A=.' ./diskcheck >../verify-linux.out) || fail "verify on Linux"
-same "the checker's verify" "$scratch/verify-win.out" "$scratch/verify-linux.out"
-(cd "$scratch/check-win" && DOSDRIVES='A=.' "$wine" korval-diskcheck.exe build kordisk1 >../build-win.out) ||
-  fail "build on Windows"
-(cd "$scratch/check-linux" && DOSDRIVES='A=.' ./diskcheck build kordisk1 >../build-linux.out) || fail "build on Linux"
-same "the checker's build" "$scratch/build-win.out" "$scratch/build-linux.out"
-(cd "$scratch/check-win" && DOSDRIVES='A=.' "$wine" korval-diskcheck.exe >../reverify-win.out) ||
-  fail "verify after build on Windows"
-(cd "$scratch/check-linux" && DOSDRIVES='A=.' ./diskcheck >../reverify-linux.out) || true
-same "the checker's verify of its own new table" "$scratch/reverify-win.out" "$scratch/reverify-linux.out"
+# Each run's transcript and status the same on both.
+checker_pair() { # what, arguments...
+  local what=$1 win_status=0 linux_status=0
+  shift
+  (cd "$scratch/check-win" && DOSDRIVES="A=$scratch/check-win.img" "$wine" korval-diskcheck.exe "$@" \
+    >../checker-win.out) || win_status=$?
+  (cd "$scratch/check-linux" && DOSDRIVES="A=$scratch/check-linux.img" ./diskcheck "$@" >../checker-linux.out) ||
+    linux_status=$?
+  [ "$win_status" = "$linux_status" ] || fail "the checker's $what: status $win_status, on Linux $linux_status"
+  same "the checker's $what" "$scratch/checker-win.out" "$scratch/checker-linux.out"
+}
+checker_pair "verify of an empty table"
+checker_pair build build kordisk1
+checker_pair "verify of its own new table"
 
 # korpack: the packed bytes equal the Linux build's, and unpack again.
 head -c 300000 "$linux/demo/disk1.img" >"$scratch/data.bin"
@@ -117,10 +122,7 @@ same "korpack's round trip" "$scratch/round.bin" "$scratch/data.bin"
   fail "mkdisks.exe verify"
 "$linux/tools/mkdisks/mkdisks" verify --json "$scratch/disk1.img" "$scratch/disk2.img" >"$scratch/json-linux.out" ||
   fail "mkdisks verify"
-# The disks' names are host paths: Z:\... under Wine.
-sed 's/"Z:\\\\[^"]*\\\\disk/"DISK/g' "$scratch/json-win.out" >"$scratch/json-win.norm"
-sed 's/"\/[^"]*\/disk/"DISK/g' "$scratch/json-linux.out" >"$scratch/json-linux.norm"
-same "mkdisks verify --json" "$scratch/json-win.norm" "$scratch/json-linux.norm"
+same "mkdisks verify --json" "$scratch/json-win.out" "$scratch/json-linux.out"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed" >&2

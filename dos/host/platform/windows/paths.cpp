@@ -77,8 +77,9 @@ fs::path weakly_canonical(const fs::path& path) {
     fs::path head = absolute;
     fs::path tail;
     while (!head.empty()) {
-        if (const std::optional<fs::path> found = platform::canonical(head))
-            return (*found / tail).lexically_normal();
+        if (const std::optional<fs::path> found = platform::canonical(head)) {
+            return tail.empty() ? *found : (*found / tail).lexically_normal();
+        }
         if (head == head.root_path() || !head.has_relative_path()) break;
         tail = tail.empty() ? head.filename() : head.filename() / tail;
         head = head.parent_path();
@@ -112,10 +113,23 @@ Error remove_file(const fs::path& path) {
 Error rename_replacing(const fs::path& from, const fs::path& to) {
     // The caller has synced the file (FlushFileBuffers) before; the move is
     // written through before it returns.
-    return ::MoveFileExW(api_path(from).c_str(), api_path(to).c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? Error::None
-               : last_error();
+    constexpr DWORD FLAGS = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    const std::wstring source = api_path(from);
+    const std::wstring target = api_path(to);
+    if (::MoveFileExW(source.c_str(), target.c_str(), FLAGS)) return Error::None;
+    const DWORD refused = ::GetLastError();
+    if (refused != ERROR_ACCESS_DENIED) return error_of(refused);
+    // A running program cannot be replaced, but it can be renamed: the old
+    // file goes aside first, and is removed once nothing runs it.
+    const std::wstring aside = target + L".old-" + std::to_wstring(::GetCurrentProcessId());
+    if (!::MoveFileExW(target.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return error_of(refused);
+    if (!::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        const DWORD failed = ::GetLastError();
+        ::MoveFileExW(aside.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+        return error_of(failed);
+    }
+    if (!::DeleteFileW(aside.c_str())) ::MoveFileExW(aside.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    return Error::None;
 }
 
 bool set_permissions(const fs::path& path, std::uint32_t permissions) {
