@@ -23,3 +23,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 # A release is linked without its symbols, as stripping it afterwards
 # would cut the checker's table off.
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT -s)
+# A release at -O2, the host build's level: GCC 12 at -O3 warns falsely of
+# std::string (its bugs 105651 and 107138), which -Werror makes fatal.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags of a release")
