@@ -85,6 +85,25 @@ if command -v mkfs.fat >/dev/null || [ -x /usr/sbin/mkfs.fat ]; then
   same "full C: transcript" "$scratch/full-win.out" "$scratch/full-linux.out"
 fi
 
+# On a console (a pseudo-terminal, where Wine gives one): raw keys, the
+# box, the title showing the disk change and put back, Ctrl-C as the break.
+console="$(dirname "$0")/console_run.py"
+mkdir -p "$scratch/console"
+DOSDRIVES="A=$scratch/disk1.img,$scratch/disk2.img;C=$scratch/console" \
+  python3 "$console" 'c\r\r' "$wine" "$win/korval-install.exe" >"$scratch/console.out" ||
+  fail "on a console: korval-install.exe ended with $?"
+for shown in "Korval Thrane is now installed." "╔═══" "■ Insert disk 2 then press ENTER" \
+  $'\e]0;A: disk2.img'; do
+  grep -qF "$shown" "$scratch/console.out" || fail "on a console: \"$shown\" was not shown"
+done
+tail -c 200 "$scratch/console.out" | grep -qF $'\e]0;\a' || fail "on a console: the title was not put back"
+diff -r "$scratch/console" "$scratch/images/linux" >/dev/null || fail "on a console: the C: tree differs"
+status=0
+DOSDRIVES="A=$scratch/disk1.img,$scratch/disk2.img;C=$scratch/console" \
+  python3 "$console" 'c\x03' "$wine" "$win/korval-install.exe" >"$scratch/break.out" || status=$?
+[ "$status" = 130 ] || fail "on a console: Ctrl-C ended with $status, not 130"
+grep -qF '^C' "$scratch/break.out" || fail "on a console: Ctrl-C showed no ^C"
+
 # The checker, on a copy of disk 1's image each (an image lists its files
 # in the same order on every host; a folder in the host's own): verify
 # with an empty table, build one, verify with it.
