@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# kit_test.sh WINE WINDOWS_BUILD LINUX_BUILD: the Windows programs run whole
+# kit_test.sh WINE WINDOWS_BUILD LINUX_BUILD HOLD_LOCK: the Windows programs run whole
 # under Wine beside the host build's, on the same disks and keys; their
 # outputs must be the same bytes.
 set -euo pipefail
 wine=$1
 win=$2
 linux=$3
+hold_lock=$4
 failures=0
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kt-windows-kit.XXXXXX")
 trap 'chmod -R u+w "$scratch"; rm -rf "$scratch"' EXIT
@@ -83,6 +84,44 @@ if command -v mkfs.fat >/dev/null || [ -x /usr/sbin/mkfs.fat ]; then
   set -e
   [ "$win_status" = "$linux_status" ] || fail "full C: status $win_status, on Linux $linux_status"
   same "full C: transcript" "$scratch/full-win.out" "$scratch/full-linux.out"
+fi
+
+# A read-only file where the installer writes one: the same refusal.
+for side in win linux; do
+  mkdir -p "$scratch/read-only-$side/KORVAL"
+  echo old >"$scratch/read-only-$side/KORVAL/README.TXT"
+  chmod a-w "$scratch/read-only-$side/KORVAL/README.TXT"
+done
+set +e
+printf 'c\n\n' | DOSDRIVES="A=$scratch/disk1.img,$scratch/disk2.img;C=$scratch/read-only-win" \
+  "$wine" "$win/korval-install.exe" >"$scratch/read-only-win.out" 2>/dev/null
+win_status=$?
+printf 'c\n\n' | DOSDRIVES="A=$scratch/disk1.img,$scratch/disk2.img;C=$scratch/read-only-linux" \
+  "$linux/install/korval-install" >"$scratch/read-only-linux.out" 2>/dev/null
+linux_status=$?
+set -e
+[ "$win_status" = "$linux_status" ] || fail "a read-only file: status $win_status, on Linux $linux_status"
+same "a read-only file" "$scratch/read-only-win.out" "$scratch/read-only-linux.out"
+
+# An image C: that another program holds locked is a write-protected disk.
+if command -v mkfs.fat >/dev/null || [ -x /usr/sbin/mkfs.fat ]; then
+  for side in win linux; do "$mkfs" -C "$scratch/locked-$side.img" 8192 >/dev/null; done
+  coproc holder { "$wine" "$hold_lock" "$scratch/locked-win.img"; }
+  read -r answer <&"${holder[0]}" || answer=
+  [ "$answer" = locked ] || fail "hold_lock could not lock the image"
+  set +e
+  printf 'c\n\n' | DOSDRIVES="A=$scratch/disk1.img,$scratch/disk2.img;C=$scratch/locked-win.img" \
+    "$wine" "$win/korval-install.exe" >"$scratch/locked-win.out" 2>/dev/null
+  win_status=$?
+  printf 'c\n\n' | DOSDRIVES="A=$scratch/disk1.img,$scratch/disk2.img;C=$scratch/locked-linux.img" \
+    flock "$scratch/locked-linux.img" "$linux/install/korval-install" >"$scratch/locked-linux.out" 2>/dev/null
+  linux_status=$?
+  set -e
+  holder_pid=$holder_PID
+  eval "exec ${holder[1]}>&-"
+  wait "$holder_pid" || true
+  [ "$win_status" = "$linux_status" ] || fail "a locked image: status $win_status, on Linux $linux_status"
+  same "a locked image" "$scratch/locked-win.out" "$scratch/locked-linux.out"
 fi
 
 # On a console (a pseudo-terminal, where Wine gives one): raw keys, the
