@@ -29,100 +29,79 @@ for pair in korval-install:install/korval-install korval-diskcheck:diskcheck/dis
   done
 done
 
-# The installer from the demo set's images, keys piped, into folders; then
-# into a FAT image as C:, which fsck.fat must find clean.
-install_pair() { # name, DOSDRIVES for Windows (C= appended), for Linux, keys
-  local name=$1 win_map=$2 linux_map=$3 keys=$4
-  mkdir -p "$scratch/$name/win" "$scratch/$name/linux"
-  printf "$keys" | DOSDRIVES="$win_map;C=$scratch/$name/win" "$wine" "$win/korval-install.exe" \
-    >"$scratch/$name/win.out" 2>/dev/null || fail "$name: korval-install.exe ended with $?"
-  printf "$keys" | DOSDRIVES="$linux_map;C=$scratch/$name/linux" "$linux/install/korval-install" \
-    >"$scratch/$name/linux.out" 2>/dev/null || fail "$name: korval-install ended with $?"
-  same "$name transcript" "$scratch/$name/win.out" "$scratch/$name/linux.out"
-  diff -r "$scratch/$name/win" "$scratch/$name/linux" >/dev/null || fail "$name: the C: trees differ"
+# Both installers with the same keys piped: the same status and the same
+# transcript, byte for byte; the Linux one may run under a command.
+#   install_both NAME KEYS WINDOWS_DRIVES LINUX_DRIVES [COMMAND...]
+install_both() {
+  local name=$1 keys=$2 win_map=$3 linux_map=$4 linux_status=0
+  shift 4
+  status=0
+  printf "$keys" | DOSDRIVES="$win_map" "$wine" "$win/korval-install.exe" >"$scratch/$name-win.out" 2>/dev/null ||
+    status=$?
+  printf "$keys" | DOSDRIVES="$linux_map" "$@" "$linux/install/korval-install" >"$scratch/$name-linux.out" \
+    2>/dev/null || linux_status=$?
+  [ "$status" = "$linux_status" ] || fail "$name: status $status, on Linux $linux_status"
+  same "$name transcript" "$scratch/$name-win.out" "$scratch/$name-linux.out"
 }
+# An install onto a folder C: of each side's own: status 0 and C: trees
+# the same.
+install_into_folders() { # NAME KEYS WINDOWS_A LINUX_A
+  mkdir -p "$scratch/$1-win" "$scratch/$1-linux"
+  install_both "$1" "$2" "$3;C=$scratch/$1-win" "$4;C=$scratch/$1-linux"
+  [ "$status" = 0 ] || fail "$1: status $status"
+  diff -r "$scratch/$1-win" "$scratch/$1-linux" >/dev/null || fail "$1: the C: trees differ"
+}
+
 cp "$linux/demo/disk1.img" "$linux/demo/disk2.img" "$scratch/"
-install_pair images "A=$scratch/disk1.img,$scratch/disk2.img" "A=$scratch/disk1.img,$scratch/disk2.img" 'c\n\n'
+images="A=$scratch/disk1.img,$scratch/disk2.img"
+install_into_folders images 'c\n\n' "$images" "$images"
 # A Windows path with its drive letter, backslashes, a blank and a letter
 # beyond ASCII.
 odd="$scratch/Spiele Ältere"
 mkdir -p "$odd"
 cp "$linux/demo/disk1.img" "$linux/demo/disk2.img" "$odd/"
 odd_win="Z:$(printf '%s' "$odd" | tr / '\\')"
-install_pair windows_paths "A=$odd_win\\disk1.img,$odd_win\\disk2.img" "A=$odd/disk1.img,$odd/disk2.img" 'c\n\n'
-# Folder drives: the images' files copied out with mtools.
-if command -v mcopy >/dev/null; then
-  for n in 1 2; do
-    mkdir -p "$scratch/disk$n"
-    MTOOLS_SKIP_CHECK=1 mcopy -s -i "$scratch/disk$n.img" '::*' "$scratch/disk$n/"
-  done
-  install_pair folders "A=$scratch/disk1,$scratch/disk2" "A=$scratch/disk1,$scratch/disk2" 'c\nn\\GAMES\\KT\r\n'
-fi
-# A FAT image as C:, for each program one of its own.
-if command -v mkfs.fat >/dev/null || [ -x /usr/sbin/mkfs.fat ]; then
-  mkfs=$(command -v mkfs.fat || echo /usr/sbin/mkfs.fat)
-  fsck=$(command -v fsck.fat || echo /usr/sbin/fsck.fat)
-  for side in win linux; do
-    "$mkfs" -C "$scratch/c-$side.img" 8192 >/dev/null
-  done
-  printf 'c\n\n' | DOSDRIVES="A=$scratch/disk1.img,$scratch/disk2.img;C=$scratch/c-win.img" \
-    "$wine" "$win/korval-install.exe" >"$scratch/fat-win.out" 2>/dev/null || fail "FAT C: korval-install.exe"
-  printf 'c\n\n' | DOSDRIVES="A=$scratch/disk1.img,$scratch/disk2.img;C=$scratch/c-linux.img" \
-    "$linux/install/korval-install" >"$scratch/fat-linux.out" 2>/dev/null || fail "FAT C: korval-install"
-  same "FAT C: transcript" "$scratch/fat-win.out" "$scratch/fat-linux.out"
-  "$fsck" -n "$scratch/c-win.img" >/dev/null || fail "fsck.fat finds the Windows build's C: image unclean"
-  # A full disk: a small image as C:.
-  "$mkfs" -C "$scratch/small-win.img" 1440 >/dev/null
-  cp "$scratch/small-win.img" "$scratch/small-linux.img"
-  set +e
-  printf 'c\n\n' | DOSDRIVES="A=$scratch/disk1.img,$scratch/disk2.img;C=$scratch/small-win.img" \
-    "$wine" "$win/korval-install.exe" >"$scratch/full-win.out" 2>/dev/null
-  win_status=$?
-  printf 'c\n\n' | DOSDRIVES="A=$scratch/disk1.img,$scratch/disk2.img;C=$scratch/small-linux.img" \
-    "$linux/install/korval-install" >"$scratch/full-linux.out" 2>/dev/null
-  linux_status=$?
-  set -e
-  [ "$win_status" = "$linux_status" ] || fail "full C: status $win_status, on Linux $linux_status"
-  same "full C: transcript" "$scratch/full-win.out" "$scratch/full-linux.out"
-fi
+install_into_folders windows_paths 'c\n\n' "A=$odd_win\\disk1.img,$odd_win\\disk2.img" "A=$odd/disk1.img,$odd/disk2.img"
+# Folder drives: the images' files copied out with mtools, and a
+# directory of the user's own.
+for n in 1 2; do
+  mkdir -p "$scratch/disk$n"
+  MTOOLS_SKIP_CHECK=1 mcopy -s -i "$scratch/disk$n.img" '::*' "$scratch/disk$n/"
+done
+folders="A=$scratch/disk1,$scratch/disk2"
+install_into_folders folders 'c\nn\\GAMES\\KT\r\n' "$folders" "$folders"
 
-# A read-only file where the installer writes one: the same refusal.
+mkfs=$(command -v mkfs.fat || echo /usr/sbin/mkfs.fat)
+fsck=$(command -v fsck.fat || echo /usr/sbin/fsck.fat)
+fat_images() { # SECTORS NAME: an empty FAT image for each side
+  for side in win linux; do "$mkfs" -C "$scratch/$2-$side.img" "$1" >/dev/null; done
+}
+# A FAT image as C:, which fsck.fat must find clean; then one too small.
+fat_images 8192 fat
+install_both fat 'c\n\n' "$images;C=$scratch/fat-win.img" "$images;C=$scratch/fat-linux.img"
+[ "$status" = 0 ] || fail "FAT C: status $status"
+"$fsck" -n "$scratch/fat-win.img" >/dev/null || fail "fsck.fat finds the Windows build's C: image unclean"
+fat_images 1440 full
+install_both "a full disk" 'c\n\n' "$images;C=$scratch/full-win.img" "$images;C=$scratch/full-linux.img"
+
+# A read-only file where the installer writes one.
 for side in win linux; do
   mkdir -p "$scratch/read-only-$side/KORVAL"
   echo old >"$scratch/read-only-$side/KORVAL/README.TXT"
   chmod a-w "$scratch/read-only-$side/KORVAL/README.TXT"
 done
-set +e
-printf 'c\n\n' | DOSDRIVES="A=$scratch/disk1.img,$scratch/disk2.img;C=$scratch/read-only-win" \
-  "$wine" "$win/korval-install.exe" >"$scratch/read-only-win.out" 2>/dev/null
-win_status=$?
-printf 'c\n\n' | DOSDRIVES="A=$scratch/disk1.img,$scratch/disk2.img;C=$scratch/read-only-linux" \
-  "$linux/install/korval-install" >"$scratch/read-only-linux.out" 2>/dev/null
-linux_status=$?
-set -e
-[ "$win_status" = "$linux_status" ] || fail "a read-only file: status $win_status, on Linux $linux_status"
-same "a read-only file" "$scratch/read-only-win.out" "$scratch/read-only-linux.out"
+install_both "a read-only file" 'c\n\n' "$images;C=$scratch/read-only-win" "$images;C=$scratch/read-only-linux"
 
 # An image C: that another program holds locked is a write-protected disk.
-if command -v mkfs.fat >/dev/null || [ -x /usr/sbin/mkfs.fat ]; then
-  for side in win linux; do "$mkfs" -C "$scratch/locked-$side.img" 8192 >/dev/null; done
-  coproc holder { "$wine" "$hold_lock" "$scratch/locked-win.img"; }
-  read -r answer <&"${holder[0]}" || answer=
-  [ "$answer" = locked ] || fail "hold_lock could not lock the image"
-  set +e
-  printf 'c\n\n' | DOSDRIVES="A=$scratch/disk1.img,$scratch/disk2.img;C=$scratch/locked-win.img" \
-    "$wine" "$win/korval-install.exe" >"$scratch/locked-win.out" 2>/dev/null
-  win_status=$?
-  printf 'c\n\n' | DOSDRIVES="A=$scratch/disk1.img,$scratch/disk2.img;C=$scratch/locked-linux.img" \
-    flock "$scratch/locked-linux.img" "$linux/install/korval-install" >"$scratch/locked-linux.out" 2>/dev/null
-  linux_status=$?
-  set -e
-  holder_pid=$holder_PID
-  eval "exec ${holder[1]}>&-"
-  wait "$holder_pid" || true
-  [ "$win_status" = "$linux_status" ] || fail "a locked image: status $win_status, on Linux $linux_status"
-  same "a locked image" "$scratch/locked-win.out" "$scratch/locked-linux.out"
-fi
+fat_images 8192 locked
+coproc holder { "$wine" "$hold_lock" "$scratch/locked-win.img"; }
+holder_pid=$holder_PID
+read -r answer <&"${holder[0]}" || answer=
+[ "$answer" = locked ] || fail "hold_lock could not lock the image"
+install_both "a locked image" 'c\n\n' "$images;C=$scratch/locked-win.img" "$images;C=$scratch/locked-linux.img" \
+  flock "$scratch/locked-linux.img"
+eval "exec ${holder[1]}>&-"
+wait "$holder_pid" || true
 
 # On a console (a pseudo-terminal, where Wine gives one): raw keys, the
 # box, the title showing the disk change and put back, Ctrl-C as the break.
@@ -136,7 +115,7 @@ for shown in "Korval Thrane is now installed." "╔═══" "■ Insert disk 2
   grep -qF "$shown" "$scratch/console.out" || fail "on a console: \"$shown\" was not shown"
 done
 tail -c 200 "$scratch/console.out" | grep -qF $'\e]0;\a' || fail "on a console: the title was not put back"
-diff -r "$scratch/console" "$scratch/images/linux" >/dev/null || fail "on a console: the C: tree differs"
+diff -r "$scratch/console" "$scratch/images-linux" >/dev/null || fail "on a console: the C: tree differs"
 status=0
 DOSDRIVES="A=$scratch/disk1.img,$scratch/disk2.img;C=$scratch/console" \
   python3 "$console" 'c\x03' "$wine" "$win/korval-install.exe" >"$scratch/break.out" || status=$?

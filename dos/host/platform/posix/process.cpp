@@ -17,16 +17,6 @@ std::vector<std::string> arguments(int argc, char** argv) {
     return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
 }
 
-std::optional<fs::path> working_directory(std::string& why) {
-    std::error_code ec;
-    fs::path cwd = fs::current_path(ec);
-    if (ec) {
-        why = ec.message();
-        return std::nullopt;
-    }
-    return cwd;
-}
-
 std::optional<fs::path> executable_path(std::string_view argv0, const fs::path& working_dir) {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);

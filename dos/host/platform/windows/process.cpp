@@ -5,7 +5,6 @@
 #include <shellapi.h>
 
 #include <ctime>
-#include <system_error>
 
 #include "dos/host/platform/windows/wide_text.h"
 
@@ -24,16 +23,6 @@ std::vector<std::string> arguments(int, char**) {
     for (int i = 1; i < count; ++i) out.push_back(utf8_of_wide(wide[i]));
     ::LocalFree(wide);
     return out;
-}
-
-std::optional<fs::path> working_directory(std::string& why) {
-    std::error_code ec;
-    fs::path cwd = fs::current_path(ec);
-    if (ec) {
-        why = ec.message();
-        return std::nullopt;
-    }
-    return cwd;
 }
 
 std::optional<fs::path> executable_path(std::string_view, const fs::path&) {
