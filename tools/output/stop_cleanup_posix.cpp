@@ -13,32 +13,13 @@
 
 #include "tools/exit_status.h"
 #include "tools/output/stop_cleanup.h"
+#include "tools/output/stop_slots.h"
 
 namespace kt_output {
 
+using namespace stop_slots;
+
 namespace {
-
-constexpr int FREE = 0;
-constexpr int FILLING = 1;  // being written: the handler passes it by
-constexpr int A_FILE = 2;
-constexpr int A_FOLDER = 3;
-
-struct Slot {
-    std::atomic<int> state{FREE};
-    char path[4096] = {};
-};
-
-// Made before the program runs, not on the first call: a handler may come
-// while that call is under way.
-Slot* slots() {
-    constinit static Slot table[STOP_CLEANUP_SLOTS];
-    return table;
-}
-
-std::atomic<bool>& result_placed() {
-    constinit static std::atomic<bool> placed{false};
-    return placed;
-}
 
 // Deeper than any temporary folder of the tools nests.
 constexpr int FOLDER_DEPTH = 4;
@@ -116,7 +97,9 @@ void on_stop(int signal) {
     ::raise(signal);
 }
 
-void set_up_handlers() {
+}  // namespace
+
+void stop_slots::set_up_handlers() {
     for (const int signal : STOPPING_SIGNALS) {
         struct sigaction old {};
         if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
@@ -126,34 +109,6 @@ void set_up_handlers() {
         ::sigaction(signal, &action, nullptr);
     }
 }
-
-}  // namespace
-
-int StopCleanup::remember(const std::filesystem::path& temporary, Kind kind) {
-    static std::once_flag handlers;
-    std::call_once(handlers, set_up_handlers);
-    result_placed().store(false);
-    // Absolute, as the handler may run wherever the process has gone.
-    std::error_code failure;
-    const std::string text = std::filesystem::absolute(temporary, failure).native();
-    if (failure) return -1;
-    if (text.size() >= sizeof slots()[0].path) return -1;
-    for (int i = 0; i < STOP_CLEANUP_SLOTS; ++i) {
-        Slot& slot = slots()[i];
-        int expected = FREE;
-        if (!slot.state.compare_exchange_strong(expected, FILLING)) continue;
-        std::memcpy(slot.path, text.c_str(), text.size() + 1);
-        slot.state.store(kind == Kind::FILE ? A_FILE : A_FOLDER);
-        return i;
-    }
-    return -1;
-}
-
-void StopCleanup::forget(int slot) {
-    if (slot >= 0 && slot < STOP_CLEANUP_SLOTS) slots()[slot].state.store(FREE);
-}
-
-void StopCleanup::result_in_place() { result_placed().store(true); }
 
 StopCleanup::Hold::Hold() {
     static_assert(sizeof(sigset_t) <= sizeof saved_ && alignof(sigset_t) <= alignof(std::uint64_t));

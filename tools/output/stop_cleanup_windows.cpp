@@ -12,30 +12,13 @@
 
 #include "tools/exit_status.h"
 #include "tools/output/stop_cleanup.h"
+#include "tools/output/stop_slots.h"
 
 namespace kt_output {
 
+using namespace stop_slots;
+
 namespace {
-
-constexpr int FREE = 0;
-constexpr int FILLING = 1;  // being written: the handler passes it by
-constexpr int A_FILE = 2;
-constexpr int A_FOLDER = 3;
-
-struct Slot {
-    std::atomic<int> state{FREE};
-    wchar_t path[4096] = {};
-};
-
-Slot* slots() {
-    constinit static Slot table[STOP_CLEANUP_SLOTS];
-    return table;
-}
-
-std::atomic<bool>& result_placed() {
-    constinit static std::atomic<bool> placed{false};
-    return placed;
-}
 
 std::recursive_mutex& holds() {
     static std::recursive_mutex lock;
@@ -60,29 +43,7 @@ BOOL WINAPI on_stop(DWORD) {
 
 }  // namespace
 
-int StopCleanup::remember(const std::filesystem::path& temporary, Kind kind) {
-    static std::once_flag handler;
-    std::call_once(handler, [] { ::SetConsoleCtrlHandler(on_stop, TRUE); });
-    result_placed().store(false);
-    std::error_code failure;
-    const std::wstring text = std::filesystem::absolute(temporary, failure).native();
-    if (failure || text.size() >= std::size(slots()[0].path)) return -1;
-    for (int i = 0; i < STOP_CLEANUP_SLOTS; ++i) {
-        Slot& slot = slots()[i];
-        int expected = FREE;
-        if (!slot.state.compare_exchange_strong(expected, FILLING)) continue;
-        std::memcpy(slot.path, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-        slot.state.store(kind == Kind::FILE ? A_FILE : A_FOLDER);
-        return i;
-    }
-    return -1;
-}
-
-void StopCleanup::forget(int slot) {
-    if (slot >= 0 && slot < STOP_CLEANUP_SLOTS) slots()[slot].state.store(FREE);
-}
-
-void StopCleanup::result_in_place() { result_placed().store(true); }
+void stop_slots::set_up_handlers() { ::SetConsoleCtrlHandler(on_stop, TRUE); }
 
 StopCleanup::Hold::Hold() : saved_{} { holds().lock(); }
 
