@@ -111,11 +111,19 @@ Error remove_file(const fs::path& path) {
 }
 
 Error rename_replacing(const fs::path& from, const fs::path& to) {
-    // The caller has synced the file (FlushFileBuffers) before; the move is
-    // written through before it returns.
+    // The file's bytes on the disk first, then the move, written through
+    // before it returns: after a crash the name holds the old file or the
+    // whole new one.
     constexpr DWORD FLAGS = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
     const std::wstring source = api_path(from);
     const std::wstring target = api_path(to);
+    const HANDLE written = ::CreateFileW(source.c_str(), GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (written != INVALID_HANDLE_VALUE) {
+        ::FlushFileBuffers(written);
+        ::CloseHandle(written);
+    }
     if (::MoveFileExW(source.c_str(), target.c_str(), FLAGS)) return Error::None;
     const DWORD refused = ::GetLastError();
     if (refused != ERROR_ACCESS_DENIED) return error_of(refused);
