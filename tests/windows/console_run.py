@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """console_run.py KEYS PROGRAM ARGS...: runs PROGRAM on a pseudo-terminal,
 where Wine gives a Windows program a console, types each byte of KEYS
-(Python escapes: 'c\\r\\r') a little after the screen last changed, and
+(Python escapes: 'c\\r\\r'; an escape sequence such as '\\x1b[1;5S',
+Ctrl-F4, goes as one key) a little after the screen last changed, and
 writes what the terminal was sent to standard output. Exits with the
 program's status."""
 import os
@@ -38,11 +39,25 @@ def read_until_quiet(quiet, give_up):
     return True
 
 
+def typed(keys):
+    """The keys one by one, a CSI sequence whole."""
+    at = 0
+    while at < len(keys):
+        end = at + 1
+        if keys[at] == 0x1B and keys[at + 1:at + 2] == b"[":
+            end = at + 2
+            while end < len(keys) and not 0x40 <= keys[end] <= 0x7E:
+                end += 1
+            end += 1
+        yield keys[at:end]
+        at = end
+
+
 alive = read_until_quiet(1.0, 30)
-for key in keys:
+for key in typed(keys):
     if not alive:
         break
-    os.write(fd, bytes([key]))
+    os.write(fd, key)
     alive = read_until_quiet(0.5, 30)
 while alive:
     alive = read_until_quiet(5, 60)

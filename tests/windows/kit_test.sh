@@ -114,13 +114,23 @@ for shown in "Korval Thrane is now installed." "╔═══" "■ Insert disk 2
   $'\e]0;A: disk2.img'; do
   grep -qF "$shown" "$scratch/console.out" || fail "on a console: \"$shown\" was not shown"
 done
-tail -c 200 "$scratch/console.out" | grep -qF $'\e]0;\a' || fail "on a console: the title was not put back"
+[ "$(grep -ao $'\e]0;[^\a]*\a' "$scratch/console.out" | tail -n 1)" = $'\e]0;\a' ] ||
+  fail "on a console: the title was not put back"
 diff -r "$scratch/console" "$scratch/images-linux" >/dev/null || fail "on a console: the C: tree differs"
 status=0
 DOSDRIVES="A=$scratch/disk1.img,$scratch/disk2.img;C=$scratch/console" \
   python3 "$console" 'c\x03' "$wine" "$win/korval-install.exe" >"$scratch/break.out" || status=$?
 [ "$status" = 130 ] || fail "on a console: Ctrl-C ended with $status, not 130"
 grep -qF '^C' "$scratch/break.out" || fail "on a console: Ctrl-C showed no ^C"
+# Ctrl-F4 (as xterm sends it) at the first question changes the disk:
+# the title says so, and is put back when Ctrl-C ends the program.
+status=0
+DOSDRIVES="A=$scratch/disk1.img,$scratch/disk2.img;C=$scratch/console" \
+  python3 "$console" '\x1b[1;5S\x03' "$wine" "$win/korval-install.exe" >"$scratch/ctrl-f4.out" || status=$?
+[ "$status" = 130 ] || fail "on a console: Ctrl-F4, then Ctrl-C ended with $status, not 130"
+grep -qF $'\e]0;A: disk2.img\a' "$scratch/ctrl-f4.out" || fail "on a console: Ctrl-F4 showed no disk change"
+[ "$(grep -ao $'\e]0;[^\a]*\a' "$scratch/ctrl-f4.out" | tail -n 1)" = $'\e]0;\a' ] ||
+  fail "on a console: the title was not put back after Ctrl-C"
 
 # The checker, on a copy of disk 1's image each (an image lists its files
 # in the same order on every host; a folder in the host's own): verify
