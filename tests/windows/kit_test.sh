@@ -81,6 +81,12 @@ fat_images 8192 fat
 install_both fat 'c\n\n' "$images;C=$scratch/fat-win.img" "$images;C=$scratch/fat-linux.img"
 [ "$status" = 0 ] || fail "FAT C: status $status"
 "$fsck" -n "$scratch/fat-win.img" >/dev/null || fail "fsck.fat finds the Windows build's C: image unclean"
+# One image under two letters is one volume.
+fat_images 8192 shared
+install_both "one image as C: and D:" 'c\n\n' "$images;C=$scratch/shared-win.img;D=$scratch/shared-win.img" \
+  "$images;C=$scratch/shared-linux.img;D=$scratch/shared-linux.img"
+[ "$status" = 0 ] || fail "one image as C: and D:: status $status"
+"$fsck" -n "$scratch/shared-win.img" >/dev/null || fail "fsck.fat finds the image under two letters unclean"
 fat_images 1440 full
 install_both "a full disk" 'c\n\n' "$images;C=$scratch/full-win.img" "$images;C=$scratch/full-linux.img"
 
