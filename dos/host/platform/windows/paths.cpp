@@ -128,9 +128,17 @@ Error rename_replacing(const fs::path& from, const fs::path& to) {
     const DWORD refused = ::GetLastError();
     if (refused != ERROR_ACCESS_DENIED) return error_of(refused);
     // A running program cannot be replaced, but it can be renamed: the old
-    // file goes aside first, and is removed once nothing runs it.
-    const std::wstring aside = target + L".old-" + std::to_wstring(::GetCurrentProcessId());
-    if (!::MoveFileExW(target.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return error_of(refused);
+    // file goes aside first, into the temporary folder where it is on the
+    // same volume (so that no walk of the folder meets it), else beside,
+    // and is removed once nothing runs it.
+    const std::wstring tail = L".old-" + std::to_wstring(::GetCurrentProcessId());
+    std::error_code ec;
+    const fs::path temporary = fs::temp_directory_path(ec);
+    std::wstring aside = api_path(temporary / (to.filename().native() + tail));
+    if (ec || !::MoveFileExW(target.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        aside = target + tail;
+        if (!::MoveFileExW(target.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return error_of(refused);
+    }
     if (!::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
         const DWORD failed = ::GetLastError();
         ::MoveFileExW(aside.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
