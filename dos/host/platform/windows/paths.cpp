@@ -117,16 +117,19 @@ Error rename_replacing(const fs::path& from, const fs::path& to) {
     constexpr DWORD FLAGS = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
     const std::wstring source = api_path(from);
     const std::wstring target = api_path(to);
-    const HANDLE written = ::CreateFileW(source.c_str(), GENERIC_WRITE,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE written =
+        ::CreateFileW(source.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (written != INVALID_HANDLE_VALUE) {
         ::FlushFileBuffers(written);
         ::CloseHandle(written);
     }
     if (::MoveFileExW(source.c_str(), target.c_str(), FLAGS)) return Error::None;
     const DWORD refused = ::GetLastError();
-    if (refused != ERROR_ACCESS_DENIED) return error_of(refused);
+    const DWORD kept = ::GetFileAttributesW(target.c_str());
+    if (refused != ERROR_ACCESS_DENIED || kept == INVALID_FILE_ATTRIBUTES ||
+        (kept & FILE_ATTRIBUTE_READONLY) != 0)
+        return error_of(refused);
     // A running program cannot be replaced, but it can be renamed: the old
     // file goes aside first, into the temporary folder where it is on the
     // same volume (so that no walk of the folder meets it), else beside,
