@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "dos/host/platform/stream.h"
 #include "diskcheck/checker.h"
 #include "diskcheck/stamp_field.h"
 #include "dos/host/host_machine.h"
@@ -29,6 +30,7 @@ std::int32_t database_offset() {
 #endif
 
 int main(int argc, char** argv) {
+    dos::host::platform::binary_standard_streams();
     // The host's conventions, only as the sole argument: any other command
     // line is the checker's own, as on DOS.
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {

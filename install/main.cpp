@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "dos/host/platform/stream.h"
 #include "dos/host/host_machine.h"
 #include "install/installer.h"
 
@@ -12,6 +13,7 @@
 #endif
 
 int main(int argc, char** argv) {
+    dos::host::platform::binary_standard_streams();
     // The host's conventions, only as the sole argument: any other command
     // line starts the install, as on DOS.
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {

@@ -190,8 +190,7 @@ std::unique_ptr<HostMachine> HostMachine::start(int argc, char** argv) {
     if (!map.map) refuse_to_start("DOSDRIVES: " + map.error);
     const std::optional<fs::path> exe = host::platform::executable_path(argc > 0 ? argv[0] : "", *cwd);
     if (!exe) refuse_to_start("cannot tell where this program's executable lies");
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    std::vector<std::string> arguments = host::platform::arguments(argc, argv);
     host::platform::end_on_break(host::platform::standard_output());
     return std::make_unique<HostMachine>(std::move(*map.map), *cwd, *exe, std::move(arguments));
 }

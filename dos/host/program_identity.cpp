@@ -3,6 +3,7 @@
 #include "dos/ascii_case.h"
 #include "dos/host/drives/dos_path.h"
 #include "dos/host/platform/paths.h"
+#include "dos/host/platform/utf8_path.h"
 
 namespace dos::host {
 
@@ -32,7 +33,7 @@ ProgramIdentity::ProgramIdentity(const fs::path& exe, const DriveTable& drives) 
     const int drive = drives.current();
     const Drive* d = drives.drive(drive);
     std::vector<std::string> components = d != nullptr ? d->current_dirs() : std::vector<std::string>{};
-    components.push_back(upper(host_path_.filename().string()));
+    components.push_back(upper(platform::utf8_of(host_path_.filename())));
     dos_path_ = dos_path_text(drive, components);
 }
 

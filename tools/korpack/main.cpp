@@ -5,8 +5,6 @@
 //   korpack test KORVAL.DAT
 // Every failure is one line on standard error and status 1, and leaves
 // the output as it was: it is written beside and renamed into place.
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,9 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "dos/host/platform/process.h"
+#include "dos/host/platform/stream.h"
+#include "dos/host/platform/utf8_path.h"
 #include "tools/exit_status.h"
 #include "tools/korpack/dat_info.h"
 #include "tools/korpack/dat_test.h"
@@ -27,8 +29,12 @@
 #include "tools/output/output_file.h"
 #include "tools/output/window_writer.h"
 #include "tools/progress/progress_meter.h"
+#include "tools/system/system_calls.h"
 
 namespace {
+
+// A path from the command line, which is UTF-8.
+std::filesystem::path host_path(const std::string& text) { return dos::host::platform::path_from_utf8(text); }
 
 using tools::EXIT_DONE;
 using tools::EXIT_FAILED;
@@ -77,11 +83,12 @@ int cannot(const char* what, const std::string& path, int error) {
 // A directory opens as a stream and fails only when read, so the input is
 // looked at first. Returns 0 or the exit status of the failure reported.
 int open_input(const std::string& path, std::ifstream& in) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return cannot("open", path, errno);
-    if (S_ISDIR(st.st_mode)) return cannot("open", path, EISDIR);
+    int error = 0;
+    const std::optional<kt_system::Facts> st = kt_system::facts(host_path(path), true, &error);
+    if (!st) return cannot("open", path, error);
+    if (st->type == kt_system::Type::FOLDER) return cannot("open", path, EISDIR);
     errno = 0;
-    in.open(path, std::ios::binary);
+    in.open(host_path(path), std::ios::binary);
     if (!in) return cannot("open", path, errno);
     return 0;
 }
@@ -89,10 +96,9 @@ int open_input(const std::string& path, std::ifstream& in) {
 // Whether output is the file at input, by whatever path or link it is
 // reached: creating it would cut the input before it is read.
 bool same_file(const std::string& input, const std::string& output) {
-    struct stat a {};
-    struct stat b {};
-    return ::stat(input.c_str(), &a) == 0 && ::stat(output.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    const std::optional<kt_system::Facts> a = kt_system::facts(host_path(input), true);
+    const std::optional<kt_system::Facts> b = kt_system::facts(host_path(output), true);
+    return a && b && a->device == b->device && a->inode == b->inode;
 }
 
 int refuse_same(const std::string& input, const std::string& output) {
@@ -103,7 +109,7 @@ int pack(const std::string& input_path, const std::string& dat_path) {
     std::ifstream input;
     if (const int status = open_input(input_path, input)) return status;
     if (same_file(input_path, dat_path)) return refuse_same(input_path, dat_path);
-    kt_output::OutputFile output(dat_path);
+    kt_output::OutputFile output(host_path(dat_path));
     if (const int error = output.create()) return cannot("create", dat_path, error);
     // The header, then the stream as it is packed: memory stays the same
     // whatever the size of the input. The first write that fails (a full
@@ -111,7 +117,7 @@ int pack(const std::string& input_path, const std::string& dat_path) {
     bool written = output.write(korpack::wrap_stream({}));
     int read_error = 0;
     std::error_code no_size;  // a pipe: no total, no indicator
-    const std::uintmax_t input_size = std::filesystem::file_size(input_path, no_size);
+    const std::uintmax_t input_size = std::filesystem::file_size(host_path(input_path), no_size);
     progress::Meter meter("korpack: packing", no_size ? 0 : input_size);
     korpack::PackOptions options;
     options.progress = [&](std::uint64_t done) { meter.update(done); };
@@ -147,10 +153,10 @@ int unpack(const std::string& dat_path, const std::string& output_path) {
     std::ifstream dat;
     if (const int status = open_input(dat_path, dat)) return status;
     if (same_file(dat_path, output_path)) return refuse_same(dat_path, output_path);
-    kt_output::OutputFile output(output_path);
+    kt_output::OutputFile output(host_path(output_path));
     if (const int error = output.create()) return cannot("create", output_path, error);
     std::error_code no_size;  // a pipe: no total, no indicator
-    const std::uintmax_t dat_size = std::filesystem::file_size(dat_path, no_size);
+    const std::uintmax_t dat_size = std::filesystem::file_size(host_path(dat_path), no_size);
     progress::Meter meter("korpack: unpacking", no_size ? 0 : dat_size);
     // The window writer writes one window while the decoder fills the
     // next; a failed write is kept and reported by commit.
@@ -240,8 +246,9 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    dos::host::platform::binary_standard_streams();
     try {
-        return run(std::vector<std::string>(argv + 1, argv + argc));
+        return run(dos::host::platform::arguments(argc, argv));
     } catch (const std::bad_alloc&) {
         return fail("out of memory");
     } catch (const std::exception& error) {

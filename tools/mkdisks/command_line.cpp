@@ -1,10 +1,14 @@
 #include "tools/mkdisks/command_line.h"
 
+#include "dos/host/platform/utf8_path.h"
 #include "tools/mkdisks/usage_error.h"
 
 namespace mkdisks {
 
 namespace {
+
+// A path from the command line, which is UTF-8.
+std::filesystem::path host_path(const std::string& text) { return dos::host::platform::path_from_utf8(text); }
 
 bool takes_value(const std::string& option) {
     return option == "--install" || option == "--diskcheck" || option == "--dat";
@@ -72,9 +76,9 @@ Command parse_command_line(const std::vector<std::string>& args, const std::file
         } else if (takes_value(arg)) {
             if (i + 1 == args.size()) throw UsageError(arg + " needs a path.");
             const std::string& value = args[++i];
-            if (arg == "--install") command.install_program = value;
-            if (arg == "--diskcheck") command.checker_program = value;
-            if (arg == "--dat") command.dat = value;
+            if (arg == "--install") command.install_program = host_path(value);
+            if (arg == "--diskcheck") command.checker_program = host_path(value);
+            if (arg == "--dat") command.dat = host_path(value);
         } else {
             throw UsageError("unknown option " + arg + ".");
         }
@@ -85,21 +89,22 @@ Command parse_command_line(const std::vector<std::string>& args, const std::file
         if (first == "dat" && (command.json || command.hashes || !command.dat.empty()))
             throw UsageError("dat takes no --json, --hashes or --dat.");
         command.kind = first == "verify" ? Command::Kind::VERIFY : Command::Kind::DAT;
-        command.disks.assign(operands.begin() + 1, operands.end());
+        for (auto it = operands.begin() + 1; it != operands.end(); ++it)
+            command.disks.push_back(host_path(*it));
         return command;
     }
     if (!command.dat.empty()) throw UsageError("--dat is verify's.");
     if (first == "demo") {
         if (operands.size() != 2) throw UsageError("demo takes one folder, OUT_DIR.");
         command.kind = Command::Kind::DEMO;
-        command.out_dir = operands[1];
+        command.out_dir = host_path(operands[1]);
     } else {
         if (operands.size() != 4) throw UsageError("expected GAME_EXE README_TXT DATA OUT_DIR.");
         command.kind = Command::Kind::MAKE_SET;
-        command.game_executable = operands[0];
-        command.readme = operands[1];
-        command.data = operands[2];
-        command.out_dir = operands[3];
+        command.game_executable = host_path(operands[0]);
+        command.readme = host_path(operands[1]);
+        command.data = host_path(operands[2]);
+        command.out_dir = host_path(operands[3]);
     }
     if (command.install_program.empty())
         throw UsageError("no installer was built with mkdisks; give --install.");

@@ -1,5 +1,6 @@
 #include "tools/mkdisks/commands.h"
 
+#include "dos/host/platform/utf8_path.h"
 #include "tools/exit_status.h"
 #include "tools/mkdisks/dat_file.h"
 #include "tools/mkdisks/demo_game.h"
@@ -42,8 +43,8 @@ void make_set(const Command& command, const GameFiles& game, bool with_game, con
     outputs.commit();
     out << describe_set(set, outputs.disk1(), outputs.disk2(), FLOPPY_1440);
     if (command.images) {
-        out << "images " << (command.out_dir / "disk1.img").string() << " and "
-            << (command.out_dir / "disk2.img").string() << "\n";
+        out << "images " << dos::host::platform::utf8_of(command.out_dir / "disk1.img") << " and "
+            << dos::host::platform::utf8_of(command.out_dir / "disk2.img") << "\n";
     }
 }
 

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "dos/ascii_case.h"
+#include "dos/host/platform/utf8_path.h"
 #include "tools/mkdisks/host_text.h"
 
 namespace mkdisks {
@@ -161,7 +162,7 @@ std::string dat_file_name(std::size_t number, std::string_view dos_path) {
 std::string dat_volume_name(std::size_t number) { return "disk" + std::to_string(number) + ".img"; }
 
 std::string dat_image_name(const std::filesystem::path& image) {
-    return valid_utf8(image.filename().string());
+    return valid_utf8(dos::host::platform::utf8_of(image.filename()));
 }
 
 DatCheck check_against_dat(const Dat& dat, const std::filesystem::path& file, const std::vector<DiskCheck>& disks,

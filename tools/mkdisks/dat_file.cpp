@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "dos/host/platform/utf8_path.h"
 #include "tools/mkdisks/dat_check.h"
 #include "tools/mkdisks/error.h"
 #include "tools/mkdisks/host_text.h"
@@ -21,7 +22,8 @@ std::string rom(const std::string& name, std::uint64_t size, const FileHashes& h
 
 // What keeps a disk out of a DAT, in plain words; empty when nothing does.
 std::string unreadable(const DiskCheck& disk) {
-    if (disk.files.empty() && !disk.reason.empty()) return disk.disk.string() + ": " + disk.reason;
+    if (disk.files.empty() && !disk.reason.empty())
+        return dos::host::platform::utf8_of(disk.disk) + ": " + disk.reason;
     std::vector<std::string> what;
     for (const FileCheck& f : disk.files) {
         if (!f.hashes) what.push_back(dos_name_text(f.path));
@@ -29,7 +31,7 @@ std::string unreadable(const DiskCheck& disk) {
     if (disk.image_size && !disk.image_hashes) what.emplace_back("the image file");
     if (disk.volume.read && !disk.volume.hashes) what.push_back(counted(disk.volume.unreadable_sectors, "sector") + " of its volume");
     if (what.empty()) return {};
-    std::string text = disk.disk.string() + ": ";
+    std::string text = dos::host::platform::utf8_of(disk.disk) + ": ";
     for (std::size_t i = 0; i < what.size(); ++i) text += (i == 0 ? "" : ", ") + what[i];
     return text + " cannot be read";
 }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "dos/host/platform/utf8_path.h"
 #include "tools/exit_status.h"
 #include "tools/mkdisks/error.h"
 #include "tools/mkdisks/xml_reader.h"
@@ -14,7 +15,7 @@ namespace {
 // Status 2, as for a command line that cannot be followed: the DAT is what
 // the command was given to hold the disks against.
 [[noreturn]] void refuse(const std::filesystem::path& file, const std::string& why) {
-    throw Error(file.string() + " " + why + ".", tools::EXIT_USAGE);
+    throw Error(dos::host::platform::utf8_of(file) + " " + why + ".", tools::EXIT_USAGE);
 }
 
 std::string lower(std::string text) {

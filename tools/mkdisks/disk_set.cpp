@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "dos/host/platform/utf8_path.h"
 #include "tools/mkdisks/checker_table.h"
 #include "tools/mkdisks/error.h"
 #include "tools/mkdisks/file_io.h"
@@ -13,10 +14,11 @@ namespace fs = std::filesystem;
 
 DistributionSet make_distribution_set(const SetInputs& inputs, const Floppy& floppy) {
     if (!fs::is_regular_file(inputs.install_program)) {
-        throw Error("cannot find the installer " + inputs.install_program.string() + ".");
+        throw Error("cannot find the installer " + dos::host::platform::utf8_of(inputs.install_program) +
+                    ".");
     }
     if (!fs::is_regular_file(inputs.checker_program)) {
-        throw Error("cannot find the checker " + inputs.checker_program.string() + ".");
+        throw Error("cannot find the checker " + dos::host::platform::utf8_of(inputs.checker_program) + ".");
     }
     const std::vector<std::uint8_t> checker = read_whole_file(inputs.checker_program);
     const std::vector<std::uint8_t> installer = read_whole_file(inputs.install_program);

@@ -24,10 +24,10 @@ std::string FileHashes::sha1_text() const {
     return text;
 }
 
-HashRun::HashRun() : crc32_(static_cast<std::uint32_t>(::crc32(0L, Z_NULL, 0))) { sha1_init(&sha1_); }
+HashRun::HashRun() : crc32_(static_cast<std::uint32_t>(::crc32(0L, Z_NULL, 0))) {}
 
 void HashRun::add(std::span<const std::uint8_t> bytes) {
-    sha1_update(&sha1_, bytes.size(), bytes.data());
+    sha1_.add(bytes);
     // zlib takes a length of 32 bits at a time.
     while (!bytes.empty()) {
         const std::size_t n = std::min<std::size_t>(bytes.size(), UINT_MAX);
@@ -39,7 +39,7 @@ void HashRun::add(std::span<const std::uint8_t> bytes) {
 FileHashes HashRun::finish() {
     FileHashes h;
     h.crc32 = crc32_;
-    sha1_digest(&sha1_, h.sha1.size(), h.sha1.data());
+    h.sha1 = sha1_.finish();
     return h;
 }
 

@@ -1,19 +1,20 @@
 // The hashes preservation catalogues list for a file or an image: CRC-32
-// (zlib's) and SHA-1 (nettle's), taken in one pass over its bytes.
+// (zlib's) and SHA-1 (the system's: sha1.h), taken in one pass over its
+// bytes.
 #pragma once
-
-#include <nettle/sha1.h>
 
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 
+#include "tools/mkdisks/sha1.h"
+
 namespace mkdisks {
 
 struct FileHashes {
     std::uint32_t crc32 = 0;
-    std::array<std::uint8_t, SHA1_DIGEST_SIZE> sha1{};
+    std::array<std::uint8_t, Sha1::BYTES> sha1{};
 
     // Lower-case hexadecimal, as catalogues print them.
     [[nodiscard]] std::string crc32_text() const;
@@ -28,7 +29,7 @@ class HashRun {
 
   private:
     std::uint32_t crc32_;
-    sha1_ctx sha1_;
+    Sha1 sha1_;
 };
 
 }  // namespace mkdisks

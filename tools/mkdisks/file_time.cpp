@@ -1,6 +1,6 @@
 #include "tools/mkdisks/file_time.h"
 
-#include <ctime>
+#include <chrono>
 #include <string>
 
 #include "tools/mkdisks/error.h"
@@ -27,12 +27,17 @@ std::int64_t file_time(const char* source_date_epoch) {
 dos::fat::Stamp dos_stamp(std::int64_t seconds) {
     if (seconds < DEFAULT_FILE_TIME) seconds = DEFAULT_FILE_TIME;
     if (seconds > LAST_DOS_TIME) seconds = LAST_DOS_TIME;
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    return {
-        static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2)),
-        static_cast<std::uint16_t>(((tm.tm_year + 1900 - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday)};
+    // UTC by the calendar alone, the same on every host.
+    const std::chrono::sys_days day{std::chrono::days{seconds / 86400}};
+    const std::chrono::year_month_day date{day};
+    const int second_of_day = static_cast<int>(seconds % 86400);
+    const int hour = second_of_day / 3600;
+    const int minute = second_of_day / 60 % 60;
+    const int second = second_of_day % 60;
+    return {static_cast<std::uint16_t>((hour << 11) | (minute << 5) | (second / 2)),
+            static_cast<std::uint16_t>(((static_cast<int>(date.year()) - 1980) << 9) |
+                                       (static_cast<int>(static_cast<unsigned>(date.month())) << 5) |
+                                       static_cast<int>(static_cast<unsigned>(date.day())))};
 }
 
 }  // namespace mkdisks

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "dos/host/platform/stream.h"
+#include "dos/host/platform/process.h"
 #include "tools/exit_status.h"
 #include "tools/korpack/korval_dat.h"
 #include "tools/mkdisks/command_line.h"
@@ -31,7 +33,8 @@
 #endif
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    dos::host::platform::binary_standard_streams();
+    const std::vector<std::string> args = dos::host::platform::arguments(argc, argv);
     // verify --json answers with one document, whatever goes wrong.
     const bool json = mkdisks::wants_json(args);
     const auto fail = [json](const std::string& message) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "dos/host/platform/utf8_path.h"
 #include "tools/korpack/dat_test.h"
 #include "tools/mkdisks/install_probe.h"
 #include "tools/mkdisks/number_text.h"
@@ -70,7 +71,8 @@ std::string disk1_missing(const std::vector<DiskCheck>& disks) {
         if (disks.size() == 1 && disks[0].root.empty() && !disks[0].reason.empty()) why = " (" + disks[0].reason + ")";
         return "no disk holds " + listing(all, " or ") + ", the files of disk 1" + why;
     }
-    return "disk 1, " + disks[*closest].disk.string() + ", lacks " + listing(lacking(disks[*closest]));
+    return "disk 1, " + dos::host::platform::utf8_of(disks[*closest].disk) + ", lacks " +
+           listing(lacking(disks[*closest]));
 }
 
 // KORVAL.1 and KORVAL.2 joined as the installer joins them into KORVAL.DAT,
@@ -97,7 +99,8 @@ SetCheck::Damage place(std::uint64_t offset, const Joined& j, const DiskCheck& d
 }
 
 std::string where(const SetCheck::Damage& d) {
-    return "offset " + with_commas(d.offset) + " of " + d.file + " on " + d.disk.string();
+    return "offset " + with_commas(d.offset) + " of " + d.file + " on " +
+           dos::host::platform::utf8_of(d.disk);
 }
 
 korpack::DatTest test_of(const Joined& j) {
@@ -124,7 +127,9 @@ SetCheck find_set(const std::vector<DiskCheck>& disks) {
         check.disk2 = first_of(
             disks, [&](std::size_t i) { return i != *check.disk1 && root_file(disks[i], KORVAL_2) != nullptr; },
             [&](std::size_t i) { return !root_file(disks[i], KORVAL_2)->read_error; });
-        if (!check.disk2) check.reason = "no disk but disk 1, " + disk1.disk.string() + ", holds KORVAL.2";
+        if (!check.disk2)
+            check.reason =
+                "no disk but disk 1, " + dos::host::platform::utf8_of(disk1.disk) + ", holds KORVAL.2";
     }
     return check;
 }

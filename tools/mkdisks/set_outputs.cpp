@@ -1,14 +1,13 @@
 #include "tools/mkdisks/set_outputs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 
+#include "dos/host/platform/utf8_path.h"
 #include "tools/mkdisks/error.h"
+#include "tools/system/system_calls.h"
 
 namespace mkdisks {
 
@@ -20,15 +19,17 @@ constexpr const char* DISK_FOLDERS[] = {"disk1", "disk2"};
 constexpr const char* IMAGE_NAMES[] = {"disk1.img", "disk2.img"};
 
 std::string folder_taken(const fs::path& dir) {
-    return dir.string() + " exists and is not an empty folder; remove it or choose another output folder.";
+    return dos::host::platform::utf8_of(dir) +
+           " exists and is not an empty folder; remove it or choose another output folder.";
 }
 
 std::string image_taken(const fs::path& image) {
-    return image.string() + " exists; remove it or choose another output folder.";
+    return dos::host::platform::utf8_of(image) + " exists; remove it or choose another output folder.";
 }
 
 [[noreturn]] void cannot(const char* what, const fs::path& path, int error) {
-    throw Error(std::string("cannot ") + what + " " + path.string() + ": " + std::strerror(error) + ".");
+    throw Error(std::string("cannot ") + what + " " + dos::host::platform::utf8_of(path) + ": " +
+                std::strerror(error) + ".");
 }
 
 void require_empty_or_absent(const fs::path& dir) {
@@ -49,20 +50,22 @@ void require_replaceable(const fs::path& out) {
     std::error_code failure;
     const fs::file_status status = fs::status(out, failure);
     if (!fs::exists(status)) return;
-    if (!fs::is_directory(status)) throw Error(out.string() + " exists and is not a folder; choose another output folder.");
+    if (!fs::is_directory(status))
+        throw Error(dos::host::platform::utf8_of(out) +
+                    " exists and is not a folder; choose another output folder.");
     const fs::path here = fs::canonical(fs::current_path(failure), failure);
     const fs::path real = fs::canonical(out, failure);
     if (failure) return;
     const auto [end, rest] = std::mismatch(real.begin(), real.end(), here.begin(), here.end());
     if (end == real.end()) {
-        throw Error(out.string() + " is the working folder or holds it: a set replaces its output folder as a whole; " +
+        throw Error(dos::host::platform::utf8_of(out) +
+                    " is the working folder or holds it: a set replaces its output folder as a whole; " +
                     "run mkdisks from outside it or choose another output folder.");
     }
 }
 
 void set_time(const fs::path& path, std::int64_t time) {
-    const timespec times[2] = {{static_cast<time_t>(time), 0}, {static_cast<time_t>(time), 0}};
-    if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) cannot("write", path, errno);
+    if (const int error = kt_system::set_time(path, time)) cannot("write", path, error);
 }
 
 }  // namespace
@@ -82,7 +85,8 @@ SetOutputs::SetOutputs(const fs::path& out_dir, bool images, std::int64_t file_t
     }
     if (const int error = folder_.create()) cannot("create", out_dir, error);
     for (const char* name : DISK_FOLDERS) {
-        if (::mkdir((folder_.temporary() / name).c_str(), 0777) != 0) cannot("create", out_dir / name, errno);
+        if (const int error = kt_system::make_folder(folder_.temporary() / name))
+            cannot("create", out_dir / name, error);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "dos/host/platform/utf8_path.h"
 #include "tools/mkdisks/number_text.h"
 
 namespace mkdisks {
@@ -10,7 +11,7 @@ namespace {
 
 std::string describe_disk(const char* title, const std::filesystem::path& dir,
                           const std::vector<DiskFile>& files, const Floppy& floppy) {
-    std::string text = std::string(title) + " " + dir.string() + ": " +
+    std::string text = std::string(title) + " " + dos::host::platform::utf8_of(dir) + ": " +
                        with_commas(clusters_for_files(floppy, files)) + " of " +
                        with_commas(floppy.data_clusters) + " clusters used\n";
     for (const DiskFile& file : files) {

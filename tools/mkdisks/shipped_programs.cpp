@@ -1,5 +1,7 @@
 #include "tools/mkdisks/shipped_programs.h"
 
+#include "dos/host/platform/paths.h"
+#include "dos/host/platform/process.h"
 #include "tools/mkdisks/disk_set.h"
 
 namespace mkdisks {
@@ -19,9 +21,12 @@ ShippedPrograms find_shipped_programs(const fs::path& own_executable, const fs::
 }
 
 fs::path running_executable() {
-    std::error_code unknown;
-    fs::path self = fs::canonical("/proc/self/exe", unknown);
-    return unknown ? fs::path() : self;
+    std::string why;
+    const std::optional<fs::path> cwd = dos::host::platform::working_directory(why);
+    const std::optional<fs::path> self = dos::host::platform::executable_path("", cwd.value_or(fs::path()));
+    if (!self) return {};
+    const std::optional<fs::path> real = dos::host::platform::canonical(*self);
+    return real.value_or(fs::path());
 }
 
 }  // namespace mkdisks

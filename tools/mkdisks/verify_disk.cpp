@@ -1,8 +1,5 @@
 #include "tools/mkdisks/verify_disk.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -16,10 +13,11 @@
 #include "dos/ascii_case.h"
 #include "dos/host/drives/image_disk.h"
 #include "dos/host/host_machine.h"
+#include "dos/host/terminal/cp437.h"
 #include "dos/little_endian.h"
 #include "tools/mkdisks/error.h"
 #include "tools/mkdisks/host_text.h"
-#include "dos/host/terminal/cp437.h"
+#include "tools/system/system_calls.h"
 
 namespace mkdisks {
 
@@ -30,37 +28,33 @@ namespace {
 constexpr const char* CHECKER = "A:\\DISKCHEK.EXE";
 constexpr const char* ROOT = "A:\\";
 
-// An empty folder for the tool's own drive and a file that takes what the
-// machine prints, both gone at the end.
+// An empty folder for the tool's own drive and a file beside it that takes
+// what the machine prints, both gone at the end.
 class Scratch {
   public:
-    Scratch() {
-        std::string name = (fs::temp_directory_path() / "mkdisks-verify-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr) throw Error("cannot make a scratch folder");
-        folder_ = name;
-        output_ = std::tmpfile();
-        if (output_ == nullptr) {
-            std::error_code ec;
-            fs::remove_all(folder_, ec);
+    Scratch() : scratch_(kt_system::make_scratch_folder("mkdisks-verify")) {
+        if (scratch_.empty()) throw Error("cannot make a scratch folder");
+        folder_ = scratch_ / "drive";
+        if (kt_system::make_folder(folder_) != 0 ||
+            kt_system::create_new(scratch_ / "printed", output_) != 0) {
+            remove();
             throw Error("cannot make a scratch file");
         }
     }
-    ~Scratch() {
-        std::fclose(output_);
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
+    ~Scratch() { remove(); }
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
 
     const fs::path& folder() const { return folder_; }
-    int output_fd() const { return ::fileno(output_); }
+    kt_system::Handle output() const { return output_; }
     // What was printed, with the DOS runtime's line ends made the host's.
     std::string printed() const {
         std::string text;
-        std::rewind(output_);
+        std::ifstream printed(scratch_ / "printed", std::ios::binary);
         char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, output_)) > 0;) text.append(buffer, n);
+        while (printed.read(buffer, sizeof buffer) || printed.gcount() > 0) {
+            text.append(buffer, static_cast<std::size_t>(printed.gcount()));
+        }
         std::string out;
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
@@ -70,8 +64,16 @@ class Scratch {
     }
 
   private:
-    fs::path folder_;
-    std::FILE* output_;
+    void remove() {
+        if (output_ != kt_system::NO_HANDLE) kt_system::close(output_);
+        output_ = kt_system::NO_HANDLE;
+        std::error_code ec;
+        fs::remove_all(scratch_, ec);
+    }
+
+    fs::path scratch_;
+    fs::path folder_;  // the tool's drive
+    kt_system::Handle output_ = kt_system::NO_HANDLE;
 };
 
 // A file read whole through the machine, as DOS gives it.
@@ -243,13 +245,13 @@ void add_contents(FileCheck& check, const WholeFile& whole) {
 
 void check_mounted(const fs::path& canonical, DiskCheck& result) {
     Scratch scratch;
-    const int no_input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const kt_system::Handle no_input = kt_system::open_null_input();
     // The tool runs as a program on a drive of its own, so that no name of
     // the disk is taken for it; the disk's tab is set, as a check writes
     // nothing.
     dos::HostMachine m(dos::DriveMap{{'A', canonical, true}, {'Z', scratch.folder()}}, scratch.folder(),
-                       scratch.folder() / "MKDISKS", {}, dos::HostStreams{no_input, scratch.output_fd()});
-    if (no_input >= 0) ::close(no_input);
+                       scratch.folder() / "MKDISKS", {}, dos::HostStreams{no_input, scratch.output()});
+    if (no_input != kt_system::NO_HANDLE) kt_system::close(no_input);
     m.select_disk(0);
 
     // Each file read once, whole, for its size and hashes; the root's

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "dos/host/platform/utf8_path.h"
 #include "tools/mkdisks/host_text.h"
 #include "tools/mkdisks/json_text.h"
 #include "tools/mkdisks/number_text.h"
@@ -50,12 +51,14 @@ std::string json_set_disk(const SetCheck& set, std::size_t place) {
 }
 
 void write_json_disk(const DiskCheck& disk, std::size_t place, const SetCheck& set, std::ostream& out) {
-    out << "    {\"disk\": " << json_host_text(disk.disk.string()) << ", \"given\": " << place + 1
-        << ", \"set_disk\": " << json_set_disk(set, place) << ", \"verdict\": " << json_dos_text(disk.verdict)
-        << ", \"reason\": " << json_or_null(disk.reason, true) << ",\n     \"label\": " << json_or_null(disk.label, false)
+    out << "    {\"disk\": " << json_host_text(dos::host::platform::utf8_of(disk.disk))
+        << ", \"given\": " << place + 1 << ", \"set_disk\": " << json_set_disk(set, place)
+        << ", \"verdict\": " << json_dos_text(disk.verdict)
+        << ", \"reason\": " << json_or_null(disk.reason, true)
+        << ",\n     \"label\": " << json_or_null(disk.label, false)
         << ", \"boot_label\": " << json_or_null(disk.volume.boot_label)
-        << ", \"root_label\": " << json_or_null(disk.volume.root_label) << ", \"notes\": " << json_notes(disk.notes)
-        << ",\n     \"image\": ";
+        << ", \"root_label\": " << json_or_null(disk.volume.root_label)
+        << ", \"notes\": " << json_notes(disk.notes) << ",\n     \"image\": ";
     if (disk.image_size) {
         out << "{\"size\": " << *disk.image_size << ", " << json_hashes(disk.image_hashes) << "}";
     } else {
@@ -87,8 +90,9 @@ void write_json_set(const SetCheck& set, std::ostream& out) {
         << ", \"unpacked_sha1\": " << (set.unpacked_hashes ? "\"" + set.unpacked_hashes->sha1_text() + "\"" : "null")
         << ",\n          \"damage\": ";
     if (set.damage) {
-        out << "{\"disk\": " << json_host_text(set.damage->disk.string())
-            << ", \"file\": " << json_dos_text(set.damage->file) << ", \"offset\": " << set.damage->offset << "}";
+        out << "{\"disk\": " << json_host_text(dos::host::platform::utf8_of(set.damage->disk))
+            << ", \"file\": " << json_dos_text(set.damage->file) << ", \"offset\": " << set.damage->offset
+            << "}";
     } else {
         out << "null";
     }
@@ -98,7 +102,7 @@ void write_json_set(const SetCheck& set, std::ostream& out) {
 std::string json_found(const std::optional<DatFound>& found) {
     if (!found) return "null";
     const bool dos_path = found->what != "image" && found->what != "volume";
-    return "{\"disk\": " + json_host_text(found->disk.string()) +
+    return "{\"disk\": " + json_host_text(dos::host::platform::utf8_of(found->disk)) +
            ", \"what\": " + (dos_path ? json_dos_text(found->what) : json_host_text(found->what)) +
            ", \"size\": " + std::to_string(found->size) + ", " + json_hashes(found->hashes) + "}";
 }
@@ -109,7 +113,7 @@ void write_json_dat(const std::optional<DatCheck>& dat, std::ostream& out) {
         out << "null";
         return;
     }
-    out << "{\"file\": " << json_host_text(dat->file.string())
+    out << "{\"file\": " << json_host_text(dos::host::platform::utf8_of(dat->file))
         << ", \"verdict\": " << (dat->matches() ? "\"MATCH\"" : "\"MISMATCH\"") << ",\n   \"entries\": [";
     for (std::size_t i = 0; i < dat->entries.size(); ++i) {
         const DatEntryCheck& e = dat->entries[i];
@@ -147,7 +151,7 @@ std::string label_line(const VolumeFacts& v) {
 void write_text_disk(const DiskCheck& disk, std::size_t place, const VerifyReport& report, bool hashes,
                      std::ostream& out) {
     if (report.disks.size() > 1) {
-        out << "== " << disk.disk.string();
+        out << "== " << dos::host::platform::utf8_of(disk.disk);
         // Where the set's order is not the order given, each heading says it.
         bool reordered = false;
         for (std::size_t i = 0; i < report.order.size(); ++i) reordered = reordered || report.order[i] != i;
@@ -171,11 +175,13 @@ void write_text_disk(const DiskCheck& disk, std::size_t place, const VerifyRepor
     if (hashes) {
         if (disk.volume.read) out << label_line(disk.volume);
         if (disk.image_size)
-            out << hash_line("image " + disk.disk.string(), disk.image_size, std::nullopt, disk.image_hashes);
+            out << hash_line("image " + dos::host::platform::utf8_of(disk.disk), disk.image_size,
+                             std::nullopt, disk.image_hashes);
         if (disk.volume.read) {
             out << (disk.volume.hashes
-                        ? hash_line("volume " + disk.disk.string(), disk.volume.size, std::nullopt, disk.volume.hashes)
-                        : "volume " + disk.disk.string() + "  cannot be read: " +
+                        ? hash_line("volume " + dos::host::platform::utf8_of(disk.disk), disk.volume.size,
+                                    std::nullopt, disk.volume.hashes)
+                        : "volume " + dos::host::platform::utf8_of(disk.disk) + "  cannot be read: " +
                               counted(disk.volume.unreadable_sectors, "sector") + " unreadable\n");
         }
         for (const FileCheck& f : disk.files) out << hash_line(host(f.path), f.size, f.sum, f.hashes);
@@ -189,20 +195,22 @@ std::string both_hashes(const DatRom& x) {
 }
 
 void write_text_dat(const DatCheck& dat, std::ostream& out) {
-    out << "== " << dat.file.string() << "\n";
+    out << "== " << dos::host::platform::utf8_of(dat.file) << "\n";
     for (const DatEntryCheck& e : dat.entries) {
         out << e.verdict << ": " << e.name;
         if (e.verdict == DAT_CHANGED && e.found) {
             const DatFound& f = *e.found;
-            out << " (the DAT gives size " << json_number(e.expected.size) << " " << both_hashes(e.expected) << "; "
-                << (f.what == "image" || f.what == "volume" ? f.what : host(f.what)) << " on " << f.disk.string()
-                << " is size " << f.size << " "
+            out << " (the DAT gives size " << json_number(e.expected.size) << " " << both_hashes(e.expected)
+                << "; " << (f.what == "image" || f.what == "volume" ? f.what : host(f.what)) << " on "
+                << dos::host::platform::utf8_of(f.disk) << " is size " << f.size << " "
                 << (f.hashes ? "crc32 " + f.hashes->crc32_text() + " sha1 " + f.hashes->sha1_text()
                              : std::string("unreadable"))
                 << ")";
         } else if (e.found && e.verdict != DAT_MISSING) {
-            out << " (" << (e.found->what == "image" || e.found->what == "volume" ? e.found->what : host(e.found->what))
-                << " on " << e.found->disk.string() << ")";
+            out << " ("
+                << (e.found->what == "image" || e.found->what == "volume" ? e.found->what
+                                                                          : host(e.found->what))
+                << " on " << dos::host::platform::utf8_of(e.found->disk) << ")";
         }
         out << "\n";
     }

@@ -1,19 +1,9 @@
 #include "tools/output/link_target.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
+#include "tools/system/system_calls.h"
 
 namespace kt_output {
 
-std::filesystem::path link_target(const std::filesystem::path& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (real == nullptr) return path;
-    std::filesystem::path result(real);
-    std::free(real);
-    return result;
-}
+std::filesystem::path link_target(const std::filesystem::path& path) { return kt_system::link_target(path); }
 
 }  // namespace kt_output

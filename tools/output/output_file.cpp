@@ -1,9 +1,5 @@
 #include "tools/output/output_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +9,7 @@
 #include "tools/output/stop_cleanup.h"
 #include "tools/output/temporary_name.h"
 #include "tools/output/writeback.h"
+#include "tools/system/system_calls.h"
 
 namespace kt_output {
 
@@ -30,19 +27,20 @@ OutputFile::~OutputFile() { discard(); }
 int OutputFile::create() {
     discard();
     if (existing_ == Existing::REFUSE) {
-        struct stat any {};
-        if (::lstat(path_.c_str(), &any) == 0) return error_ = EEXIST;
+        if (kt_system::facts(path_, false)) return error_ = EEXIST;
     }
     target_ = link_target(path_);
-    struct stat old {};
-    const bool replaces = ::stat(target_.c_str(), &old) == 0;
-    if (replaces && S_ISDIR(old.st_mode)) return error_ = EISDIR;
-    if (replaces && !S_ISREG(old.st_mode)) {
+    const std::optional<kt_system::Facts> old = kt_system::facts(target_, true);
+    const bool replaces = old.has_value();
+    if (replaces && old->type == kt_system::Type::FOLDER) return error_ = EISDIR;
+    if (replaces && old->type != kt_system::Type::FILE) {
         // A device or a pipe (/dev/null, a terminal) holds nothing to keep
         // and must not be replaced by a file: it is written as it is.
         target_ = path_;
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd_ < 0) return error_ = errno;
+        if (const int error = kt_system::open_existing_for_writing(path_, fd_)) {
+            fd_ = kt_system::NO_HANDLE;
+            return error_ = error;
+        }
         error_ = 0;
         buffer_.reserve(BUFFER_BYTES);
         return 0;
@@ -50,19 +48,22 @@ int OutputFile::create() {
     const StopCleanup::Hold hold;
     for (unsigned attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
         const std::filesystem::path name = temporary_beside(target_, attempt);
-        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) {
+        const int error = kt_system::create_new(name, fd_);
+        if (error == 0) {
             temporary_ = name;
             cleanup_slot_ = StopCleanup::remember(temporary_, StopCleanup::Kind::FILE);
             break;
         }
-        if (errno != EEXIST) return error_ = errno;
+        fd_ = kt_system::NO_HANDLE;
+        if (error != EEXIST) return error_ = error;
     }
-    if (fd_ < 0) return error_ = EEXIST;
-    if (replaces && S_ISREG(old.st_mode) && ::fchmod(fd_, old.st_mode & 07777) != 0) {
-        error_ = errno;
-        discard();
-        return error_;
+    if (fd_ == kt_system::NO_HANDLE) return error_ = EEXIST;
+    if (replaces) {
+        if (const int error = kt_system::set_mode(fd_, old->mode)) {
+            error_ = error;
+            discard();
+            return error_;
+        }
     }
     writeback_ = std::make_unique<Writeback>(fd_);
     error_ = 0;
@@ -71,7 +72,7 @@ int OutputFile::create() {
 }
 
 bool OutputFile::write(std::span<const std::uint8_t> bytes) {
-    if (error_ != 0 || fd_ < 0) return false;
+    if (error_ != 0 || fd_ == kt_system::NO_HANDLE) return false;
     if (buffer_.size() + bytes.size() > BUFFER_BYTES && !flush()) return false;
     if (bytes.size() >= BUFFER_BYTES) return write_out(bytes);
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
@@ -85,15 +86,9 @@ bool OutputFile::flush() {
 }
 
 bool OutputFile::write_out(std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error_ = n < 0 ? errno : EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    if (const int error = kt_system::write_all(fd_, bytes)) {
+        error_ = error;
+        return false;
     }
     written_ += bytes.size();
     if (writeback_) writeback_->written(written_);
@@ -102,24 +97,21 @@ bool OutputFile::write_out(std::span<const std::uint8_t> bytes) {
 
 int OutputFile::finish() {
     if (finished_ || error_ != 0) return error_;
-    if (fd_ < 0) return error_ = EBADF;  // never created
+    if (fd_ == kt_system::NO_HANDLE) return error_ = EBADF;  // never created
     flush();
     if (temporary_.empty()) {  // a device, written as it is
-        if (::close(fd_) != 0 && error_ == 0) error_ = errno;
-        fd_ = -1;
+        if (const int error = kt_system::close(fd_); error != 0 && error_ == 0) error_ = error;
+        fd_ = kt_system::NO_HANDLE;
         finished_ = error_ == 0;
         return error_;
     }
-    if (error_ == 0 && time_) {
-        const timespec times[2] = {{static_cast<time_t>(*time_), 0}, {static_cast<time_t>(*time_), 0}};
-        if (::futimens(fd_, times) != 0) error_ = errno;
-    }
+    if (error_ == 0 && time_) error_ = kt_system::set_time(fd_, *time_);
     if (writeback_) writeback_->stop();
     // Synced before the rename: after a crash the name holds the old file
     // or the whole new one.
-    if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
-    if (::close(fd_) != 0 && error_ == 0) error_ = errno;
-    fd_ = -1;
+    if (error_ == 0) error_ = kt_system::sync(fd_);
+    if (const int error = kt_system::close(fd_); error != 0 && error_ == 0) error_ = error;
+    fd_ = kt_system::NO_HANDLE;
     finished_ = error_ == 0;
     return error_;
 }
@@ -132,7 +124,7 @@ int OutputFile::commit() {
         const StopCleanup::Hold hold;
         if (error_ == 0 && !temporary_.empty()) {
             if (existing_ == Existing::REPLACE) {
-                if (::rename(temporary_.c_str(), target_.c_str()) != 0) error_ = errno;
+                error_ = kt_system::rename_replacing(temporary_, target_);
             } else {
                 error_ = rename_without_replacing(temporary_, target_);
             }
@@ -152,11 +144,11 @@ int OutputFile::commit() {
 
 void OutputFile::discard() {
     writeback_.reset();
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    if (fd_ != kt_system::NO_HANDLE) kt_system::close(fd_);
+    fd_ = kt_system::NO_HANDLE;
     written_ = 0;
     finished_ = false;
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    if (!temporary_.empty()) kt_system::remove_file(temporary_);
     temporary_.clear();
     StopCleanup::forget(cleanup_slot_);
     cleanup_slot_ = -1;

@@ -63,7 +63,7 @@ class OutputFile {
     std::filesystem::path path_;       // as given, for messages
     std::filesystem::path target_;     // the name renamed over
     std::filesystem::path temporary_;  // empty when there is none
-    int fd_ = -1;
+    std::intptr_t fd_ = -1;            // a kt_system::Handle
     int error_ = 0;
     bool finished_ = false;
     int cleanup_slot_ = -1;

@@ -1,10 +1,5 @@
 #include "tools/output/output_folder.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +10,7 @@
 #include "tools/output/no_replace_rename.h"
 #include "tools/output/stop_cleanup.h"
 #include "tools/output/temporary_name.h"
+#include "tools/system/system_calls.h"
 
 namespace kt_output {
 
@@ -25,36 +21,17 @@ namespace {
 // Folders inside a temporary are synced this deep; the tools nest less.
 constexpr int SYNC_DEPTH = 4;
 
-// The names a folder holds, "." and ".." left out; errno when it cannot
-// be listed.
-int names_in(const fs::path& folder, std::vector<std::string>& names) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return errno;
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    const int error = errno;
-    ::closedir(dir);
-    return error;
-}
+using kt_system::names_in;
 
-int sync_path(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
-}
+int sync_path(const fs::path& path) { return kt_system::sync_folder(path); }
 
 // The folder and those in it: after a crash the swap finds them whole.
 int sync_folders(const fs::path& folder, int depth) {
     std::vector<std::string> names;
     if (const int error = names_in(folder, names)) return error;
     for (const std::string& name : names) {
-        struct stat st {};
-        if (depth < SYNC_DEPTH && ::lstat((folder / name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        const std::optional<kt_system::Facts> st = kt_system::facts(folder / name, false);
+        if (depth < SYNC_DEPTH && st && st->type == kt_system::Type::FOLDER) {
             if (const int error = sync_folders(folder / name, depth + 1)) return error;
         }
     }
@@ -62,8 +39,8 @@ int sync_folders(const fs::path& folder, int depth) {
 }
 
 bool is_folder(const fs::path& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    const std::optional<kt_system::Facts> st = kt_system::facts(path, false);
+    return st && st->type == kt_system::Type::FOLDER;
 }
 
 bool empty_folder(const fs::path& path) {
@@ -72,9 +49,9 @@ bool empty_folder(const fs::path& path) {
 }
 
 bool same_file(const fs::path& a, const fs::path& b) {
-    struct stat x {};
-    struct stat y {};
-    return ::lstat(a.c_str(), &x) == 0 && ::lstat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+    const std::optional<kt_system::Facts> x = kt_system::facts(a, false);
+    const std::optional<kt_system::Facts> y = kt_system::facts(b, false);
+    return x && y && x->device == y->device && x->inode == y->inode;
 }
 
 }  // namespace
@@ -84,22 +61,24 @@ OutputFolder::~OutputFolder() { discard(); }
 int OutputFolder::create() {
     discard();
     const fs::path target = link_target(path_);
-    struct stat old {};
-    const bool replaces = ::stat(target.c_str(), &old) == 0 && S_ISDIR(old.st_mode);
+    const std::optional<kt_system::Facts> old = kt_system::facts(target, true);
+    const bool replaces = old && old->type == kt_system::Type::FOLDER;
     const StopCleanup::Hold hold;
     for (unsigned attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
         const fs::path name = temporary_beside(target, attempt);
-        if (::mkdir(name.c_str(), 0777) == 0) {
+        const int made = kt_system::make_folder(name);
+        if (made == 0) {
             temporary_ = name;
             cleanup_slot_ = StopCleanup::remember(temporary_, StopCleanup::Kind::FOLDER);
-            if (replaces && ::chmod(name.c_str(), old.st_mode & 07777) != 0) {
-                const int error = errno;
-                discard();
-                return error;
+            if (replaces) {
+                if (const int error = kt_system::set_mode(name, old->mode)) {
+                    discard();
+                    return error;
+                }
             }
             return 0;
         }
-        if (errno != EEXIST) return errno;
+        if (made != EEXIST) return made;
     }
     return EEXIST;
 }
@@ -110,9 +89,10 @@ int OutputFolder::commit() {
     if (const int error = sync_folders(temporary_, 0)) return error;
     const fs::path target = link_target(path_);
     const StopCleanup::Hold hold;
-    struct stat old {};
-    if (::lstat(target.c_str(), &old) != 0) {
-        if (errno != ENOENT) return errno;
+    int missing = 0;
+    const std::optional<kt_system::Facts> old = kt_system::facts(target, false, &missing);
+    if (!old) {
+        if (missing != ENOENT) return missing;
         if (const int error = rename_without_replacing(temporary_, target)) return error;
         StopCleanup::forget(cleanup_slot_);
         cleanup_slot_ = -1;
@@ -120,7 +100,7 @@ int OutputFolder::commit() {
         StopCleanup::result_in_place();
         return sync_path(target.parent_path().empty() ? "." : target.parent_path());
     }
-    if (!S_ISDIR(old.st_mode)) return ENOTDIR;
+    if (old->type != kt_system::Type::FOLDER) return ENOTDIR;
 
     // What the folder holds: names the new one replaces, and names it lacks,
     // which are carried over, files by a second link (both folders hold
@@ -131,8 +111,7 @@ int OutputFolder::commit() {
     std::vector<std::string> linked;
     std::vector<std::string> moved;
     for (const std::string& name : names) {
-        struct stat ours {};
-        if (::lstat((temporary_ / name).c_str(), &ours) != 0) {
+        if (!kt_system::facts(temporary_ / name, false)) {
             (is_folder(target / name) ? moved : linked).push_back(name);
             continue;
         }
@@ -148,7 +127,7 @@ int OutputFolder::commit() {
     }
     std::vector<std::string> carried;  // linked, for the clean-up
     for (const std::string& name : linked) {
-        if (::linkat(AT_FDCWD, (target / name).c_str(), AT_FDCWD, (temporary_ / name).c_str(), 0) == 0) {
+        if (kt_system::hard_link(target / name, temporary_ / name) == 0) {
             carried.push_back(name);
         } else {
             moved.push_back(name);
@@ -157,14 +136,15 @@ int OutputFolder::commit() {
     // Undoes the carrying over, for a swap that does not happen.
     std::vector<std::string> moved_over;
     const auto undo = [&](int error) {
-        for (const std::string& name : moved_over) ::rename((temporary_ / name).c_str(), (target / name).c_str());
-        for (const std::string& name : carried) ::unlink((temporary_ / name).c_str());
+        for (const std::string& name : moved_over)
+            kt_system::rename_replacing(temporary_ / name, target / name);
+        for (const std::string& name : carried) kt_system::remove_file(temporary_ / name);
         return error;
     };
     for (const std::string& name : moved) {
-        if (::rename((target / name).c_str(), (temporary_ / name).c_str()) != 0) {
+        if (const int error = kt_system::rename_replacing(target / name, temporary_ / name)) {
             conflict_ = name;
-            return undo(errno);
+            return undo(error);
         }
         moved_over.push_back(name);
     }
@@ -173,13 +153,11 @@ int OutputFolder::commit() {
     // The swap. The old folder ends up at `old_at`.
     fs::path old_at = temporary_;
     bool swapped = false;
-#ifdef RENAME_EXCHANGE
-    if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    if (const int error = kt_system::exchange(temporary_, target); error == 0) {
         swapped = true;
-    } else if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
-        return undo(errno);
+    } else if (error != EINVAL && error != ENOSYS && error != ENOTSUP) {
+        return undo(error);
     }
-#endif
     if (!swapped) {
         // Two renames, the folder aside first.
         int error = EEXIST;
@@ -188,9 +166,8 @@ int OutputFolder::commit() {
             error = rename_without_replacing(target, old_at);
         }
         if (error != 0) return undo(error);
-        if (::rename(temporary_.c_str(), target.c_str()) != 0) {
-            error = errno;
-            ::rename(old_at.c_str(), target.c_str());
+        if ((error = kt_system::rename_replacing(temporary_, target)) != 0) {
+            kt_system::rename_replacing(old_at, target);
             return undo(error);
         }
     }
@@ -205,15 +182,15 @@ int OutputFolder::commit() {
         const bool carried_here = std::find(carried.begin(), carried.end(), name) != carried.end();
         const bool replaced_here = std::find(replaced.begin(), replaced.end(), name) != replaced.end();
         if (carried_here && same_file(entry, target / name)) {
-            ::unlink(entry.c_str());
+            kt_system::remove_file(entry);
         } else if (replaced_here) {
-            if (::unlink(entry.c_str()) != 0) ::rmdir(entry.c_str());
+            if (kt_system::remove_file(entry) != 0) kt_system::remove_folder(entry);
         } else {
             rename_without_replacing(entry, target / name);
         }
     }
     // What could not go back stays where it is, never removed by a stop.
-    ::rmdir(old_at.c_str());
+    kt_system::remove_folder(old_at);
     StopCleanup::forget(cleanup_slot_);
     cleanup_slot_ = -1;
     temporary_.clear();
@@ -231,23 +208,13 @@ void OutputFolder::discard() {
 }
 
 int write_new_file(const fs::path& path, std::span<const std::uint8_t> bytes, std::int64_t time) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return errno;
-    int error = 0;
-    for (std::size_t done = 0; done < bytes.size() && error == 0;) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-        } else {
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    const timespec times[2] = {{static_cast<time_t>(time), 0}, {static_cast<time_t>(time), 0}};
-    if (error == 0 && ::futimens(fd, times) != 0) error = errno;
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) ::unlink(path.c_str());
+    kt_system::Handle fd = kt_system::NO_HANDLE;
+    if (const int error = kt_system::create_new(path, fd)) return error;
+    int error = kt_system::write_all(fd, bytes);
+    if (error == 0) error = kt_system::set_time(fd, time);
+    if (error == 0) error = kt_system::sync(fd);
+    if (const int closed = kt_system::close(fd); closed != 0 && error == 0) error = closed;
+    if (error != 0) kt_system::remove_file(path);
     return error;
 }
 

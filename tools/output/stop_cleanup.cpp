@@ -1,35 +1,16 @@
 #include "tools/output/stop_cleanup.h"
 
-#include "tools/exit_status.h"
-
-#include <fcntl.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <system_error>
 
+#include "tools/output/stop_slots.h"
+
 namespace kt_output {
 
-namespace {
+namespace stop_slots {
 
-constexpr int FREE = 0;
-constexpr int FILLING = 1;  // being written: the handler passes it by
-constexpr int A_FILE = 2;
-constexpr int A_FOLDER = 3;
-
-struct Slot {
-    std::atomic<int> state{FREE};
-    char path[4096] = {};
-};
-
-// Made before the program runs, not on the first call: a handler may come
-// while that call is under way.
 Slot* slots() {
     constinit static Slot table[STOP_CLEANUP_SLOTS];
     return table;
@@ -40,94 +21,9 @@ std::atomic<bool>& result_placed() {
     return placed;
 }
 
-// Deeper than any temporary folder of the tools nests.
-constexpr int FOLDER_DEPTH = 4;
+}  // namespace stop_slots
 
-constexpr int STOPPING_SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXCPU, SIGXFSZ};
-
-sigset_t stopping_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signal : STOPPING_SIGNALS) sigaddset(&set, signal);
-    return set;
-}
-
-// Only calls that are safe in a signal handler: the folder's entries are
-// listed by the system call itself, and what it holds is removed folder by
-// folder, at most FOLDER_DEPTH deep.
-void remove_inside(int dir, int depth) {
-#ifdef SYS_getdents64
-    // Removing entries while listing them can pass some by: list again
-    // while a pass removes any.
-    for (int pass = 0; pass < 4; ++pass) {
-        ::lseek(dir, 0, SEEK_SET);
-        bool removed = false;
-        alignas(8) char buffer[4096];
-        long n = 0;
-        while ((n = ::syscall(SYS_getdents64, dir, buffer, sizeof buffer)) > 0) {
-            for (long at = 0; at < n;) {
-                // struct linux_dirent64: inode (8), offset (8), length (2), type (1), name.
-                unsigned short length = 0;
-                std::memcpy(&length, buffer + at + 16, sizeof length);
-                const char* name = buffer + at + 19;
-                if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
-                    if (::unlinkat(dir, name, 0) == 0) {
-                        removed = true;
-                    } else if (errno == EISDIR && depth < FOLDER_DEPTH) {
-                        const int sub = ::openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-                        if (sub >= 0) {
-                            remove_inside(sub, depth + 1);
-                            ::close(sub);
-                        }
-                        if (::unlinkat(dir, name, AT_REMOVEDIR) == 0) removed = true;
-                    }
-                }
-                at += length;
-            }
-        }
-        if (!removed) break;
-    }
-#else
-    (void)dir;
-    (void)depth;
-#endif
-}
-
-void remove_folder(const char* path) {
-    const int dir = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dir >= 0) {
-        remove_inside(dir, 1);
-        ::close(dir);
-    }
-    ::rmdir(path);
-}
-
-void on_stop(int signal) {
-    for (int i = 0; i < STOP_CLEANUP_SLOTS; ++i) {
-        Slot& slot = slots()[i];
-        const int state = slot.state.load();
-        if (state == A_FILE) ::unlink(slot.path);
-        if (state == A_FOLDER) remove_folder(slot.path);
-    }
-    // The run is done: its status says so, whatever stopped it after.
-    if (result_placed().load()) ::_exit(tools::EXIT_DONE);
-    // Ends of the same signal, as it would have without the handler.
-    std::signal(signal, SIG_DFL);
-    ::raise(signal);
-}
-
-void set_up_handlers() {
-    for (const int signal : STOPPING_SIGNALS) {
-        struct sigaction old {};
-        if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
-        struct sigaction action {};
-        action.sa_handler = on_stop;
-        action.sa_mask = stopping_signals();
-        ::sigaction(signal, &action, nullptr);
-    }
-}
-
-}  // namespace
+using namespace stop_slots;
 
 int StopCleanup::remember(const std::filesystem::path& temporary, Kind kind) {
     static std::once_flag handlers;
@@ -135,14 +31,14 @@ int StopCleanup::remember(const std::filesystem::path& temporary, Kind kind) {
     result_placed().store(false);
     // Absolute, as the handler may run wherever the process has gone.
     std::error_code failure;
-    const std::string text = std::filesystem::absolute(temporary, failure).native();
+    const auto text = std::filesystem::absolute(temporary, failure).native();
     if (failure) return -1;
-    if (text.size() >= sizeof slots()[0].path) return -1;
+    if (text.size() >= std::size(slots()[0].path)) return -1;
     for (int i = 0; i < STOP_CLEANUP_SLOTS; ++i) {
         Slot& slot = slots()[i];
         int expected = FREE;
         if (!slot.state.compare_exchange_strong(expected, FILLING)) continue;
-        std::memcpy(slot.path, text.c_str(), text.size() + 1);
+        std::memcpy(slot.path, text.c_str(), (text.size() + 1) * sizeof text[0]);
         slot.state.store(kind == Kind::FILE ? A_FILE : A_FOLDER);
         return i;
     }
@@ -154,12 +50,5 @@ void StopCleanup::forget(int slot) {
 }
 
 void StopCleanup::result_in_place() { result_placed().store(true); }
-
-StopCleanup::Hold::Hold() {
-    const sigset_t held = stopping_signals();
-    ::pthread_sigmask(SIG_BLOCK, &held, &old_);
-}
-
-StopCleanup::Hold::~Hold() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
 
 }  // namespace kt_output

@@ -1,6 +1,7 @@
 // Temporaries that a signal stopping the process (an interrupt, SIGTERM,
-// SIGHUP, SIGQUIT, a CPU or file size limit) removes before the process
-// ends of that signal, so that a stopped run leaves nothing half-made
+// SIGHUP, SIGQUIT, a CPU or file size limit; on Windows Ctrl-C, Ctrl-Break
+// and the console's closing) removes before the process ends of that
+// signal, so that a stopped run leaves nothing half-made
 // behind. Only what cannot be caught (SIGKILL, a crash) leaves them. Once
 // the run's result is in place, a stop that comes after ends the process
 // with status 0 instead: the status says whether the new output is there.
@@ -10,8 +11,7 @@
 // beyond that is still removed by its owner on every other way out.
 #pragma once
 
-#include <signal.h>
-
+#include <cstdint>
 #include <filesystem>
 
 namespace kt_output {
@@ -45,7 +45,8 @@ class StopCleanup {
         Hold& operator=(const Hold&) = delete;
 
       private:
-        sigset_t old_;
+        // What the hold puts back: the signal mask it found (POSIX).
+        alignas(std::uint64_t) unsigned char saved_[128];
     };
 };
 

@@ -1,19 +1,13 @@
 #include "tools/output/temporary_name.h"
 
-#include <unistd.h>
-
 #include <string>
+
+#include "dos/host/platform/utf8_path.h"
+#include "tools/system/system_calls.h"
 
 namespace kt_output {
 
 namespace {
-
-// The longest name the folder takes; 255 where the system does not say,
-// the limit of every file system these tools write to.
-std::size_t name_limit(const std::filesystem::path& folder) {
-    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
-    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
-}
 
 // The first `bytes` bytes, less a UTF-8 character they would cut in two.
 std::string cut_at_character(const std::string& name, std::size_t bytes) {
@@ -28,12 +22,13 @@ std::string cut_at_character(const std::string& name, std::size_t bytes) {
 }  // namespace
 
 std::filesystem::path temporary_beside(const std::filesystem::path& output, unsigned attempt) {
-    const std::string tail = "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-    std::string name = output.filename().string();
-    const std::size_t limit = name_limit(output.parent_path());
+    const std::string tail =
+        "." + std::to_string(kt_system::process_id()) + "-" + std::to_string(attempt) + ".tmp";
+    std::string name = dos::host::platform::utf8_of(output.filename());
+    const std::size_t limit = kt_system::name_limit(output.parent_path());
     const std::size_t room = limit > tail.size() + 1 ? limit - tail.size() - 1 : 0;
     if (name.size() > room) name = cut_at_character(name, room);
-    return output.parent_path() / ("." + name + tail);
+    return output.parent_path() / dos::host::platform::path_from_utf8("." + name + tail);
 }
 
 }  // namespace kt_output

@@ -1,13 +1,13 @@
 #include "tools/output/writeback.h"
 
-#include <fcntl.h>
-
 #include <system_error>
+
+#include "tools/system/system_calls.h"
 
 namespace kt_output {
 
 void Writeback::written(std::uint64_t end) {
-#ifdef SYNC_FILE_RANGE_WRITE
+    if (!kt_system::writes_back_early()) return;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         written_ = end;
@@ -22,9 +22,6 @@ void Writeback::written(std::uint64_t end) {
         }
     }
     wake_.notify_one();
-#else
-    (void)end;
-#endif
 }
 
 void Writeback::stop() {
@@ -39,7 +36,6 @@ void Writeback::stop() {
 }
 
 void Writeback::run() {
-#ifdef SYNC_FILE_RANGE_WRITE
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || written_ - started_ >= STEP; });
@@ -49,11 +45,9 @@ void Writeback::run() {
         started_ = to;
         lock.unlock();
         // Its outcome is the sync's to report.
-        ::sync_file_range(fd_, static_cast<off_t>(from), static_cast<off_t>(to - from),
-                          SYNC_FILE_RANGE_WRITE);
+        kt_system::start_writeback(handle_, from, to - from);
         lock.lock();
     }
-#endif
 }
 
 }  // namespace kt_output

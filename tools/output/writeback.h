@@ -16,7 +16,7 @@ class Writeback {
     // How much is written between two starts.
     static constexpr std::uint64_t STEP = std::uint64_t{1} << 20;
 
-    explicit Writeback(int fd) : fd_(fd) {}
+    explicit Writeback(std::intptr_t handle) : handle_(handle) {}  // a kt_system::Handle
     Writeback(const Writeback&) = delete;
     Writeback& operator=(const Writeback&) = delete;
     ~Writeback() { stop(); }
@@ -30,7 +30,7 @@ class Writeback {
   private:
     void run();
 
-    int fd_;
+    std::intptr_t handle_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::uint64_t written_ = 0;  // the file's end as the writer has it

@@ -1,11 +1,7 @@
 #include "tools/progress/progress_meter.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "tools/progress/progress_line.h"
+#include "tools/system/system_calls.h"
 
 namespace progress {
 
@@ -13,9 +9,8 @@ namespace {
 
 // Columns of the terminal, or 80 when it does not say.
 std::size_t terminal_width(int fd) {
-    winsize size{};
-    if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    return 80;
+    const int columns = kt_system::terminal_columns(kt_system::standard_handle(fd));
+    return columns > 0 ? static_cast<std::size_t>(columns) : 80;
 }
 
 }  // namespace
@@ -24,7 +19,7 @@ Meter::Meter(std::string label, std::uint64_t total, const MeterOptions& options
     : label_(std::move(label)),
       total_(total),
       options_(options),
-      enabled_(total >= options.min_total && ::isatty(options.fd) == 1),
+      enabled_(total >= options.min_total && kt_system::is_terminal(kt_system::standard_handle(options.fd))),
       start_(Clock::now()) {}
 
 Meter::~Meter() { finish(); }
@@ -72,14 +67,9 @@ void Meter::finish() {
 }
 
 void Meter::write_all(const std::string& text) const {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const ssize_t n = ::write(options_.fd, text.data() + at, text.size() - at);
-        if (n < 0 && errno == EINTR) continue;
-        // A terminal that will not take the line is no reason to stop the work.
-        if (n <= 0) return;
-        at += static_cast<std::size_t>(n);
-    }
+    // A terminal that will not take the line is no reason to stop the work.
+    kt_system::write_all(kt_system::standard_handle(options_.fd),
+                         {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 }  // namespace progress

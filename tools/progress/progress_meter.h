@@ -13,7 +13,7 @@
 namespace progress {
 
 struct MeterOptions {
-    int fd = 2;                                        // standard error
+    int fd = 2;  // standard error; on Windows the standard stream of that number
     std::uint64_t min_total = std::uint64_t{1} << 20;  // smaller work shows nothing
     // Work done within this time shows nothing either: no flicker.
     std::chrono::milliseconds first_draw_after{300};

@@ -6,6 +6,7 @@
 #include "dos/host/drives/image_disk.h"
 #include "dos/host/platform/paths.h"
 #include "dos/host/platform/process.h"
+#include "dos/host/platform/utf8_path.h"
 
 namespace dos {
 
@@ -15,8 +16,10 @@ namespace {
 
 // What a path that leads nowhere was meant to be, as far as its name tells.
 std::string kind_named(std::string_view given) {
-    if (given.back() == '/') return "folder";
-    std::string extension = fs::path(std::string(given)).extension().string();
+    // A separator at the end: '/', and on Windows '\\' as well.
+    const fs::path path = host::platform::path_from_utf8(given);
+    if (!path.has_filename()) return "folder";
+    std::string extension = host::platform::utf8_of(path.extension());
     for (char& c : extension) c = ascii_upper(c);
     for (const char* image : {".IMG", ".IMA", ".DSK", ".VFD", ".FLP"}) {
         if (extension == image) return "image";
@@ -56,10 +59,10 @@ DriveMapResult parse_drive_map(std::string_view text, const fs::path& working_di
             const std::string_view given = list.substr(at, comma - at);
             at = comma + 1;
             if (given.empty()) return {std::nullopt, drive + "an empty path in its list of disks"};
-            fs::path disk{std::string(given)};
+            fs::path disk = host::platform::path_from_utf8(given);
             if (disk.is_relative()) disk = working_dir / disk;
             const std::optional<fs::path> canonical = host::platform::canonical(disk);
-            const std::string quoted = "\"" + disk.string() + "\"";
+            const std::string quoted = "\"" + host::platform::utf8_of(disk) + "\"";
             if (!canonical)
                 return {std::nullopt, drive + kind_named(given) + " " + quoted + " does not exist"};
             const std::optional<host::platform::Status> st = host::platform::status(*canonical);

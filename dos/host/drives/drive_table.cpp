@@ -8,6 +8,7 @@
 #include "dos/host/drives/folder_disk.h"
 #include "dos/host/drives/image_disk.h"
 #include "dos/host/platform/paths.h"
+#include "dos/host/platform/utf8_path.h"
 #include "dos/path_limits.h"
 
 namespace dos::host {
@@ -73,7 +74,7 @@ DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir, Notice 
             } else if (std::shared_ptr<ImageVolume> image = image_for(p)) {
                 std::function<void()> written_elsewhere;
                 if (tell_) {
-                    const std::string name = p.filename().string();
+                    const std::string name = platform::utf8_of(p.filename());
                     const std::string letter(1, m.letter);
                     written_elsewhere = [tell = tell_, name, letter] {
                         tell(letter + ": " + name + " (write-protected: another program writes it)",
@@ -146,7 +147,7 @@ std::optional<DosLocation> DriveTable::locate(const fs::path& canonical) const {
     for (const fs::path& part : canonical) {
         if (part.empty()) continue;
         if (skipped++ < best_depth) continue;
-        const std::optional<HostNameView> view = view_host_name(part.string());
+        const std::optional<HostNameView> view = view_host_name(platform::utf8_of(part));
         if (!view) return std::nullopt;
         out.components.push_back(view->dos_name);
     }
@@ -191,7 +192,7 @@ void DriveTable::put_in(int drive, std::size_t disk) {
     // DOS keeps the current directory's text; a disk without it is at its root.
     if (!d.disk().has_directory(d.current_dirs())) d.current_dir.clear();
     if (!tell_) return;
-    const std::string name = d.disk().host_path().filename().string();
+    const std::string name = platform::utf8_of(d.disk().host_path().filename());
     const std::string letter(1, static_cast<char>('A' + drive));
     tell_(letter + ": " + name, "Drive " + letter + ": now holds " + name);
 }

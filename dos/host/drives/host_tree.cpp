@@ -3,6 +3,7 @@
 #include "dos/host/drives/dos_name.h"
 #include "dos/host/platform/paths.h"
 #include "dos/host/platform/process.h"
+#include "dos/host/platform/utf8_path.h"
 #include "dos/machine.h"
 
 namespace dos::host {
@@ -39,7 +40,7 @@ bool HostTree::holds(const fs::path& canonical) const {
 std::optional<HostEntry> HostTree::entry(const fs::path& dir, std::string_view host_name) const {
     std::optional<HostNameView> view = view_host_name(host_name);
     if (!view) return std::nullopt;
-    fs::path path = dir / fs::path(std::string(host_name));
+    fs::path path = dir / platform::path_from_utf8(host_name);
 
     std::optional<platform::Status> st = platform::status(path, platform::Links::Own);
     if (!st) return std::nullopt;

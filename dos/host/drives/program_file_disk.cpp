@@ -5,6 +5,7 @@
 #include "dos/host/drives/dos_name.h"
 #include "dos/host/files/folder_files.h"
 #include "dos/host/platform/paths.h"
+#include "dos/host/platform/utf8_path.h"
 
 namespace dos::host {
 
@@ -35,7 +36,7 @@ ProgramFileDisk::ProgramFileDisk(std::unique_ptr<Disk> below, std::optional<Host
       dir_(std::move(dir)),
       program_(program),
       open_files_(std::move(open_files)) {
-    const std::string name = program_.filename().string();
+    const std::string name = platform::utf8_of(program_.filename());
     const ComponentName read = read_component(name, false);
     // A host name DOS cannot read is never asked for.
     if (read.kind != NameKind::Name) return;

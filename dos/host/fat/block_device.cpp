@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "dos/host/platform/utf8_path.h"
+
 namespace dos::fat {
 
 bool BlockDevice::inside(std::uint64_t offset, std::size_t count) const {
@@ -38,7 +40,7 @@ std::unique_ptr<FileDevice> FileDevice::open(const std::filesystem::path& path, 
         opened = platform::open_file(path, platform::Access::Read);
     }
     if (opened.error != platform::Error::None) {
-        error = path.string() + ": " + opened.reason;
+        error = dos::host::platform::utf8_of(path) + ": " + opened.reason;
         return nullptr;
     }
     const std::optional<platform::Status> st = opened.file.status();

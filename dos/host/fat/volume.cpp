@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "dos/ascii_case.h"
+#include "dos/host/platform/process.h"
 #include "dos/machine.h"
 
 namespace dos::fat {
@@ -110,12 +111,12 @@ Volume::Volume(std::unique_ptr<BlockDevice> device, const Geometry& g, FatTable 
 
 Stamp Volume::now() const {
     if (clock_) return clock_();
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    const int year = std::clamp(tm.tm_year + 1900, 1980, 2107);
-    return {static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2)),
-            static_cast<std::uint16_t>(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday)};
+    const std::optional<host::platform::LocalTime> tm =
+        host::platform::local_time(static_cast<std::int64_t>(std::time(nullptr)));
+    if (!tm) return {0, static_cast<std::uint16_t>((1 << 5) | 1)};  // 1980-01-01, DOS's first day
+    const int year = std::clamp(tm->year, 1980, 2107);
+    return {static_cast<std::uint16_t>((tm->hour << 11) | (tm->minute << 5) | (tm->second / 2)),
+            static_cast<std::uint16_t>(((year - 1980) << 9) | (tm->month << 5) | tm->day)};
 }
 
 bool Volume::sound(const std::vector<std::uint32_t>& clusters) const {

@@ -7,8 +7,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos::host::platform {
+
+// The program's arguments after argument 0, in UTF-8: argv as it came, or
+// the host's own wide command line where argv is in a code page.
+[[nodiscard]] std::vector<std::string> arguments(int argc, char** argv);
 
 // The working directory, or nothing and the host's reason in why.
 [[nodiscard]] std::optional<std::filesystem::path> working_directory(std::string& why);

@@ -25,6 +25,11 @@ Stream standard_input();
 Stream standard_output();
 Stream standard_error();
 
+// The C and C++ runtimes' standard streams pass bytes as they are, as on
+// POSIX: no CR put before each LF, none taken away (Windows' runtime would).
+// First thing in main, before anything is printed.
+void binary_standard_streams();
+
 // Standard streams that are closed get the null device, so that no file the
 // program opens later lands on one; a reader that goes away costs output
 // only (no signal ends the program for it).

@@ -8,6 +8,7 @@
 #include "dos/host/drives/images/imd_image.h"
 #include "dos/host/drives/images/raw_image.h"
 #include "dos/host/drives/images/teledisk_image.h"
+#include "dos/host/platform/utf8_path.h"
 
 namespace dos::images {
 namespace {
@@ -57,7 +58,7 @@ std::unique_ptr<fat::BlockDevice> open_image_device(const std::filesystem::path&
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec || size > LARGEST_FILE) {
-        error = path.string() + ": " +
+        error = dos::host::platform::utf8_of(path) + ": " +
                 (ec ? ec.message() : std::string("too large for a ") + format->name + " image of a floppy");
         return nullptr;
     }

@@ -13,14 +13,8 @@ namespace dos::host::platform {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> working_directory(std::string& why) {
-    std::error_code ec;
-    fs::path cwd = fs::current_path(ec);
-    if (ec) {
-        why = ec.message();
-        return std::nullopt;
-    }
-    return cwd;
+std::vector<std::string> arguments(int argc, char** argv) {
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
 }
 
 std::optional<fs::path> executable_path(std::string_view argv0, const fs::path& working_dir) {

@@ -20,6 +20,8 @@ Stream standard_input() { return STDIN_FILENO; }
 Stream standard_output() { return STDOUT_FILENO; }
 Stream standard_error() { return STDERR_FILENO; }
 
+void binary_standard_streams() {}
+
 void prepare_standard_streams() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1) continue;
