@@ -51,13 +51,6 @@ bool parse_sets(std::string_view text, std::vector<Set>& sets) {
 
 namespace {
 
-std::string with_commas(std::uint64_t n) {
-    std::string digits = std::to_string(n);
-    for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
-}
-
 bool write_bytes(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -68,18 +61,11 @@ bool write_bytes(const std::vector<std::uint8_t>& bytes, const std::filesystem::
 // The sprites and sounds, repeated where they run short.
 bool write_game(std::uint64_t size, const std::filesystem::path& path, SetFile& file) {
     WadLumps lumps = sprites_and_sounds("/usr/share/games", size);
-    const std::size_t once = lumps.bytes.size();
-    if (once == 0) return false;
-    while (lumps.bytes.size() < size) {
-        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(once, size - lumps.bytes.size()));
-        lumps.bytes.insert(lumps.bytes.end(), lumps.bytes.begin(),
-                           lumps.bytes.begin() + static_cast<std::ptrdiff_t>(n));
-    }
+    if (lumps.bytes.empty()) return false;
+    const std::string repeated = repeat_to_fill(lumps.bytes, size);
     file.description = "real game data that packs poorly: " + with_commas(lumps.sprites) + " sprites and " +
                        with_commas(lumps.sounds) + " sound samples of " + with_commas(lumps.files) +
-                       " WAD files";
-    if (once < size)
-        file.description += "; " + with_commas(once) + " bytes in all, repeated to fill " + with_commas(size);
+                       " WAD files" + repeated;
     file.written = write_bytes(lumps.bytes, path);
     return true;
 }

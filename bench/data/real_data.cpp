@@ -156,6 +156,8 @@ std::vector<Family> binary_families() {
     return families;
 }
 
+}  // namespace
+
 std::string with_commas(std::uint64_t n) {
     std::string digits = std::to_string(n);
     for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
@@ -163,7 +165,15 @@ std::string with_commas(std::uint64_t n) {
     return digits;
 }
 
-}  // namespace
+std::string repeat_to_fill(std::vector<std::uint8_t>& bytes, std::uint64_t size) {
+    const std::size_t once = bytes.size();
+    if (once >= size) return {};
+    while (bytes.size() < size) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(once, size - bytes.size()));
+        bytes.insert(bytes.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    return "; " + with_commas(once) + " bytes in all, repeated to fill " + with_commas(size);
+}
 
 Gathered gather(RealKind kind, std::uint64_t size) {
     std::vector<Family> families = kind == RealKind::TEXT ? text_families() : binary_families();
@@ -194,10 +204,7 @@ Gathered gather(RealKind kind, std::uint64_t size) {
         g.description = "none found";
         return g;
     }
-    while (g.bytes.size() < size) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(once, size - g.bytes.size()));
-        g.bytes.insert(g.bytes.end(), g.bytes.begin(), g.bytes.begin() + static_cast<std::ptrdiff_t>(n));
-    }
+    const std::string repeated = repeat_to_fill(g.bytes, size);
     std::string taken, lacking;
     for (const Family& family : families) {
         if (family.used > 0) {
@@ -206,9 +213,7 @@ Gathered gather(RealKind kind, std::uint64_t size) {
             lacking += (lacking.empty() ? "" : ", ") + family.name;
         }
     }
-    g.description = taken;
-    if (once < size)
-        g.description += "; " + with_commas(once) + " bytes in all, repeated to fill " + with_commas(size);
+    g.description = taken + repeated;
     if (!lacking.empty()) g.description += "; none found of: " + lacking;
     if (kind == RealKind::BINARY && families[0].files.empty())
         g.description += " (a Debian game data package such as freedoom adds game data)";

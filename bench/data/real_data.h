@@ -27,4 +27,11 @@ struct Gathered {
 // such files at all.
 [[nodiscard]] Gathered gather(RealKind kind, std::uint64_t size);
 
+// 1234567 as "1,234,567".
+[[nodiscard]] std::string with_commas(std::uint64_t n);
+
+// Repeats bytes (not empty) until they are size long; what a description
+// adds to say so, empty where they were long enough.
+std::string repeat_to_fill(std::vector<std::uint8_t>& bytes, std::uint64_t size);
+
 }  // namespace bench_data

@@ -7,19 +7,13 @@
 
 #include "diskcheck/checker.h"
 #include "diskcheck/stamp_field.h"
+#include "tests/support/mz_file.h"
 
 namespace diskcheck {
 namespace {
 
 std::vector<std::uint8_t> mz(std::uint16_t last_page_bytes, std::uint16_t pages) {
-    std::vector<std::uint8_t> exe(2048, 0);
-    exe[0] = 'M';
-    exe[1] = 'Z';
-    exe[2] = static_cast<std::uint8_t>(last_page_bytes);
-    exe[3] = static_cast<std::uint8_t>(last_page_bytes >> 8);
-    exe[4] = static_cast<std::uint8_t>(pages);
-    exe[5] = static_cast<std::uint8_t>(pages >> 8);
-    return exe;
+    return kt_test::mz_file(last_page_bytes, pages, 2048);
 }
 
 TEST(TablePosition, ADosCheckerKeepsItsTableBehindTheLoadImage) {

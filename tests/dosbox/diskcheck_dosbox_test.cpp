@@ -6,6 +6,7 @@
 #include "tests/dosbox/dosbox_harness.h"
 #include "tests/e2e/kit_support.h"
 #include "tests/support/built_programs.h"
+#include "tests/support/outside_tool.h"
 
 namespace dosbox_test {
 namespace {
@@ -36,12 +37,8 @@ class Disk1Image {
 // directory, on a 2.88 MB image made by mtools. Empty where that fails.
 fs::path roomy_disk1(const kt_test::ScratchFolder& dir) {
     const fs::path image = dir.path() / "disk1-2880k.img";
-    auto mtool = [](const std::string& name, std::vector<std::string> args) {
-        kt_test::ProcessRun run;
-        run.program = kt_test::find_tool(name).string();
-        run.args = std::move(args);
-        run.env["MTOOLS_SKIP_CHECK"] = "1";
-        return kt_test::run_process(run).status == 0;
+    auto mtool = [](const std::string& name, const std::vector<std::string>& args) {
+        return kt_test::outside_tool(name, args).status == 0;
     };
     if (!mtool("mformat", {"-C", "-i", image.string(), "-f", "2880", "-v", "KORDISK1", "::"})) return {};
     for (const char* name : {"KORVAL.0", "KORVAL.1", "INSTALL.EXE", "README.TXT", "DISKCHEK.EXE"}) {
@@ -108,11 +105,8 @@ TEST(DosboxDiskcheck, BuildsOnTheImageTheTableMkdisksWrote) {
     EXPECT_EQ(kit_test::verdicts(result.output), all("OK"))
         << result.y_files.at("BUILD.TXT") << result.output;
 
-    kt_test::ProcessRun read_back;
-    read_back.program = mcopy.string();
-    read_back.args = {"-i", image.string(), "::DISKCHEK.EXE", "-"};
-    read_back.env["MTOOLS_SKIP_CHECK"] = "1";
-    const kt_test::ProcessResult rebuilt = kt_test::run_process(read_back);
+    const kt_test::ProcessResult rebuilt =
+        kt_test::outside_tool("mcopy", {"-i", image.string(), "::DISKCHEK.EXE", "-"});
     ASSERT_EQ(rebuilt.status, 0) << rebuilt.err;
     EXPECT_TRUE(rebuilt.out == kit_test::read_file(DemoDrives::demo() / "disk1" / "DISKCHEK.EXE"))
         << "the table DISKCHEK.EXE built differs from the one mkdisks wrote";

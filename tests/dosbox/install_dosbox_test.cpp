@@ -5,6 +5,7 @@
 #include "tests/dosbox/dosbox_harness.h"
 #include "tests/e2e/install_transcript.h"
 #include "tests/support/built_programs.h"
+#include "tests/support/outside_tool.h"
 
 namespace dosbox_test {
 namespace {
@@ -174,11 +175,8 @@ TEST(DosboxInstall, InstallsAsTheDocsSayFromBothImagesCopiedIntoOneFolder) {
     fs::create_directories(both);
     fs::create_directories(c);
     for (const char* image : {"disk1.img", "disk2.img"}) {
-        kt_test::ProcessRun copy;
-        copy.program = mcopy.string();
-        copy.args = {"-i", (DemoDrives::demo() / image).string(), "::*", both.string() + "/"};
-        copy.env["MTOOLS_SKIP_CHECK"] = "1";
-        const kt_test::ProcessResult copied = kt_test::run_process(copy);
+        const kt_test::ProcessResult copied = kt_test::outside_tool(
+            "mcopy", {"-i", (DemoDrives::demo() / image).string(), "::*", both.string() + "/"});
         ASSERT_EQ(copied.status, 0) << image << ": " << copied.err;
     }
     DosRun run;

@@ -223,11 +223,7 @@ TEST(KitDat, LabelsAndTheVolumesSectorsAreReported) {
     EXPECT_EQ(dat.out, "");
     EXPECT_EQ(dat.err, "mkdisks: cannot write a DAT: holed.imd: 1 sector of its volume cannot be read.\n");
     if (!kt_test::missing_tools({"mlabel"}).empty()) GTEST_SKIP() << kt_test::missing_tools({"mlabel"});
-    kt_test::ProcessRun mlabel;
-    mlabel.program = kt_test::find_tool("mlabel").string();
-    mlabel.args = {"-i", (p / "disk1.img").string(), "::OTHER"};
-    mlabel.env["MTOOLS_SKIP_CHECK"] = "1";
-    ASSERT_EQ(kt_test::run_process(mlabel).status, 0);
+    ASSERT_EQ(outside_tool("mlabel", {"-i", (p / "disk1.img").string(), "::OTHER"}).status, 0);
     const kt_test::ProcessResult text = bench.mkdisks({"verify", "--hashes", "disk1.img", "disk2.img"});
     EXPECT_NE(text.out.find("Note: its table names the disk kordisk1, but its volume label is OTHER.\n"),
               std::string::npos)

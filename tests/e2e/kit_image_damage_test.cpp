@@ -8,22 +8,11 @@
 #include <algorithm>
 
 #include "tests/e2e/kit_support.h"
-#include "tests/e2e/outside_tool.h"
 #include "tests/support/built_programs.h"
 #include "tests/support/tool_lookup.h"
 
 namespace kit_test {
 namespace {
-
-kt_test::ProcessResult run_in(const fs::path& dir, const std::string& program,
-                              const std::vector<std::string>& args, const std::string& dosdrives) {
-    kt_test::ProcessRun run;
-    run.program = program;
-    run.args = args;
-    run.env["DOSDRIVES"] = dosdrives;
-    run.working_dir = dir;
-    return kt_test::run_process(run);
-}
 
 TEST(KitImageDamage, TheCheckerBuildSaysProblemReadingForADirectoryLeadingBackToTheRoot) {
     KT_SKIP_UNLESS_BUILT(kt_test::built::diskcheck);

@@ -11,7 +11,6 @@
 #include "tests/dos/fat/td0_writer.h"
 #include "tests/e2e/json_fields.h"
 #include "tests/e2e/kit_support.h"
-#include "tests/e2e/outside_tool.h"
 #include "tests/support/built_programs.h"
 #include "tests/support/tool_lookup.h"
 
@@ -20,10 +19,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class FormatSet {
+class FormatSet : public SetFolder {
   public:
-    FormatSet() : root_("kit_formats") {
-        fs::create_directories(path() / "C");
+    FormatSet() : SetFolder("kit_formats") {
         for (const char* disk : {"disk1", "disk2"}) {
             const fs::path raw = path() / (std::string(disk) + ".img");
             fs::copy_file(DemoDrives::demo() / (std::string(disk) + ".img"), raw);
@@ -43,25 +41,6 @@ class FormatSet {
             write_file(path() / (std::string(disk) + "-advanced.td0"), std::string(td0.begin(), td0.end()));
         }
     }
-    fs::path path() const { return root_.path(); }
-
-    kt_test::ProcessResult run(const std::string& program, const std::vector<std::string>& args,
-                               const std::string& dosdrives, const std::string& keys = "") const {
-        kt_test::ProcessRun run;
-        run.program = program;
-        run.args = args;
-        if (!dosdrives.empty()) run.env["DOSDRIVES"] = dosdrives;
-        run.working_dir = path();
-        run.input = keys;
-        return kt_test::run_process(run);
-    }
-    kt_test::ProcessResult install(const std::string& a) const {
-        fs::remove_all(path() / "C" / "KORVAL");
-        return run(KT_INSTALL_PROGRAM, {}, "A=" + a + ";C=C", "c\n\n");
-    }
-
-  private:
-    kt_test::ScratchFolder root_;
 };
 
 bool tools_missing() { return !kt_test::missing_tools({"dsktrans"}).empty(); }

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "tests/e2e/kit_support.h"
-#include "tests/e2e/outside_tool.h"
 #include "tests/e2e/staged_run.h"
 #include "tests/support/built_programs.h"
 #include "tests/support/tool_lookup.h"

@@ -13,49 +13,17 @@
 namespace kit_test {
 namespace {
 
-// Copies of the demo set's images and folders, and an empty C, in a scratch
-// folder that lies outside every drive: the installer started there is
-// reported as A:\INSTALL, so it takes its files from drive A:.
-class ImageSet {
+// Copies of the demo set's images and folders.
+class ImageSet : public SetFolder {
   public:
-    ImageSet() : root_("kit_images") {
-        fs::create_directories(c());
+    ImageSet() : SetFolder("kit_images") {
         for (const char* disk : {"disk1.img", "disk2.img"})
             fs::copy_file(DemoDrives::demo() / disk, path() / disk);
         for (const char* disk : {"disk1", "disk2"}) {
             fs::copy(DemoDrives::demo() / disk, path() / disk, fs::copy_options::recursive);
         }
     }
-    fs::path path() const { return root_.path(); }
-    fs::path c() const { return root_.path() / "C"; }
-
-    kt_test::ProcessResult run(const std::string& program, const std::vector<std::string>& args,
-                               const std::string& dosdrives, const std::string& keys = "") const {
-        kt_test::ProcessRun run;
-        run.program = program;
-        run.args = args;
-        run.env["DOSDRIVES"] = dosdrives;
-        run.working_dir = path();
-        run.input = keys;
-        return kt_test::run_process(run);
-    }
-    kt_test::ProcessResult install(const std::string& a, const std::string& c_drive = "C") const {
-        // C:, Enter for \KORVAL, Enter at the disk-2 prompt.
-        return run(KT_INSTALL_PROGRAM, {}, "A=" + a + ";C=" + c_drive, "c\n\n");
-    }
-
-  private:
-    kt_test::ScratchFolder root_;
 };
-
-kt_test::ProcessResult tool(const std::string& name, const std::vector<std::string>& args) {
-    kt_test::ProcessRun run;
-    run.program = kt_test::find_tool(name).string();
-    run.args = args;
-    run.env["MTOOLS_SKIP_CHECK"] = "1";
-    run.give_up_after = std::chrono::seconds(60);
-    return kt_test::run_process(run);
-}
 
 // Empty, or why the test cannot run.
 std::string missing_tools() { return kt_test::missing_tools({"mkfs.fat", "fsck.fat", "mcopy"}); }
@@ -124,21 +92,22 @@ TEST(KitImages, InstallsOntoAFat16HardDiskImage) {
     disk[510] = 0x55;
     disk[511] = static_cast<char>(0xAA);
     write_file(hd, disk);
-    ASSERT_EQ(
-        tool("mkfs.fat", {"-F", "16", "--offset", std::to_string(START), hd, std::to_string(SECTORS / 2)})
-            .status,
-        0);
+    ASSERT_EQ(outside_tool("mkfs.fat",
+                           {"-F", "16", "--offset", std::to_string(START), hd, std::to_string(SECTORS / 2)})
+                  .status,
+              0);
     const kt_test::ProcessResult r = set.install("disk1.img,disk2.img", "hd.img");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
 
     // fsck.fat takes no offset: it checks the partition cut out.
     const std::string written = read_file(hd);
     write_file(set.path() / "part.img", written.substr(std::size_t{START} * 512));
-    const kt_test::ProcessResult fsck = tool("fsck.fat", {"-n", (set.path() / "part.img").string()});
+    const kt_test::ProcessResult fsck = outside_tool("fsck.fat", {"-n", (set.path() / "part.img").string()});
     EXPECT_EQ(fsck.status, 0) << fsck.out << fsck.err;
     const std::string partition = hd + "@@" + std::to_string(std::size_t{START} * 512);
     for (const auto& [name, bytes] : folder_install().files) {
-        const kt_test::ProcessResult copied = tool("mcopy", {"-n", "-i", partition, "::" + name, "-"});
+        const kt_test::ProcessResult copied =
+            outside_tool("mcopy", {"-n", "-i", partition, "::" + name, "-"});
         EXPECT_EQ(copied.status, 0) << name << copied.err;
         EXPECT_TRUE(copied.out == bytes) << name << " differs on the hard-disk image";
     }
@@ -149,7 +118,7 @@ TEST(KitImages, ASmallImageAsDriveCIsTooLittleSpace) {
                          kt_test::built::mkdisks);
     if (const std::string missing = missing_tools(); !missing.empty()) GTEST_SKIP() << missing;
     const ImageSet set;
-    ASSERT_EQ(tool("mkfs.fat", {"-C", (set.path() / "small.img").string(), "1440"}).status, 0);
+    ASSERT_EQ(outside_tool("mkfs.fat", {"-C", (set.path() / "small.img").string(), "1440"}).status, 0);
     const kt_test::ProcessResult r = set.install("disk1.img,disk2.img", "small.img");
     EXPECT_EQ(r.status, 3) << r.out << r.err;
 }
@@ -164,7 +133,7 @@ TEST(KitImages, TheCheckerBuildsAndVerifiesOnAWritableImage) {
     fs::copy_file(KT_DISKCHECK_PROGRAM, checker);
     const kt_test::ProcessResult built = set.run(checker.string(), {"build", "kordisk1"}, "A=disk1.img");
     ASSERT_EQ(built.status, 0) << built.out << built.err;
-    const kt_test::ProcessResult fsck = tool("fsck.fat", {"-n", (set.path() / "disk1.img").string()});
+    const kt_test::ProcessResult fsck = outside_tool("fsck.fat", {"-n", (set.path() / "disk1.img").string()});
     EXPECT_EQ(fsck.status, 0) << fsck.out << fsck.err;
     const kt_test::ProcessResult checked = set.run(checker.string(), {}, "A=disk1.img");
     EXPECT_EQ(checked.status, 0) << checked.out;
@@ -197,9 +166,12 @@ TEST(KitImages, VerifyChecksImagesAndFoldersAndNamesStrayFiles) {
     write_file(set.path() / "korval.0", korval0);
     write_file(set.path() / "extra.txt", "stray");
     const std::string image = (set.path() / "disk1.img").string();
-    ASSERT_EQ(tool("mcopy", {"-o", "-i", image, (set.path() / "korval.0").string(), "::KORVAL.0"}).status, 0);
-    ASSERT_EQ(tool("mdel", {"-i", image, "::README.TXT"}).status, 0);
-    ASSERT_EQ(tool("mcopy", {"-i", image, (set.path() / "extra.txt").string(), "::EXTRA.TXT"}).status, 0);
+    ASSERT_EQ(
+        outside_tool("mcopy", {"-o", "-i", image, (set.path() / "korval.0").string(), "::KORVAL.0"}).status,
+        0);
+    ASSERT_EQ(outside_tool("mdel", {"-i", image, "::README.TXT"}).status, 0);
+    ASSERT_EQ(outside_tool("mcopy", {"-i", image, (set.path() / "extra.txt").string(), "::EXTRA.TXT"}).status,
+              0);
 
     const kt_test::ProcessResult bad = set.run(KT_MKDISKS_PROGRAM, {"verify", "disk1.img"}, "");
     EXPECT_EQ(bad.status, 1);

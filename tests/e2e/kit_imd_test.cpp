@@ -15,7 +15,7 @@ namespace {
 using imd_test::Choice;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes bytes_of(const std::string& s) { return Bytes(s.begin(), s.end()); }
+using kt_test::bytes_of;
 std::string text_of(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
 constexpr std::uint32_t SECTORS_PER_CYLINDER = 36;
@@ -52,10 +52,9 @@ imd_test::Options every_record_type(bool last_cylinder_free) {
     return options;
 }
 
-class ImdSet {
+class ImdSet : public SetFolder {
   public:
-    ImdSet() : root_("kit_imd") {
-        fs::create_directories(path() / "C");
+    ImdSet() : SetFolder("kit_imd") {
         for (const char* disk : {"disk1", "disk2"}) {
             const std::string raw = read_file(DemoDrives::demo() / (std::string(disk) + ".img"));
             write_file(path() / (std::string(disk) + ".img"), raw);
@@ -67,25 +66,6 @@ class ImdSet {
                        text_of(imd_test::to_imd(bytes_of(raw), imd_test::FLOPPY_1440, every_record_type(free_tail))));
         }
     }
-    fs::path path() const { return root_.path(); }
-
-    kt_test::ProcessResult run(const std::string& program, const std::vector<std::string>& args,
-                               const std::string& dosdrives, const std::string& keys = "") const {
-        kt_test::ProcessRun run;
-        run.program = program;
-        run.args = args;
-        if (!dosdrives.empty()) run.env["DOSDRIVES"] = dosdrives;
-        run.working_dir = path();
-        run.input = keys;
-        return kt_test::run_process(run);
-    }
-    kt_test::ProcessResult install(const std::string& a) const {
-        fs::remove_all(path() / "C" / "KORVAL");
-        return run(KT_INSTALL_PROGRAM, {}, "A=" + a + ";C=C", "c\n\n");
-    }
-
-  private:
-    kt_test::ScratchFolder root_;
 };
 
 TEST(KitImd, AnImdSetInstallsAsItsRawTwinDoesAndStaysUntouched) {

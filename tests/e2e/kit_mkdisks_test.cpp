@@ -349,11 +349,8 @@ TEST(KitMkdisks, WritesFloppyImagesHoldingTheDiskFiles) {
     for (const auto& [disk, name] : {std::pair{"disk1", "KORVAL.1"}, std::pair{"disk2", "KORVAL.2"}}) {
         const fs::path image = folder.out() / (std::string(disk) + ".img");
         EXPECT_EQ(fs::file_size(image), 1'474'560u) << image;
-        kt_test::ProcessRun run;
-        run.program = mcopy.string();
-        run.args = {"-i", image.string(), std::string("::") + name, "-"};
-        run.env["MTOOLS_SKIP_CHECK"] = "1";
-        const kt_test::ProcessResult copied = kt_test::run_process(run);
+        const kt_test::ProcessResult copied =
+            outside_tool("mcopy", {"-i", image.string(), std::string("::") + name, "-"});
         EXPECT_EQ(copied.status, 0) << copied.err;
         EXPECT_TRUE(copied.out == read_file(folder.out() / disk / name)) << name << " differs on " << image;
         if (const fs::path fsck = kt_test::find_tool("fsck.fat"); !fsck.empty()) {

@@ -11,15 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/process.h"
 #include "tests/support/built_programs.h"
 #include "tests/support/files.h"
+#include "tests/support/outside_tool.h"
+#include "tests/support/process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace kit_test {
 
 namespace fs = std::filesystem;
 
+using kt_test::outside_tool;
 using kt_test::read_file;
 using kt_test::write_file;
 
@@ -118,5 +120,45 @@ inline kt_test::ProcessResult run_install(const DemoDrives& drives, const std::s
                                           const std::string& dosdrives) {
     return kt_test::run_process(install_run(drives, keys, dosdrives));
 }
+
+// A built program started in dir with DOSDRIVES set when one is given
+// (mkdisks needs none) and keys as its standard input.
+inline kt_test::ProcessResult run_in(const fs::path& dir, const std::string& program,
+                                     const std::vector<std::string>& args, const std::string& dosdrives = "",
+                                     const std::string& keys = "") {
+    kt_test::ProcessRun run;
+    run.program = program;
+    run.args = args;
+    if (!dosdrives.empty()) run.env["DOSDRIVES"] = dosdrives;
+    run.working_dir = dir;
+    run.input = keys;
+    return kt_test::run_process(run);
+}
+
+// A scratch folder for a set's disks, images or folders, with an empty C
+// beside them; every run starts there, outside every drive, so the
+// installer is reported as A:\INSTALL and takes its files from drive A:.
+class SetFolder {
+  public:
+    explicit SetFolder(const char* name) : root_(name) { fs::create_directories(c()); }
+
+    fs::path path() const { return root_.path(); }
+    fs::path c() const { return root_.path() / "C"; }
+
+    kt_test::ProcessResult run(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& dosdrives, const std::string& keys = "") const {
+        return run_in(path(), program, args, dosdrives, keys);
+    }
+    // An install from the disks a lists onto c_drive, with the game's
+    // folder in C gone first: C:, Enter for \KORVAL, Enter at the disk-2
+    // prompt.
+    kt_test::ProcessResult install(const std::string& a, const std::string& c_drive = "C") const {
+        fs::remove_all(c() / "KORVAL");
+        return run(KT_INSTALL_PROGRAM, {}, "A=" + a + ";C=" + c_drive, "c\n\n");
+    }
+
+  private:
+    kt_test::ScratchFolder root_;
+};
 
 }  // namespace kit_test

@@ -13,22 +13,6 @@
 namespace kit_test {
 namespace {
 
-kt_test::ProcessResult run_in(const fs::path& dir, const std::string& program, const std::vector<std::string>& args,
-                              const std::string& dosdrives = "", const std::string& keys = "") {
-    kt_test::ProcessRun run;
-    run.program = program;
-    run.args = args;
-    if (!dosdrives.empty()) run.env["DOSDRIVES"] = dosdrives;
-    run.env["MTOOLS_SKIP_CHECK"] = "1";
-    run.working_dir = dir;
-    run.input = keys;
-    return run_process(run);
-}
-
-kt_test::ProcessResult tool(const fs::path& dir, const std::string& name, const std::vector<std::string>& args) {
-    return run_in(dir, kt_test::find_tool(name).string(), args);
-}
-
 struct Case {
     const char* name;
     // Lays the disks out in dir; returns them as the installer's drive A:
@@ -84,19 +68,22 @@ TEST(KitVerifyInstalls, VerifySaysWhatTheInstallerDoes) {
          [](const fs::path& dir) {
              fs::copy_file(DemoDrives::demo() / "disk1.img", dir / "disk1.img");
              fs::copy_file(DemoDrives::demo() / "disk2.img", dir / "disk2.img");
-             EXPECT_EQ(tool(dir, "mattrib", {"-i", "disk1.img", "+r", "::KORVAL.1"}).status, 0);
+             EXPECT_EQ(outside_tool("mattrib", {"-i", "disk1.img", "+r", "::KORVAL.1"}, dir).status, 0);
              return std::pair{std::string("disk1.img,disk2.img"), std::vector<std::string>{"disk1.img", "disk2.img"}};
          },
          false, nullptr},
         {"one 2.88 MB disk with all five files",
          [](const fs::path& dir) {
-             EXPECT_EQ(tool(dir, "mformat", {"-f", "2880", "-C", "-i", "one.img", "-v", "KORDISK1", "::"}).status, 0);
+             EXPECT_EQ(
+                 outside_tool("mformat", {"-f", "2880", "-C", "-i", "one.img", "-v", "KORDISK1", "::"}, dir)
+                     .status,
+                 0);
              std::vector<std::string> args{"-i", "one.img"};
              for (const auto& entry : fs::directory_iterator(DemoDrives::demo() / "disk1"))
                  args.push_back(entry.path().string());
              args.push_back((DemoDrives::demo() / "disk2" / "KORVAL.2").string());
              args.push_back("::");
-             EXPECT_EQ(tool(dir, "mcopy", args).status, 0);
+             EXPECT_EQ(outside_tool("mcopy", args, dir).status, 0);
              return std::pair{std::string("one.img"), std::vector<std::string>{"one.img"}};
          },
          true, nullptr},

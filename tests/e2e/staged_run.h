@@ -26,21 +26,18 @@ inline kt_test::ProcessResult run_in_steps(const kt_test::ProcessRun& run, const
     kt_test::ProcessResult result;
     const ChildCommand command(run);
     int in_pipe[2], out_pipe[2], err_pipe[2];
-    if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
-        pipe2(err_pipe, O_CLOEXEC) != 0) {
+    if (!make_pipes(in_pipe, out_pipe, err_pipe)) {
         result.err = "run_in_steps: pipe failed";
         return result;
     }
     IgnoreSigpipe ignore_sigpipe;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in_pipe[0], 0);
-        dup2(out_pipe[1], 1);
-        dup2(err_pipe[1], 2);
-        if (command.prepare()) execve(command.argv[0], command.argv.data(), command.envp.data());
-        _exit(127);
-    }
+    const pid_t pid = spawn(command, in_pipe[0], out_pipe[1], err_pipe[1]);
     for (int fd : {in_pipe[0], out_pipe[1], err_pipe[1]}) close(fd);
+    if (pid < 0) {
+        for (int fd : {in_pipe[1], out_pipe[0], err_pipe[0]}) close(fd);
+        result.err = "run_in_steps: fork failed";
+        return result;
+    }
     int to_child = in_pipe[1], from_out = out_pipe[0], from_err = err_pipe[0];
     const Watchdog watchdog(pid, run.give_up_after);
     std::size_t step = 0;

@@ -201,6 +201,39 @@ class Watchdog {
     std::chrono::steady_clock::time_point deadline_;
 };
 
+// The three pipes of a child's standard input, output and error, closed
+// on exec; false, with none left open, when one cannot be made.
+inline bool make_pipes(int (&in)[2], int (&out)[2], int (&err)[2]) {
+    in[0] = in[1] = out[0] = out[1] = err[0] = err[1] = -1;
+    if (pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0) return true;
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+        if (fd >= 0) close(fd);
+    }
+    return false;
+}
+
+// Forks the child with in, out and err as its standard streams and
+// closed_fds closed; the pid, or -1 when fork fails. Only async-signal-safe
+// calls run in the child before exec.
+inline pid_t spawn(const ChildCommand& command, int in, int out, int err,
+                   const std::vector<int>& closed_fds = {}) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    for (int fd : closed_fds) close(fd);
+    if (!command.prepare()) {
+        static const char message[] = "run_process: cannot enter the working directory\n";
+        (void)!write(2, message, sizeof message - 1);
+        _exit(127);
+    }
+    execve(command.argv[0], command.argv.data(), command.envp.data());
+    static const char message[] = "run_process: cannot execute the program\n";
+    (void)!write(2, message, sizeof message - 1);
+    _exit(127);
+}
+
 }  // namespace process_detail
 
 // Returns a result with status -1 and the reason in `err` when the child
@@ -211,15 +244,13 @@ inline ProcessResult run_process(const ProcessRun& run) {
 
     const ChildCommand command(run);
 
-    int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1};
+    int in_pipe[2], out_pipe[2], err_pipe[2];
     auto close_all = [](std::initializer_list<int> fds) {
         for (int fd : fds) {
             if (fd >= 0) close(fd);
         }
     };
-    if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
-        pipe2(err_pipe, O_CLOEXEC) != 0) {
-        close_all({in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]});
+    if (!make_pipes(in_pipe, out_pipe, err_pipe)) {
         result.err = "run_process: pipe failed";
         return result;
     }
@@ -238,23 +269,7 @@ inline ProcessResult run_process(const ProcessRun& run) {
     }
 
     IgnoreSigpipe ignore_sigpipe;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // Only async-signal-safe calls from here to exec.
-        dup2(in_pipe[0], 0);
-        dup2(out_pipe[1], 1);
-        dup2(err_pipe[1], 2);
-        for (int fd : run.closed_fds) close(fd);
-        if (!command.prepare()) {
-            static const char message[] = "run_process: cannot enter the working directory\n";
-            (void)!write(2, message, sizeof message - 1);
-            _exit(127);
-        }
-        execve(command.argv[0], command.argv.data(), command.envp.data());
-        static const char message[] = "run_process: cannot execute the program\n";
-        (void)!write(2, message, sizeof message - 1);
-        _exit(127);
-    }
+    const pid_t pid = spawn(command, in_pipe[0], out_pipe[1], err_pipe[1], run.closed_fds);
     close_all({in_pipe[0], out_pipe[1], err_pipe[1]});
     if (pid < 0) {
         close_all({in_pipe[1], out_pipe[0], err_pipe[0]});

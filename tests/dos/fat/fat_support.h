@@ -11,8 +11,8 @@
 
 #include "dos/host/fat/block_device.h"
 #include "dos/host/fat/volume.h"
-#include "tests/support/process.h"
 #include "tests/support/files.h"
+#include "tests/support/outside_tool.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/tool_lookup.h"
 
@@ -41,15 +41,9 @@ struct Tool {
     std::string out;
 };
 
-// An outside program by name (kt_test::find_tool), with a watchdog; mtools
-// told not to check geometry against physical drives.
-inline Tool run_tool(const std::string& name, std::vector<std::string> args) {
-    kt_test::ProcessRun run;
-    run.program = kt_test::find_tool(name).string();
-    run.args = std::move(args);
-    run.env["MTOOLS_SKIP_CHECK"] = "1";
-    run.give_up_after = std::chrono::seconds(60);
-    const kt_test::ProcessResult r = kt_test::run_process(run);
+// An outside program by name (kt_test::outside_tool), its two streams as one.
+inline Tool run_tool(const std::string& name, const std::vector<std::string>& args) {
+    const kt_test::ProcessResult r = kt_test::outside_tool(name, args);
     return {r.exited ? r.status : -1, r.out + r.err};
 }
 

@@ -7,13 +7,12 @@
 
 #include "dos/host/host_machine.h"
 #include "tests/dos/host/host_test_support.h"
+#include "tests/support/files.h"
 
 namespace dos {
 namespace {
 
-std::span<const std::uint8_t> bytes_of(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+using kt_test::bytes_of;
 
 // What a whole installation does to two drives, through the interface only.
 TEST(HostTwoDrives, CreatesWritesListsAndReadsBack) {

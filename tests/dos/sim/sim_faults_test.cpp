@@ -4,15 +4,13 @@
 #include <string>
 
 #include "dos/sim/sim_machine.h"
+#include "tests/support/files.h"
 
 namespace {
 
 using dos::Op;
 using dos::SimMachine;
-
-std::span<const std::uint8_t> bytes_of(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+using kt_test::bytes_of;
 
 TEST(SimFaults, NthCallCountedFromNowFailsOnce) {
     SimMachine machine;

@@ -5,15 +5,13 @@
 #include <vector>
 
 #include "dos/sim/sim_machine.h"
+#include "tests/support/files.h"
 
 namespace {
 
 using dos::ProgramEnd;
 using dos::SimMachine;
-
-std::span<const std::uint8_t> bytes_of(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+using kt_test::bytes_of;
 
 TEST(SimKeys, ScriptRunningOutIsABreak) {
     SimMachine machine;
