@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <span>
 
-#if defined(__SSE2__)
+// Every x86-64 processor has SSE2, and the sums take 64-bit lanes out with
+// moves only x86-64 has: other hosts add a byte at a time.
+#if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
@@ -22,7 +24,7 @@ namespace {
 
 using Total = std::uint64_t;
 
-#if defined(__SSE2__) && defined(__x86_64__)
+#if defined(__x86_64__)
 // With AVX2, where the processor has it: twice the bytes per add, which
 // keeps the sum well behind the reads. Returns the total of the whole
 // 128-byte steps and leaves the rest to the caller.
@@ -51,10 +53,10 @@ Total byte_total(std::span<const std::uint8_t> bytes) {
     const std::uint8_t* p = bytes.data();
     std::size_t n = bytes.size();
     Total total = 0;
-#if defined(__SSE2__) && defined(__x86_64__)
+#if defined(__x86_64__)
     if (__builtin_cpu_supports("avx2")) total += wide_total(p, n);
 #endif
-#if defined(__SSE2__)
+#if defined(__x86_64__)
     // psadbw against zero adds each 8 bytes into a 64-bit lane; four
     // accumulators keep the adds independent.
     const __m128i zero = _mm_setzero_si128();
