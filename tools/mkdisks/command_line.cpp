@@ -43,7 +43,7 @@ std::string usage_text() {
            "                    CRC-32 and SHA-1\n"
            "  --dat FILE        verify: also hold the disks against the DAT FILE\n"
            "  --                every word after it is an operand\n"
-           "  --help            show this text\n"
+           "  -h, --help        show this text\n"
            "  --version         show the kit's version and licence\n";
 }
 
