@@ -4,7 +4,8 @@
 #   make test   build with warnings as errors and run every test, then once
 #               more under AddressSanitizer and UndefinedBehaviorSanitizer,
 #               the suites of the threaded parts under ThreadSanitizer, then a
-#               short run of every fuzz target
+#               short run of every fuzz target, last the Windows build's
+#               suites under Wine
 #   make fuzz   fuzz every target for FUZZ_SECONDS, all at once
 #   make windows  the kit for Windows, cross-built with MinGW-w64 into
 #               build-windows/: the four programs and

@@ -9,6 +9,7 @@
 #include "diskcheck/stamp_field.h"
 #include "dos/host/host_machine.h"
 #include "dos/little_endian.h"
+#include "version_text.h"
 
 namespace {
 
@@ -25,10 +26,6 @@ std::int32_t database_offset() {
 
 }  // namespace
 
-#ifndef KT_VERSION
-#define KT_VERSION "unknown"
-#endif
-
 int main(int argc, char** argv) {
     dos::host::platform::binary_standard_streams();
     // The host's conventions, only as the sole argument: any other command
@@ -43,11 +40,11 @@ int main(int argc, char** argv) {
                      "images, e.g. 'A=.'. See korval-diskcheck(1).\n"
                      "\n"
                      "  --help     show this text\n"
-                     "  --version  show the kit's version\n";
+                     "  --version  show the kit's version and licence\n";
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::cout << "korval-diskcheck (korval-kit) " KT_VERSION "\nLicense: Expat (MIT)\n";
+        std::cout << "korval-diskcheck" KT_VERSION_TEXT;
         return 0;
     }
     const auto machine = dos::HostMachine::start(argc, argv);

@@ -7,10 +7,7 @@
 #include "dos/host/platform/stream.h"
 #include "dos/host/host_machine.h"
 #include "install/installer.h"
-
-#ifndef KT_VERSION
-#define KT_VERSION "unknown"
-#endif
+#include "version_text.h"
 
 int main(int argc, char** argv) {
     dos::host::platform::binary_standard_streams();
@@ -26,11 +23,11 @@ int main(int argc, char** argv) {
                      "See korval-install(1).\n"
                      "\n"
                      "  --help     show this text\n"
-                     "  --version  show the kit's version\n";
+                     "  --version  show the kit's version and licence\n";
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::cout << "korval-install (korval-kit) " KT_VERSION "\nLicense: Expat (MIT)\n";
+        std::cout << "korval-install" KT_VERSION_TEXT;
         return 0;
     }
     // The arguments only reach the machine; the installer reads none.

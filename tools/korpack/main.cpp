@@ -30,6 +30,7 @@
 #include "tools/output/window_writer.h"
 #include "tools/progress/progress_meter.h"
 #include "tools/system/system_calls.h"
+#include "version_text.h"
 
 namespace {
 
@@ -39,10 +40,6 @@ std::filesystem::path host_path(const std::string& text) { return dos::host::pla
 using tools::EXIT_DONE;
 using tools::EXIT_FAILED;
 using tools::EXIT_USAGE;
-
-#ifndef KT_VERSION
-#define KT_VERSION "unknown"
-#endif
 
 constexpr const char* USAGE =
     "usage: korpack pack INPUT KORVAL.DAT\n"
@@ -64,7 +61,7 @@ int help() {
                  "blocks, unpacked size, ratio). See korpack(1).\n"
                  "\n"
                  "  --help     show this text\n"
-                 "  --version  show the kit's version\n"
+                 "  --version  show the kit's version and licence\n"
                  "  --         end the options: a name after it may begin with --\n";
     return EXIT_DONE;
 }
@@ -227,7 +224,7 @@ int run(const std::vector<std::string>& args) {
         } else if (options && arg == "--help") {
             return help();
         } else if (options && arg == "--version") {
-            std::cout << "korpack (korval-kit) " KT_VERSION "\nLicense: Expat (MIT)\n";
+            std::cout << "korpack" KT_VERSION_TEXT;
             return EXIT_DONE;
         } else if (options && arg.starts_with("--")) {
             return usage("unknown option " + arg);

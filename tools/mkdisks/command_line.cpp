@@ -43,8 +43,8 @@ std::string usage_text() {
            "                    CRC-32 and SHA-1\n"
            "  --dat FILE        verify: also hold the disks against the DAT FILE\n"
            "  --                every word after it is an operand\n"
-           "  --help            show this text\n"
-           "  --version         show the kit's version\n";
+           "  -h, --help        show this text\n"
+           "  --version         show the kit's version and licence\n";
 }
 
 Command parse_command_line(const std::vector<std::string>& args, const std::filesystem::path& default_install,

@@ -17,6 +17,7 @@
 #include "tools/mkdisks/usage_error.h"
 #include "tools/mkdisks/verify_report.h"
 #include "tools/progress/progress_meter.h"
+#include "version_text.h"
 
 #ifndef KT_DEFAULT_INSTALL
 #define KT_DEFAULT_INSTALL ""
@@ -27,9 +28,6 @@
 // From the folder of an installed mkdisks; the install rules set it.
 #ifndef KT_INSTALLED_PROGRAMS_DIR
 #define KT_INSTALLED_PROGRAMS_DIR "../share/korval-kit/floppy"
-#endif
-#ifndef KT_VERSION
-#define KT_VERSION "unknown"
 #endif
 
 int main(int argc, char** argv) {
@@ -51,7 +49,7 @@ int main(int argc, char** argv) {
             return tools::EXIT_DONE;
         }
         if (command.kind == mkdisks::Command::Kind::VERSION) {
-            std::cout << "mkdisks (korval-kit) " KT_VERSION "\nLicense: Expat (MIT)\n";
+            std::cout << "mkdisks" KT_VERSION_TEXT;
             return tools::EXIT_DONE;
         }
         if (command.kind == mkdisks::Command::Kind::MAKE_SET || command.kind == mkdisks::Command::Kind::DEMO) {
