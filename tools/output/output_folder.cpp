@@ -6,7 +6,6 @@
 #include <system_error>
 #include <vector>
 
-#include "tools/output/link_target.h"
 #include "tools/output/no_replace_rename.h"
 #include "tools/output/stop_cleanup.h"
 #include "tools/output/temporary_name.h"
@@ -60,7 +59,7 @@ OutputFolder::~OutputFolder() { discard(); }
 
 int OutputFolder::create() {
     discard();
-    const fs::path target = link_target(path_);
+    const fs::path target = kt_system::link_target(path_);
     const std::optional<kt_system::Facts> old = kt_system::facts(target, true);
     const bool replaces = old && old->type == kt_system::Type::FOLDER;
     const StopCleanup::Hold hold;
@@ -87,7 +86,7 @@ int OutputFolder::commit() {
     conflict_.clear();
     if (temporary_.empty()) return EBADF;
     if (const int error = sync_folders(temporary_, 0)) return error;
-    const fs::path target = link_target(path_);
+    const fs::path target = kt_system::link_target(path_);
     const StopCleanup::Hold hold;
     int missing = 0;
     const std::optional<kt_system::Facts> old = kt_system::facts(target, false, &missing);
