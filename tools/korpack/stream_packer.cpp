@@ -113,7 +113,6 @@ std::vector<Choice> choose_blocks(std::span<const std::uint8_t> data, bool last,
     const std::size_t step = std::max<std::size_t>(options.size_step, 2);
     const auto code = [&](const Node& node, PairScratch& scratch) {
         const bool ends = last && node.start + node.length >= data.size();
-        // The parts of a stretch take the threshold that won for it.
         // The parts of a stretch try the threshold that won for it, and the
         // highest, which leaves short runs to the pairs.
         const std::size_t inherited[2] = {

@@ -6,20 +6,20 @@
 
 namespace mkdisks {
 
-std::size_t utf8_character(std::string_view text) {
+Utf8Character utf8_character(std::string_view text) {
     const auto lead = static_cast<std::uint8_t>(text[0]);
     const std::size_t n = dos::host::utf8_length(lead);
-    if (n < 2 || n > text.size()) return 0;
-    std::uint32_t code = lead & (0x7F >> n);
+    if (n == 0 || n > text.size()) return {0, 0};
+    char32_t code = n == 1 ? lead : lead & (0x7F >> n);
     for (std::size_t i = 1; i < n; ++i) {
         const auto b = static_cast<std::uint8_t>(text[i]);
-        if (!dos::host::utf8_continues(b)) return 0;
+        if (!dos::host::utf8_continues(b)) return {0, 0};
         code = code << 6 | (b & 0x3F);
     }
     // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    static constexpr std::uint32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < SMALLEST[n] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
-    return n;
+    static constexpr char32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < SMALLEST[n] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return {0, 0};
+    return {n, code};
 }
 
 std::string dos_name_text(std::string_view cp437) {
@@ -38,12 +38,7 @@ std::string dos_name_text(std::string_view cp437) {
 std::string valid_utf8(std::string_view text) {
     std::string out;
     while (!text.empty()) {
-        if (static_cast<std::uint8_t>(text[0]) < 0x80) {
-            out += text[0];
-            text.remove_prefix(1);
-            continue;
-        }
-        const std::size_t n = utf8_character(text);
+        const std::size_t n = utf8_character(text).length;
         if (n == 0) {
             out += "\xEF\xBF\xBD";
             text.remove_prefix(1);

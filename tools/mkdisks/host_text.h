@@ -14,8 +14,12 @@ std::string dos_name_text(std::string_view cp437);
 
 std::string valid_utf8(std::string_view host_text);
 
-// The length of the well-formed UTF-8 character at the start of text, or
-// 0 (text is not empty).
-std::size_t utf8_character(std::string_view text);
+// The well-formed UTF-8 character at the start of text (which is not
+// empty): its length and its value; length 0 when it is none.
+struct Utf8Character {
+    std::size_t length;
+    char32_t code;
+};
+Utf8Character utf8_character(std::string_view text);
 
 }  // namespace mkdisks

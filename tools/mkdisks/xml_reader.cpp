@@ -95,17 +95,10 @@ class Reader {
         std::string_view rest = text_;
         while (!rest.empty()) {
             const std::size_t at = text_.size() - rest.size();
-            const auto lead = static_cast<std::uint8_t>(rest[0]);
-            std::uint32_t c = lead;
-            std::size_t n = 1;
-            if (lead >= 0x80) {
-                n = utf8_character(rest);
-                if (n == 0) fail_at(at, "a byte that is not UTF-8");
-                c = lead & (0x7F >> n);
-                for (std::size_t i = 1; i < n; ++i) c = c << 6 | (static_cast<std::uint8_t>(rest[i]) & 0x3F);
-            }
-            if (!xml_char(c)) fail_at(at, "a character XML does not allow");
-            rest.remove_prefix(n);
+            const Utf8Character c = utf8_character(rest);
+            if (c.length == 0) fail_at(at, "a byte that is not UTF-8");
+            if (!xml_char(c.code)) fail_at(at, "a character XML does not allow");
+            rest.remove_prefix(c.length);
         }
     }
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tools/output/link_target.h"
 #include "tools/output/no_replace_rename.h"
 #include "tools/output/stop_cleanup.h"
 #include "tools/output/temporary_name.h"
@@ -29,7 +28,7 @@ int OutputFile::create() {
     if (existing_ == Existing::REFUSE) {
         if (kt_system::facts(path_, false)) return error_ = EEXIST;
     }
-    target_ = link_target(path_);
+    target_ = kt_system::link_target(path_);
     const std::optional<kt_system::Facts> old = kt_system::facts(target_, true);
     const bool replaces = old.has_value();
     if (replaces && old->type == kt_system::Type::FOLDER) return error_ = EISDIR;

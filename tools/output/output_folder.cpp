@@ -6,7 +6,6 @@
 #include <system_error>
 #include <vector>
 
-#include "tools/output/link_target.h"
 #include "tools/output/no_replace_rename.h"
 #include "tools/output/stop_cleanup.h"
 #include "tools/output/temporary_name.h"
@@ -24,6 +23,11 @@ constexpr int SYNC_DEPTH = 4;
 using kt_system::names_in;
 
 int sync_path(const fs::path& path) { return kt_system::sync_folder(path); }
+
+// The folder that holds path: its new entry survives a crash.
+int sync_parent(const fs::path& path) {
+    return sync_path(path.parent_path().empty() ? "." : path.parent_path());
+}
 
 // The folder and those in it: after a crash the swap finds them whole.
 int sync_folders(const fs::path& folder, int depth) {
@@ -60,7 +64,7 @@ OutputFolder::~OutputFolder() { discard(); }
 
 int OutputFolder::create() {
     discard();
-    const fs::path target = link_target(path_);
+    const fs::path target = kt_system::link_target(path_);
     const std::optional<kt_system::Facts> old = kt_system::facts(target, true);
     const bool replaces = old && old->type == kt_system::Type::FOLDER;
     const StopCleanup::Hold hold;
@@ -87,18 +91,15 @@ int OutputFolder::commit() {
     conflict_.clear();
     if (temporary_.empty()) return EBADF;
     if (const int error = sync_folders(temporary_, 0)) return error;
-    const fs::path target = link_target(path_);
+    const fs::path target = kt_system::link_target(path_);
     const StopCleanup::Hold hold;
     int missing = 0;
     const std::optional<kt_system::Facts> old = kt_system::facts(target, false, &missing);
     if (!old) {
         if (missing != ENOENT) return missing;
         if (const int error = rename_without_replacing(temporary_, target)) return error;
-        StopCleanup::forget(cleanup_slot_);
-        cleanup_slot_ = -1;
-        temporary_.clear();
-        StopCleanup::result_in_place();
-        return sync_path(target.parent_path().empty() ? "." : target.parent_path());
+        put_in_place();
+        return sync_parent(target);
     }
     if (old->type != kt_system::Type::FOLDER) return ENOTDIR;
 
@@ -171,7 +172,7 @@ int OutputFolder::commit() {
             return undo(error);
         }
     }
-    sync_path(target.parent_path().empty() ? "." : target.parent_path());
+    sync_parent(target);
 
     // The old folder: its names the new one replaced go, the second names
     // of the carried files go, and anything put in it meanwhile goes back.
@@ -191,11 +192,15 @@ int OutputFolder::commit() {
     }
     // What could not go back stays where it is, never removed by a stop.
     kt_system::remove_folder(old_at);
+    put_in_place();
+    return 0;
+}
+
+void OutputFolder::put_in_place() {
     StopCleanup::forget(cleanup_slot_);
     cleanup_slot_ = -1;
     temporary_.clear();
     StopCleanup::result_in_place();
-    return 0;
 }
 
 void OutputFolder::discard() {

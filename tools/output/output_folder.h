@@ -52,6 +52,9 @@ class OutputFolder {
 
   private:
     void discard();
+    // The temporary is the folder now: nothing for a stop to remove, and
+    // the run's result is in place.
+    void put_in_place();
 
     std::filesystem::path path_;
     std::filesystem::path temporary_;

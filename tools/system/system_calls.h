@@ -31,7 +31,8 @@ struct Facts {
 // errno in error, when it cannot be told.
 std::optional<Facts> facts(const std::filesystem::path& path, bool follow_links, int* error = nullptr);
 // The file a link leads to, by its full path; the path itself when it is
-// no link or leads nowhere.
+// no link or leads nowhere (a dangling link is replaced itself). An output
+// replaces what its link leads to, so that the link stays a link.
 std::filesystem::path link_target(const std::filesystem::path& path);
 
 // Opened for writing: an existing file (a device too), or one made anew

@@ -5,11 +5,15 @@
 #include <cerrno>
 #include <string>
 
+#include "dos/host/platform/windows/wide_text.h"
 #include "tools/system/system_calls.h"
 
 namespace kt_system {
 
 namespace fs = std::filesystem;
+
+using dos::host::platform::windows::api_path;
+using dos::host::platform::windows::utf8_of_wide;
 
 namespace {
 
@@ -64,30 +68,10 @@ int last_errno() { return errno_of(::GetLastError()); }
 
 int result(BOOL ok) { return ok ? 0 : last_errno(); }
 
-// An absolute path too long for the old limit gets the "\\?\" prefix.
-std::wstring api(const fs::path& path) {
-    constexpr std::size_t OLD_LIMIT = 248;
-    const std::wstring& text = path.native();
-    if (text.size() < OLD_LIMIT || !path.is_absolute() || text.starts_with(LR"(\\?\)")) return text;
-    std::wstring plain = path.lexically_normal().make_preferred().native();
-    if (plain.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + plain.substr(2);
-    return LR"(\\?\)" + plain;
-}
-
-std::string utf8_of(std::wstring_view wide) {
-    if (wide.empty()) return {};
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                        nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr,
-                          nullptr);
-    return out;
-}
-
 constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 HANDLE open_handle(const fs::path& path, DWORD access, DWORD creation, DWORD flags) {
-    return ::CreateFileW(api(path).c_str(), access, SHARE_ALL, nullptr, creation, flags, nullptr);
+    return ::CreateFileW(api_path(path).c_str(), access, SHARE_ALL, nullptr, creation, flags, nullptr);
 }
 
 int opened(HANDLE h, Handle& handle) {
@@ -190,7 +174,7 @@ int set_mode(Handle handle, std::uint32_t mode) {
 }
 
 int set_mode(const fs::path& path, std::uint32_t mode) {
-    const std::wstring name = api(path);
+    const std::wstring name = api_path(path);
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return last_errno();
     const DWORD wanted = (mode & 0200) != 0 ? attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY)
@@ -227,35 +211,35 @@ void start_writeback(Handle, std::uint64_t, std::uint64_t) {}
 bool writes_back_early() { return false; }
 
 int rename_replacing(const fs::path& from, const fs::path& to) {
-    return result(::MoveFileExW(api(from).c_str(), api(to).c_str(),
+    return result(::MoveFileExW(api_path(from).c_str(), api_path(to).c_str(),
                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
 }
 
 int rename_no_replace(const fs::path& from, const fs::path& to) {
     // Without MOVEFILE_REPLACE_EXISTING the move refuses a name taken.
-    return result(::MoveFileExW(api(from).c_str(), api(to).c_str(), MOVEFILE_WRITE_THROUGH));
+    return result(::MoveFileExW(api_path(from).c_str(), api_path(to).c_str(), MOVEFILE_WRITE_THROUGH));
 }
 
 int exchange(const fs::path&, const fs::path&) { return ENOSYS; }
 
 int hard_link(const fs::path& existing, const fs::path& name) {
-    return result(::CreateHardLinkW(api(name).c_str(), api(existing).c_str(), nullptr));
+    return result(::CreateHardLinkW(api_path(name).c_str(), api_path(existing).c_str(), nullptr));
 }
 
-int remove_file(const fs::path& path) { return result(::DeleteFileW(api(path).c_str())); }
+int remove_file(const fs::path& path) { return result(::DeleteFileW(api_path(path).c_str())); }
 
-int remove_folder(const fs::path& path) { return result(::RemoveDirectoryW(api(path).c_str())); }
+int remove_folder(const fs::path& path) { return result(::RemoveDirectoryW(api_path(path).c_str())); }
 
-int make_folder(const fs::path& path) { return result(::CreateDirectoryW(api(path).c_str(), nullptr)); }
+int make_folder(const fs::path& path) { return result(::CreateDirectoryW(api_path(path).c_str(), nullptr)); }
 
 int names_in(const fs::path& folder, std::vector<std::string>& names) {
     WIN32_FIND_DATAW found{};
-    const HANDLE h = ::FindFirstFileExW(api(folder / L"*").c_str(), FindExInfoBasic, &found,
+    const HANDLE h = ::FindFirstFileExW(api_path(folder / L"*").c_str(), FindExInfoBasic, &found,
                                         FindExSearchNameMatch, nullptr, 0);
     if (h == INVALID_HANDLE_VALUE) return last_errno();
     do {
         const std::wstring_view name = found.cFileName;
-        if (name != L"." && name != L"..") names.push_back(utf8_of(name));
+        if (name != L"." && name != L"..") names.push_back(utf8_of_wide(name));
     } while (::FindNextFileW(h, &found));
     const DWORD end = ::GetLastError();
     ::FindClose(h);
@@ -276,7 +260,7 @@ fs::path make_scratch_folder(const std::string& stem) {
     const unsigned long seed = ::GetCurrentProcessId() ^ ::GetTickCount();
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const fs::path folder = base / (stem + "-" + std::to_string(seed) + "-" + std::to_string(attempt));
-        if (::CreateDirectoryW(api(folder).c_str(), nullptr)) return folder;
+        if (::CreateDirectoryW(api_path(folder).c_str(), nullptr)) return folder;
         if (::GetLastError() != ERROR_ALREADY_EXISTS) return {};
     }
     return {};
