@@ -177,7 +177,7 @@ bool HostMachine::State::change_disk_for(const DosPath& path, const std::functio
 
 void HostMachine::State::end_by_break() {
     keyboard.restore();
-    host::write_all(streams.output, "^C\r\n");
+    host::platform::write_all(streams.output, BREAK_ECHO);
     std::exit(BREAK_STATUS);
 }
 
