@@ -1,5 +1,6 @@
 // The exit statuses the DOS layer gives a program itself, on every
-// machine: none of them is a status the programs choose.
+// machine: none of them is a status the programs choose; and what the
+// break shows before it ends the program.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +15,8 @@ enum : std::uint8_t {
     // as DOS's break handling does.
     BREAK_STATUS = 130,
 };
+
+// "^C" and a line end on standard output, as DOS's break handling shows.
+inline constexpr std::uint8_t BREAK_ECHO[] = {'^', 'C', '\r', '\n'};
 
 }  // namespace dos

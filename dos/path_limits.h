@@ -20,6 +20,15 @@ inline constexpr std::size_t LONGEST_PATH = 81;
 // and writes past the buffer).
 inline constexpr std::size_t LONGEST_CURRENT_DIR = 63;
 
+// How long names are joined by backslashes ("SUB\DIR"): a current
+// directory as 47h gives it, and a full path without its "X:\".
+template <typename Names>
+constexpr std::size_t joined_length(const Names& names) {
+    std::size_t length = 0;
+    for (const auto& name : names) length += (length > 0 ? 1 : 0) + name.size();
+    return length;
+}
+
 // The length a path text has for the limit: a text without a drive is
 // read as if "X:" stood before it.
 constexpr std::size_t path_text_length(std::size_t length, bool names_drive) {

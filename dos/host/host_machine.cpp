@@ -102,6 +102,12 @@ struct HostMachine::State {
 
     [[noreturn]] void end_by_break();
 
+    // Whether the bulk paths take a handle to the file table: neither a
+    // standard handle nor a device's, which go as the DOS calls would.
+    [[nodiscard]] bool is_file(std::uint16_t handle) const {
+        return handle >= STANDARD_HANDLES && !files.device(handle);
+    }
+
     // Another disk of the drive's list that holds what a call looks for,
     // unless a file of the drive is open.
     bool change_disk_for(const DosPath& path, const std::function<bool(host::Disk&)>& holds);
@@ -177,7 +183,7 @@ bool HostMachine::State::change_disk_for(const DosPath& path, const std::functio
 
 void HostMachine::State::end_by_break() {
     keyboard.restore();
-    host::write_all(streams.output, "^C\r\n");
+    host::platform::write_all(streams.output, BREAK_ECHO);
     std::exit(BREAK_STATUS);
 }
 
@@ -472,32 +478,25 @@ std::uint16_t HostMachine::flags_round_trip(std::uint16_t value) { return host::
 // A file's blocks in one host call; devices and closed handles as 3Fh and
 // 40h would take them.
 host::BlockRead HostMachine::read_block(std::uint16_t handle, std::span<std::uint8_t> buffer) {
-    if (handle < STANDARD_HANDLES || state_->files.device(handle))
-        return host::read_block_of(*this, handle, buffer);
+    if (!state_->is_file(handle)) return host::read_block_of(*this, handle, buffer);
     return state_->files.read_block(handle, buffer);
 }
 
 host::BlockWrite HostMachine::write_block(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
-    if (handle < STANDARD_HANDLES || state_->files.device(handle))
-        return host::write_block_of(*this, handle, bytes);
+    if (!state_->is_file(handle)) return host::write_block_of(*this, handle, bytes);
     return state_->files.write_block(handle, bytes);
 }
 
 host::BlockRead HostMachine::read_to_end(std::uint16_t handle, std::span<std::uint8_t> buffer,
                                          host::BlockSink& sink) {
-    if (handle < STANDARD_HANDLES || state_->files.device(handle)) {
-        return host::read_to_end_of(*this, handle, buffer, sink);
-    }
+    if (!state_->is_file(handle)) return host::read_to_end_of(*this, handle, buffer, sink);
     return state_->files.read_to_end(handle, buffer, sink);
 }
 
 // Between two files in the kernel where it can.
 host::BlockCopy HostMachine::copy_blocks(std::uint16_t from, std::uint16_t to,
                                          std::span<std::uint8_t> buffer) {
-    const auto is_file = [this](std::uint16_t handle) {
-        return handle >= STANDARD_HANDLES && !state_->files.device(handle);
-    };
-    if (!is_file(from) || !is_file(to)) return host::copy_blocks_of(*this, from, to, buffer);
+    if (!state_->is_file(from) || !state_->is_file(to)) return host::copy_blocks_of(*this, from, to, buffer);
     return state_->files.copy_blocks(from, to, buffer);
 }
 

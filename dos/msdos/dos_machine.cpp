@@ -138,8 +138,7 @@ std::uint8_t DosMachine::read_char_no_echo() {
 // vector is an INT 20h in the command shell's PSP, which ends the shell,
 // not the program.
 void DosMachine::end_by_break() {
-    static constexpr std::uint8_t BREAK_TEXT[] = {'^', 'C', '\r', '\n'};
-    static_cast<void>(write(HANDLE_STDOUT, BREAK_TEXT));
+    static_cast<void>(write(HANDLE_STDOUT, BREAK_ECHO));
     terminate(BREAK_STATUS);
 }
 

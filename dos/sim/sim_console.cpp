@@ -1,4 +1,5 @@
 // Keyboard script, console log and the end of the program.
+#include <iterator>
 #include <stdexcept>
 
 #include "dos/layer_status.h"
@@ -26,7 +27,7 @@ std::uint8_t SimMachine::read_char_no_echo() {
         insert_disk(step.letter, step.disk);
     }
     // No key will come: DOS's break handling shows ^C and ends the program.
-    state_->console_writes.emplace_back("^C\r\n");
+    state_->console_writes.emplace_back(std::begin(BREAK_ECHO), std::end(BREAK_ECHO));
     throw ProgramEnd{BREAK_STATUS, true};
 }
 

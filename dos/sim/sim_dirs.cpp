@@ -51,9 +51,7 @@ Result SimMachine::change_dir(const char* path) {
     if (parsed.error != 0 || parsed.name_refused) return fail(ERROR_PATH_NOT_FOUND);
     auto node = state_->target(parsed);
     if (!node || !node->is_dir()) return fail(ERROR_PATH_NOT_FOUND);
-    std::size_t length = 0;
-    for (const std::string& component : parsed.components) length += component.size() + (length > 0 ? 1 : 0);
-    if (length > LONGEST_CURRENT_DIR) return fail(ERROR_PATH_NOT_FOUND);
+    if (joined_length(parsed.components) > LONGEST_CURRENT_DIR) return fail(ERROR_PATH_NOT_FOUND);
     state_->drive(parsed.drive)->current_dir = parsed.components;
     return {false, 0};
 }

@@ -44,9 +44,7 @@ DosPath SimMachine::State::parse(const char* text, bool wildcards) const {
     const bool drive_given = length >= 2 && text[1] == ':';
     DosPath path = resolve(text, wildcards);
     if (path.error != 0) return path;
-    std::size_t full = 2;
-    for (const std::string& component : path.components) full += 1 + component.size();
-    if (path.components.empty()) full = 3;
+    const std::size_t full = 3 + joined_length(path.components);
     if (path_text_length(length, drive_given) > LONGEST_PATH || full > LONGEST_PATH) {
         path.error = ERROR_PATH_NOT_FOUND;
     }

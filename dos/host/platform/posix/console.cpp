@@ -63,8 +63,7 @@ void put_terminal_back() {
 void on_ending_signal(int signal_number) {
     put_terminal_back();
     if (signal_number == SIGINT) {
-        static constexpr char BREAK_TEXT[] = "^C\r\n";
-        [[maybe_unused]] const ssize_t n = ::write(armed().out_fd, BREAK_TEXT, sizeof BREAK_TEXT - 1);
+        [[maybe_unused]] const ssize_t n = ::write(armed().out_fd, BREAK_ECHO, sizeof BREAK_ECHO);
         ::_exit(BREAK_STATUS);
     }
     // SA_RESETHAND has put the default action back; it ends the program

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "dos/host/platform/posix/errors.h"
+#include "dos/host/platform/posix/move_all.h"
 #include "dos/host/platform/posix/stat_status.h"
 
 namespace dos::host::platform {
@@ -22,23 +23,9 @@ struct FileAccess {
 namespace {
 
 using posix::error_of;
+using posix::move_all;
 
 int fd_of(const File& f) { return FileAccess::fd(f); }
-
-// Calls call(done) until size bytes are moved, a call fails or one moves
-// nothing, which ends a read there and makes a write short with `nothing`.
-template <typename Call>
-Moved move_all(std::size_t size, Error nothing, Call&& call) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = call(done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return {done, error_of(errno)};
-        if (n == 0) return {done, nothing};
-        done += static_cast<std::size_t>(n);
-    }
-    return {done, Error::None};
-}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "dos/host/platform/posix/errors.h"
+#include "dos/host/platform/posix/move_all.h"
 
 namespace dos::host::platform {
 
@@ -41,14 +42,10 @@ void prepare_standard_streams() {
 bool is_terminal(Stream stream) { return ::isatty(fd_of(stream)) == 1; }
 
 std::size_t write_all(Stream stream, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_of(stream), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    const auto write = [&](std::size_t done) {
+        return ::write(fd_of(stream), bytes.data() + done, bytes.size() - done);
+    };
+    return posix::move_all(bytes.size(), Error::NoSpace, write).count;
 }
 
 Moved read(Stream stream, std::span<std::uint8_t> bytes) {

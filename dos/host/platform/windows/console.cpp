@@ -65,9 +65,8 @@ BOOL WINAPI on_control(DWORD event) {
             if (!a.breaks) return FALSE;  // the system's own break then ends it
             out = a.out;
         }
-        static constexpr char BREAK_TEXT[] = "^C\r\n";
         DWORD n = 0;
-        ::WriteFile(out, BREAK_TEXT, sizeof BREAK_TEXT - 1, &n, nullptr);
+        ::WriteFile(out, BREAK_ECHO, sizeof BREAK_ECHO, &n, nullptr);
         ::ExitProcess(BREAK_STATUS);
     }
     // The window closes, the user logs off: put back, then the system ends
