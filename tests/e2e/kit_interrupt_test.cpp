@@ -19,15 +19,6 @@ namespace {
 
 constexpr const char* RENAMES = "rename,renameat,renameat2";
 
-// Every name under dir with its bytes ("/" for a folder), hidden ones too.
-std::map<std::string, std::string> everything_in(const fs::path& dir) {
-    std::map<std::string, std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        names[entry.path().lexically_relative(dir).string()] = entry.is_directory() ? "/" : read_file(entry.path());
-    }
-    return names;
-}
-
 // The program under strace with `injections`; what it did is logged to
 // trace_file when one is named.
 kt_test::ProcessResult traced(const fs::path& dir, const std::vector<std::string>& injections,
