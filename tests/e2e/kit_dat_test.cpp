@@ -37,11 +37,7 @@ class DatBench {
     fs::path path() const { return root_.path(); }
 
     kt_test::ProcessResult mkdisks(const std::vector<std::string>& args) const {
-        kt_test::ProcessRun run;
-        run.program = KT_MKDISKS_PROGRAM;
-        run.args = args;
-        run.working_dir = path();
-        return kt_test::run_process(run);
+        return run_in(path(), KT_MKDISKS_PROGRAM, args);
     }
     // The DAT of those disks, written to NAME.
     void dat(const std::string& name, const std::vector<std::string>& disks) const {

@@ -103,11 +103,7 @@ TEST(KitInterrupt, KorpackWritesTheLongestNameAndItsStatusSaysWhichFileIsThere) 
     write_file(scratch.path() / "data", noise(200000));
     // 254 characters: its temporary must keep to the host's 255.
     const std::string name(254, 'k');
-    kt_test::ProcessRun plain;
-    plain.program = KT_KORPACK_PROGRAM;
-    plain.args = {"pack", "data", name};
-    plain.working_dir = scratch.path();
-    const kt_test::ProcessResult made = kt_test::run_process(plain);
+    const kt_test::ProcessResult made = run_in(scratch.path(), KT_KORPACK_PROGRAM, {"pack", "data", name});
     ASSERT_EQ(made.status, 0) << made.err;
     const std::string packed = read_file(scratch.path() / name);
     ASSERT_FALSE(packed.empty());
