@@ -17,10 +17,8 @@
 namespace kit_test {
 namespace {
 
-std::string as_imd(const std::string& raw, const imd_test::Options& options = {}) {
-    const std::vector<std::uint8_t> bytes(raw.begin(), raw.end());
-    const std::vector<std::uint8_t> imd = imd_test::to_imd(bytes, imd_test::FLOPPY_1440, options);
-    return std::string(imd.begin(), imd.end());
+std::vector<std::uint8_t> as_imd(const std::string& raw, const imd_test::Options& options = {}) {
+    return imd_test::to_imd(kt_test::bytes_of(raw), imd_test::FLOPPY_1440, options);
 }
 
 // The demo set's images, raw and as ImageDisk files, and its folders.
