@@ -30,30 +30,6 @@ bool has_suffix(const std::string& name, std::string_view suffix) {
 
 bool gzipped(const fs::path& path) { return has_suffix(path.filename().string(), ".gz"); }
 
-// The regular files under root (symbolic links are left out, so that no
-// file comes twice), in sorted order, that `wanted` takes.
-std::vector<fs::path> files_under(const fs::path& root, bool recursive,
-                                  const std::function<bool(const fs::path&)>& wanted) {
-    std::vector<fs::path> files;
-    std::error_code error;
-    const auto take = [&](const fs::directory_entry& entry) {
-        std::error_code ignored;
-        if (entry.is_symlink(ignored) || !entry.is_regular_file(ignored)) return;
-        if (wanted(entry.path())) files.push_back(entry.path());
-    };
-    if (recursive) {
-        for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
-             !error && it != end; it.increment(error))
-            take(*it);
-    } else {
-        for (fs::directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
-             !error && it != end; it.increment(error))
-            take(*it);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 bool read_plain(const fs::path& path, Bytes& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -157,6 +133,30 @@ std::vector<Family> binary_families() {
 }
 
 }  // namespace
+
+// The regular files under root (symbolic links are left out, so that no
+// file comes twice), in sorted order, that `wanted` takes.
+std::vector<fs::path> files_under(const fs::path& root, bool recursive,
+                                  const std::function<bool(const fs::path&)>& wanted) {
+    std::vector<fs::path> files;
+    std::error_code error;
+    const auto take = [&](const fs::directory_entry& entry) {
+        std::error_code ignored;
+        if (entry.is_symlink(ignored) || !entry.is_regular_file(ignored)) return;
+        if (wanted(entry.path())) files.push_back(entry.path());
+    };
+    if (recursive) {
+        for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
+             !error && it != end; it.increment(error))
+            take(*it);
+    } else {
+        for (fs::directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
+             !error && it != end; it.increment(error))
+            take(*it);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 std::string with_commas(std::uint64_t n) {
     std::string digits = std::to_string(n);

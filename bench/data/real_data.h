@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ struct Gathered {
 // The first `size` bytes of the kind's data; empty when the machine has no
 // such files at all.
 [[nodiscard]] Gathered gather(RealKind kind, std::uint64_t size);
+
+// The regular files under root (symbolic links are left out, so that no
+// file comes twice), in sorted order, that `wanted` takes; with recursive,
+// in every folder below it too.
+[[nodiscard]] std::vector<std::filesystem::path> files_under(
+    const std::filesystem::path& root, bool recursive, const std::function<bool(const std::filesystem::path&)>& wanted);
 
 // 1234567 as "1,234,567".
 [[nodiscard]] std::string with_commas(std::uint64_t n);

@@ -4,7 +4,8 @@
 #include <fstream>
 #include <iterator>
 #include <string_view>
-#include <system_error>
+
+#include "bench/data/real_data.h"
 
 namespace bench_data {
 
@@ -21,19 +22,6 @@ bool is_wad(const fs::path& path) {
     std::string ext = path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext == ".wad";
-}
-
-std::vector<fs::path> wad_files(const fs::path& root) {
-    std::vector<fs::path> files;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
-         !error && it != end; it.increment(error)) {
-        std::error_code ignored;
-        if (!it->is_symlink(ignored) && it->is_regular_file(ignored) && is_wad(it->path()))
-            files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 // A WAD: "IWAD" or "PWAD", the lump count and the directory's offset; the
@@ -73,7 +61,7 @@ void take_lumps(const std::vector<std::uint8_t>& wad, std::uint64_t size, WadLum
 
 WadLumps sprites_and_sounds(const fs::path& root, std::uint64_t size) {
     WadLumps lumps;
-    for (const fs::path& path : wad_files(root)) {
+    for (const fs::path& path : files_under(root, true, is_wad)) {
         if (lumps.bytes.size() >= size) break;
         std::ifstream in(path, std::ios::binary);
         const std::vector<std::uint8_t> wad{std::istreambuf_iterator<char>(in),

@@ -5,43 +5,17 @@
 // must be what the host's decoder makes of the same KORVAL.DAT.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "tests/dosbox/dosbox_harness.h"
 #include "tests/support/built_programs.h"
 #include "tests/support/sample_data.h"
+#include "tests/unpack/decode_harness.h"
 #include "tests/unpack/literal_run_stream.h"
 #include "tools/korpack/korval_dat.h"
-#include "unpack/output_window.h"
-#include "unpack/unpacker.h"
 
 namespace dosbox_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-class Collect final : public unpack::OutputSink {
-  public:
-    void write(unpack::ConstBuffer bytes) override {
-        const std::span<const std::uint8_t> b = bytes.host_bytes();
-        out.insert(out.end(), b.begin(), b.end());
-    }
-    Bytes out;
-};
-
-Bytes host_unpack(const Bytes& stream) {
-    Collect sink;
-    Bytes window(65536);
-    unpack::OutputWindow out(window, sink);
-    const auto unpacker = std::make_unique<unpack::Unpacker>();
-    for (std::size_t at = 0; at < stream.size(); at += 32768) {
-        const std::size_t size = std::min<std::size_t>(32768, stream.size() - at);
-        const unpack::FeedResult result = unpacker->feed(std::span(stream).subspan(at, size), out);
-        out.end_chunk();
-        if (result != unpack::FeedResult::MORE) break;
-    }
-    return sink.out;
-}
 
 TEST(DosboxUnpack, MakesWhatTheHostsDecoderMakes) {
     KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set);
@@ -71,7 +45,7 @@ TEST(DosboxUnpack, MakesWhatTheHostsDecoderMakes) {
         ASSERT_TRUE(result.finished) << c.what << ": " << result.log;
         EXPECT_EQ(result.exit_code, 0) << c.what;
         const std::string got = kit_test::read_file(drives.c() / "KORVAL" / "KORVAL.LFF");
-        const Bytes want = host_unpack(c.stream);
+        const Bytes want = unpack::testing::decode_in_chunks_of(c.stream).output;
         ASSERT_EQ(got.size(), want.size()) << c.what;
         EXPECT_TRUE(std::equal(want.begin(), want.end(), reinterpret_cast<const std::uint8_t*>(got.data())))
             << c.what;

@@ -17,10 +17,8 @@
 namespace kit_test {
 namespace {
 
-std::string as_imd(const std::string& raw, const imd_test::Options& options = {}) {
-    const std::vector<std::uint8_t> bytes(raw.begin(), raw.end());
-    const std::vector<std::uint8_t> imd = imd_test::to_imd(bytes, imd_test::FLOPPY_1440, options);
-    return std::string(imd.begin(), imd.end());
+std::vector<std::uint8_t> as_imd(const std::string& raw, const imd_test::Options& options = {}) {
+    return imd_test::to_imd(kt_test::bytes_of(raw), imd_test::FLOPPY_1440, options);
 }
 
 // The demo set's images, raw and as ImageDisk files, and its folders.
@@ -37,11 +35,7 @@ class DatBench {
     fs::path path() const { return root_.path(); }
 
     kt_test::ProcessResult mkdisks(const std::vector<std::string>& args) const {
-        kt_test::ProcessRun run;
-        run.program = KT_MKDISKS_PROGRAM;
-        run.args = args;
-        run.working_dir = path();
-        return kt_test::run_process(run);
+        return run_in(path(), KT_MKDISKS_PROGRAM, args);
     }
     // The DAT of those disks, written to NAME.
     void dat(const std::string& name, const std::vector<std::string>& disks) const {

@@ -17,8 +17,6 @@
 namespace kit_test {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
 class FormatSet : public SetFolder {
   public:
     FormatSet() : SetFolder("kit_formats") {
@@ -32,13 +30,11 @@ class FormatSet : public SetFolder {
                     outside_tool("dsktrans", {"-itype", "raw", "-otype", type, raw.string(), out.string()});
                 EXPECT_EQ(made.status, 0) << made.err;
             }
-            const std::string bytes = read_file(raw);
             td0_test::Options options;
             options.advanced = true;
             options.comment = std::string("Korval Thrane\0", 14);
-            const Bytes td0 =
-                td0_test::to_td0(Bytes(bytes.begin(), bytes.end()), imd_test::FLOPPY_1440, options);
-            write_file(path() / (std::string(disk) + "-advanced.td0"), std::string(td0.begin(), td0.end()));
+            write_file(path() / (std::string(disk) + "-advanced.td0"),
+                       td0_test::to_td0(kt_test::read_bytes(raw), imd_test::FLOPPY_1440, options));
         }
     }
 };

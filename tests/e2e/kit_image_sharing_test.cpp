@@ -3,25 +3,18 @@
 // and the install ends over a clean image with both its files and the
 // other program's (fsck.fat and mcopy judge); the source images, which the
 // installer only reads, stay free for other programs meanwhile.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include "tests/e2e/kit_support.h"
 #include "tests/e2e/staged_run.h"
 #include "tests/support/built_programs.h"
+#include "tests/support/file_lock.h"
 #include "tests/support/tool_lookup.h"
 
 namespace kit_test {
 namespace {
 
-bool locked_by_someone(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return locked;
-}
+using kt_test::locked_by_someone;
 
 TEST(KitImageSharing, AFileAnotherProgramAddsDuringTheInstallSurvivesIt) {
     KT_SKIP_UNLESS_BUILT(kt_test::built::demo_set, kt_test::built::installer);

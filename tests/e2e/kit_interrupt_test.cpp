@@ -19,15 +19,6 @@ namespace {
 
 constexpr const char* RENAMES = "rename,renameat,renameat2";
 
-// Every name under dir with its bytes ("/" for a folder), hidden ones too.
-std::map<std::string, std::string> everything_in(const fs::path& dir) {
-    std::map<std::string, std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        names[entry.path().lexically_relative(dir).string()] = entry.is_directory() ? "/" : read_file(entry.path());
-    }
-    return names;
-}
-
 // The program under strace with `injections`; what it did is logged to
 // trace_file when one is named.
 kt_test::ProcessResult traced(const fs::path& dir, const std::vector<std::string>& injections,
@@ -112,11 +103,7 @@ TEST(KitInterrupt, KorpackWritesTheLongestNameAndItsStatusSaysWhichFileIsThere) 
     write_file(scratch.path() / "data", noise(200000));
     // 254 characters: its temporary must keep to the host's 255.
     const std::string name(254, 'k');
-    kt_test::ProcessRun plain;
-    plain.program = KT_KORPACK_PROGRAM;
-    plain.args = {"pack", "data", name};
-    plain.working_dir = scratch.path();
-    const kt_test::ProcessResult made = kt_test::run_process(plain);
+    const kt_test::ProcessResult made = run_in(scratch.path(), KT_KORPACK_PROGRAM, {"pack", "data", name});
     ASSERT_EQ(made.status, 0) << made.err;
     const std::string packed = read_file(scratch.path() / name);
     ASSERT_FALSE(packed.empty());

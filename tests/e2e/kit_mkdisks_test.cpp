@@ -135,17 +135,6 @@ TEST(KitMkdisks, RefusesASetThatDoesNotFitAndWritesNothing) {
     EXPECT_FALSE(fs::exists(folder.out() / "disk2"));
 }
 
-// Every name under dir, a folder as "/" and a file with its bytes; hidden
-// names too.
-std::map<std::string, std::string> everything_in(const fs::path& dir) {
-    std::map<std::string, std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        names[fs::relative(entry.path(), dir).string()] =
-            entry.is_directory() ? "/" : read_file(entry.path());
-    }
-    return names;
-}
-
 // However a run fails, OUT keeps what it held: an image is never replaced
 // (it is refused as a disk folder with files is), the demo's old game files
 // stay, nothing half-made appears and no temporary is left. A file size

@@ -21,6 +21,7 @@ namespace kit_test {
 
 namespace fs = std::filesystem;
 
+using kt_test::everything_in;
 using kt_test::outside_tool;
 using kt_test::read_file;
 using kt_test::write_file;

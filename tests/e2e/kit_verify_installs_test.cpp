@@ -22,8 +22,10 @@ struct Case {
     const char* note;  // a part of the set's note, or nullptr for none
 };
 
-void copy_disk(const char* disk, const fs::path& to) {
-    fs::copy(DemoDrives::demo() / disk, to, fs::copy_options::recursive);
+// The demo set's two disk folders, as disk1 and disk2 in dir.
+void copy_disks(const fs::path& dir) {
+    for (const char* disk : {"disk1", "disk2"})
+        fs::copy(DemoDrives::demo() / disk, dir / disk, fs::copy_options::recursive);
 }
 
 TEST(KitVerifyInstalls, VerifySaysWhatTheInstallerDoes) {
@@ -32,31 +34,27 @@ TEST(KitVerifyInstalls, VerifySaysWhatTheInstallerDoes) {
     const Case cases[] = {
         {"as made, given in the other order",
          [](const fs::path& dir) {
-             copy_disk("disk1", dir / "disk1");
-             copy_disk("disk2", dir / "disk2");
+             copy_disks(dir);
              return std::pair{std::string("disk1,disk2"), std::vector<std::string>{"disk2", "disk1"}};
          },
          true, nullptr},
         {"a read-only KORVAL.1",
          [](const fs::path& dir) {
-             copy_disk("disk1", dir / "disk1");
-             copy_disk("disk2", dir / "disk2");
+             copy_disks(dir);
              ::chmod((dir / "disk1" / "KORVAL.1").c_str(), 0444);
              return std::pair{std::string("disk1,disk2"), std::vector<std::string>{"disk1", "disk2"}};
          },
          false, nullptr},
         {"padding after the end code",
          [](const fs::path& dir) {
-             copy_disk("disk1", dir / "disk1");
-             copy_disk("disk2", dir / "disk2");
+             copy_disks(dir);
              write_file(dir / "disk2" / "KORVAL.2", read_file(dir / "disk2" / "KORVAL.2") + std::string(300, '\0'));
              return std::pair{std::string("disk1,disk2"), std::vector<std::string>{"disk1", "disk2"}};
          },
          true, "the 300 bytes after its end code unread"},
         {"KORVAL.2 cut short",
          [](const fs::path& dir) {
-             copy_disk("disk1", dir / "disk1");
-             copy_disk("disk2", dir / "disk2");
+             copy_disks(dir);
              const std::string part = read_file(dir / "disk2" / "KORVAL.2");
              write_file(dir / "disk2" / "KORVAL.2", part.substr(0, part.size() / 2));
              return std::pair{std::string("disk1,disk2"), std::vector<std::string>{"disk1", "disk2"}};
@@ -94,14 +92,12 @@ TEST(KitVerifyInstalls, VerifySaysWhatTheInstallerDoes) {
         for (const Case& c : image_cases) all.push_back(&c);
     }
     for (const Case* c : all) {
-        const kt_test::ScratchFolder dir("kit_verify_installs");
+        const SetFolder dir("kit_verify_installs");
         const auto [drive_a, given] = c->lay_out(dir.path());
-        fs::create_directories(dir.path() / "C");
-        const kt_test::ProcessResult installed =
-            run_in(dir.path(), KT_INSTALL_PROGRAM, {}, "A=" + drive_a + ";C=C", "c\n\n");
+        const kt_test::ProcessResult installed = dir.install(drive_a);
         std::vector<std::string> args{"verify", "--json"};
         args.insert(args.end(), given.begin(), given.end());
-        const kt_test::ProcessResult verified = run_in(dir.path(), KT_MKDISKS_PROGRAM, args);
+        const kt_test::ProcessResult verified = dir.run(KT_MKDISKS_PROGRAM, args, "");
         JsonFields j = parse_json(verified.out);
 
         ASSERT_TRUE(installed.exited) << c->name;

@@ -317,12 +317,7 @@ TEST(KitVerify, ANameInCodePage437ReadsTheSameInTheReasonAsInThePath) {
     fs::copy_file(KT_DISKCHECK_PROGRAM, disk / "DISKCHEK.EXE");
     const std::string name = "\xC3\xA9t\xC3\xA9.txt";
     write_file(disk / name, "abc");
-    kt_test::ProcessRun build;
-    build.program = (disk / "DISKCHEK.EXE").string();
-    build.args = {"build", "kordisk1"};
-    build.env["DOSDRIVES"] = "A=.";
-    build.working_dir = disk;
-    ASSERT_EQ(kt_test::run_process(build).status, 0);
+    ASSERT_EQ(run_in(disk, (disk / "DISKCHEK.EXE").string(), {"build", "kordisk1"}, "A=.").status, 0);
     write_file(disk / name, "abd");
     int status = -1;
     JsonFields j = bench.verify_json({"accented"}, status);

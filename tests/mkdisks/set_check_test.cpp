@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dos/file_attributes.h"
+#include "tests/support/files.h"
 #include "tools/korpack/korval_dat.h"
 
 namespace mkdisks {
@@ -22,7 +23,7 @@ Bytes text_data(std::size_t size) {
     return data;
 }
 
-Bytes bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+using kt_test::bytes_of;
 
 DiskCheck disk_of(const char* name, std::vector<RootFile> root) {
     DiskCheck disk;
@@ -36,9 +37,9 @@ DiskCheck disk_of(const char* name, std::vector<RootFile> root) {
 // where the caller says.
 std::vector<DiskCheck> set_of(const Bytes& dat, std::size_t split) {
     const auto at = dat.begin() + static_cast<std::ptrdiff_t>(split);
-    return {disk_of("disk1", {{"INSTALL.EXE", 0, bytes("MZ"), {}},
-                              {"README.TXT", 0, bytes("Read me."), {}},
-                              {"KORVAL.0", 0, bytes("MZgame"), {}},
+    return {disk_of("disk1", {{"INSTALL.EXE", 0, bytes_of("MZ"), {}},
+                              {"README.TXT", 0, bytes_of("Read me."), {}},
+                              {"KORVAL.0", 0, bytes_of("MZgame"), {}},
                               {"KORVAL.1", 0, Bytes(dat.begin(), at), {}}}),
             disk_of("disk2", {{"KORVAL.2", 0, Bytes(at, dat.end()), {}}})};
 }
@@ -56,7 +57,7 @@ TEST(SetCheck, AWholeSetWouldInstallWhereverItsDataIsSplitAndInAnyOrder) {
     for (const std::size_t split : {std::size_t{0}, std::size_t{5}, dat.size() / 2, dat.size()}) {
         std::vector<DiskCheck> disks = set_of(dat, split);
         std::swap(disks[0], disks[1]);
-        disks.insert(disks.begin() + 1, disk_of("stray", {{"NOTES.TXT", 0, bytes("x"), {}}}));
+        disks.insert(disks.begin() + 1, disk_of("stray", {{"NOTES.TXT", 0, bytes_of("x"), {}}}));
         const SetCheck check = check_set(disks);
         EXPECT_EQ(check.verdict, SET_WOULD_INSTALL) << split << ": " << check.reason;
         EXPECT_EQ(check.disk1, 2u);

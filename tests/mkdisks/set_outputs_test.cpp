@@ -17,20 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every name under dir with its bytes ("/" for a folder), hidden ones too.
+// Every name under dir with its bytes ("/" for a folder), hidden ones too;
+// a file given as dir is its bytes under "".
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    if (!fs::exists(dir)) return files;
+    if (!fs::exists(dir)) return {};
     if (!fs::is_directory(dir)) return {{"", kt_test::read_file(dir)}};
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        const std::string name = fs::relative(entry.path(), dir).string();
-        if (entry.is_directory()) {
-            files[name] = "/";
-        } else {
-            files[name] = kt_test::read_file(entry.path());
-        }
-    }
-    return files;
+    return kt_test::everything_in(dir);
 }
 
 using Scratch = kt_test::ScratchFolder;

@@ -18,17 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using kt_output::OutputFolder;
+using kt_test::everything_in;
 using kt_test::read_file;
 using kt_test::write_file;
-
-// Every name under dir with its bytes ("/" for a folder), hidden ones too.
-std::map<std::string, std::string> snapshot(const fs::path& dir) {
-    std::map<std::string, std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        names[entry.path().lexically_relative(dir).string()] = entry.is_directory() ? "/" : read_file(entry.path());
-    }
-    return names;
-}
 
 ino_t inode(const fs::path& path) {
     struct stat st {};
@@ -55,7 +47,7 @@ TEST(OutputFolder, ReplacesWhatTheNewOneHoldsAndKeepsTheRest) {
     write_file(folder.temporary() / "disk1" / "KORVAL.0", "disk");
     EXPECT_EQ(read_file(out / "GAME.EXE"), "old game");
     EXPECT_EQ(folder.commit(), 0);
-    EXPECT_EQ(snapshot(out), (std::map<std::string, std::string>{{"GAME.EXE", "new game"},
+    EXPECT_EQ(everything_in(out), (std::map<std::string, std::string>{{"GAME.EXE", "new game"},
                                                                   {"KEEP.TXT", "mine"},
                                                                   {"LINK", "mine"},
                                                                   {"SUB", "/"},
@@ -65,7 +57,7 @@ TEST(OutputFolder, ReplacesWhatTheNewOneHoldsAndKeepsTheRest) {
                                                                   {"disk1/KORVAL.0", "disk"}}));
     EXPECT_EQ(inode(out / "KEEP.TXT"), keep) << "carried over, not copied";
     EXPECT_TRUE(fs::is_symlink(out / "LINK"));
-    EXPECT_EQ(snapshot(scratch.path()).size(), snapshot(out).size() + 1) << "something left beside out";
+    EXPECT_EQ(everything_in(scratch.path()).size(), everything_in(out).size() + 1) << "something left beside out";
 }
 
 TEST(OutputFolder, NeverReplacesAFolderThatHoldsAnythingNorAProtectedName) {
@@ -73,7 +65,7 @@ TEST(OutputFolder, NeverReplacesAFolderThatHoldsAnythingNorAProtectedName) {
     const fs::path out = scratch.path() / "out";
     write_file(out / "disk2" / "OLD.TXT", "old");
     write_file(out / "disk1.img", "somebody's disk");
-    const auto before = snapshot(scratch.path());
+    const auto before = everything_in(scratch.path());
     struct Case {
         const char* name;
         bool protect;
@@ -88,7 +80,7 @@ TEST(OutputFolder, NeverReplacesAFolderThatHoldsAnythingNorAProtectedName) {
             EXPECT_EQ(folder.commit(), c.error) << c.name;
             EXPECT_EQ(folder.conflict(), c.name);
         }
-        EXPECT_EQ(snapshot(scratch.path()), before) << c.name;
+        EXPECT_EQ(everything_in(scratch.path()), before) << c.name;
     }
 }
 

@@ -1,5 +1,5 @@
-// Whole host files read and written in one call, as text or as bytes, and
-// what a pipe gives until its end.
+// Whole host files read and written in one call, as text or as bytes,
+// what a folder tree holds, and what a pipe gives until its end.
 #pragma once
 
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +36,16 @@ inline void write_file(const std::filesystem::path& path, std::string_view bytes
 
 inline void write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     write_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// Every name under dir with its bytes ("/" for a folder), hidden ones
+// too; a link is named as it lies, not where it leads.
+inline std::map<std::string, std::string> everything_in(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        names[entry.path().lexically_relative(dir).string()] = entry.is_directory() ? "/" : read_file(entry.path());
+    }
+    return names;
 }
 
 // Every byte read from fd until its end: for a pipe, until every writer

@@ -19,10 +19,6 @@ namespace {
 
 using dos::images::TrackImage;
 
-void put_le(Bytes& b, std::size_t at, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 struct CqmOptions {
     std::uint32_t used_cylinders = 80;  // of the disk's 80, stored
     std::string comment;

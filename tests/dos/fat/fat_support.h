@@ -36,6 +36,12 @@ inline Bytes pattern(std::size_t n, std::uint32_t seed) {
     return b;
 }
 
+// v as `bytes` bytes, low first, at `at`: a field of a boot sector, a
+// partition entry or an image header.
+inline void put_le(Bytes& b, std::size_t at, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
 struct Tool {
     int status;
     std::string out;

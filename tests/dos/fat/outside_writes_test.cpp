@@ -3,14 +3,12 @@
 // stale FAT, the other program's files survive, and an open file it
 // changed is refused rather than spoiled; fsck.fat and mcopy judge. An
 // image the kit only reads is never opened for writing nor locked.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include "dos/host/drives/images/image_file.h"
 #include "dos/host/fat/volume.h"
 #include "tests/dos/fat/fat_support.h"
+#include "tests/support/file_lock.h"
 
 namespace fat_test {
 namespace {
@@ -135,12 +133,7 @@ TEST_F(OutsideWrites, AnImageWhoseSizeChangedIsNotWrittenAgain) {
     EXPECT_TRUE(read_bytes(image()) == after);
 }
 
-bool locked_by_someone(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return locked;
-}
+using kt_test::locked_by_someone;
 
 // An image the kit only reads is neither held for writing nor locked, so
 // other programs (another installer, an emulator) may use it at the same

@@ -14,10 +14,6 @@ namespace {
 
 constexpr std::uint32_t FIRST_START = 63, SECOND_START = 20063, PART_SECTORS = 20000;
 
-void put_le(Bytes& b, std::size_t at, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 // A hard disk of two FAT16 partitions of 20,000 sectors each, at LBA 63 and
 // 20,063, each formatted by mkfs.fat and holding a file.
 Bytes two_partitions(const kt_test::ScratchFolder& tmp) {
@@ -102,12 +98,6 @@ TEST(RefusedImage, AFatTooSmallForItsClustersIsRefusedAsFsckRefusesIt) {
     const Tool fsck = run_tool(tool_path("fsck.fat"), {"-n", image.string()});
     EXPECT_NE(fsck.status, 0) << "fsck.fat takes it:\n" << fsck.out;
 }
-
-}  // namespace
-}  // namespace fat_test
-
-namespace fat_test {
-namespace {
 
 // Images mtools and mkfs.fat made that cannot be a drive are refused in
 // the words of what they are: a floppy cut short (whatever partition entry
