@@ -1,7 +1,6 @@
 #include "dos/host/drives/images/image_file.h"
 
 #include <array>
-#include <fstream>
 #include <vector>
 
 #include "dos/host/drives/images/copyqm_image.h"
@@ -44,29 +43,28 @@ bool could_be_a_disk(fat::BlockDevice& device) {
 
 std::unique_ptr<fat::BlockDevice> open_image_device(const std::filesystem::path& path, std::string& error,
                                                     bool read_only) {
+    // One open for reading serves the look at the first bytes, a track
+    // image's whole read, and a raw image until its first write.
+    std::unique_ptr<fat::FileDevice> file = fat::FileDevice::open(path, error, true);
+    if (!file) return nullptr;
     std::array<std::uint8_t, SIGNATURE_BYTES> start{};
-    std::ifstream probe(path, std::ios::binary);
-    probe.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(start.size()));
-    const std::span<const std::uint8_t> begins(start.data(), static_cast<std::size_t>(probe.gcount()));
-    probe.close();
+    const std::size_t n = file->size() < start.size() ? static_cast<std::size_t>(file->size()) : start.size();
+    const std::span<const std::uint8_t> begins(start.data(),
+                                               file->read(0, std::span(start).first(n)) ? n : 0);
     const TrackFormat* format = nullptr;
     for (const TrackFormat& f : TRACK_FORMATS) {
         if (f.is(begins)) format = &f;
     }
-    if (format == nullptr) return RawImage::open(path, error, read_only);
+    if (format == nullptr) return std::make_unique<RawImage>(path, std::move(file), read_only);
 
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > LARGEST_FILE) {
-        error = dos::host::platform::utf8_of(path) + ": " +
-                (ec ? ec.message() : std::string("too large for a ") + format->name + " image of a floppy");
+    const std::string name = dos::host::platform::utf8_of(path);
+    if (file->size() > LARGEST_FILE) {
+        error = name + ": too large for a " + format->name + " image of a floppy";
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!in) {
-        error = path.string() + ": cannot be read";
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file->size()));
+    if (!file->read(0, bytes)) {
+        error = name + ": cannot be read";
         return nullptr;
     }
     TrackImage::Built built = format->read(bytes);
