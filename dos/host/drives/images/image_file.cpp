@@ -7,6 +7,7 @@
 #include "dos/host/drives/images/imd_image.h"
 #include "dos/host/drives/images/raw_image.h"
 #include "dos/host/drives/images/teledisk_image.h"
+#include "dos/host/fat/geometry.h"
 #include "dos/host/platform/utf8_path.h"
 
 namespace dos::images {
@@ -28,16 +29,6 @@ constexpr std::array<TrackFormat, 3> TRACK_FORMATS{{
     {"TeleDisk", is_teledisk, read_teledisk},
     {"CopyQM", is_copyqm, read_copyqm},
 }};
-
-// Whether the first bytes of a raw file could begin a FAT disk: a boot
-// sector starts with a jump, a partition table ends its sector with 55AAh,
-// and a disk of DOS 1 starts its FAT with a media byte and FFh FFh.
-bool could_be_a_disk(fat::BlockDevice& device) {
-    std::array<std::uint8_t, 515> start{};
-    if (device.size() < start.size() || !device.read(0, start)) return true;  // let the FAT reader say why
-    return start[0] == 0xEB || start[0] == 0xE9 || (start[510] == 0x55 && start[511] == 0xAA) ||
-           (start[512] >= 0xF0 && start[513] == 0xFF && start[514] == 0xFF);
-}
 
 }  // namespace
 
@@ -77,7 +68,7 @@ fat::Volume::Mounted open_volume(const std::filesystem::path& path, bool read_on
     std::unique_ptr<fat::BlockDevice> device = open_image_device(path, error, read_only);
     if (!device) return {nullptr, error};
     const bool raw = dynamic_cast<RawImage*>(device.get()) != nullptr;
-    const bool disk_like = !raw || could_be_a_disk(*device);
+    const bool disk_like = !raw || fat::begins_like_a_disk(*device);
     fat::Volume::Mounted mounted = fat::Volume::mount(std::move(device));
     if (!mounted.volume && !disk_like) {
         mounted.error =
