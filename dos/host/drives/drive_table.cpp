@@ -42,15 +42,10 @@ DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir, Notice 
     // One volume per image file: two of them would each keep a FAT in
     // memory and spoil the image. It is opened for writing unless every
     // drive naming it has its tab set.
-    struct Shared {
-        platform::FileId file;
-        std::shared_ptr<ImageVolume> image;
-    };
-    std::vector<Shared> images;
     const auto image_for = [&](const fs::path& p) -> std::shared_ptr<ImageVolume> {
         const auto file = file_of(p);
         if (!file) return nullptr;
-        for (const Shared& s : images) {
+        for (const SharedImage& s : images_) {
             if (s.file == *file) return s.image;
         }
         bool read_only = true;
@@ -60,8 +55,7 @@ DriveTable::DriveTable(const DriveMap& map, const fs::path& working_dir, Notice 
         }
         ImageVolume::Opening opened = ImageVolume::open(p, read_only);
         if (!opened.image) return nullptr;
-        images.push_back({*file, opened.image});
-        images_.push_back(opened.image);
+        images_.push_back({*file, opened.image});
         return opened.image;
     };
     for (const MappedDrive& m : map) {
@@ -175,7 +169,7 @@ void DriveTable::change_disks_by_hand() {
 }
 
 void DriveTable::waited_for_key() {
-    for (const std::shared_ptr<ImageVolume>& image : images_) image->volume->expect_outside_changes();
+    for (const SharedImage& s : images_) s.image->volume->expect_outside_changes();
 }
 
 void DriveTable::lay_over(int drive, const Overlay& over) {

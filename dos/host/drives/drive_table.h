@@ -16,6 +16,7 @@
 #include "dos/host/drives/drive_map.h"
 #include "dos/host/drives/host_tree.h"
 #include "dos/host/files/open_host_files.h"
+#include "dos/host/platform/paths.h"
 
 namespace dos::host {
 
@@ -93,7 +94,12 @@ class DriveTable {
 
     std::shared_ptr<OpenHostFiles> open_files_ = std::make_shared<OpenHostFiles>();
     std::array<std::optional<Drive>, 26> drives_;
-    std::vector<std::shared_ptr<ImageVolume>> images_;
+    // Each image file's one volume, by the file it is.
+    struct SharedImage {
+        platform::FileId file;
+        std::shared_ptr<ImageVolume> image;
+    };
+    std::vector<SharedImage> images_;
     int current_ = 0;
     Notice tell_;
 };

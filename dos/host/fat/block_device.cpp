@@ -45,7 +45,7 @@ std::unique_ptr<FileDevice> FileDevice::open(const std::filesystem::path& path, 
     }
     const std::optional<platform::Status> st = opened.file.status();
     if (!st || st->kind != platform::Kind::File) {
-        error = path.string() + ": not an image file";
+        error = dos::host::platform::utf8_of(path) + ": not an image file";
         return nullptr;
     }
     if (st->read_only) writable = false;

@@ -190,4 +190,11 @@ GeometryResult read_geometry(BlockDevice& device) {
     return {std::nullopt, bpb_error};
 }
 
+bool begins_like_a_disk(BlockDevice& device) {
+    std::array<std::uint8_t, SECTOR + 3> start{};
+    if (!device.read(0, start)) return true;
+    return start[0] == 0xEB || start[0] == 0xE9 || (start[510] == 0x55 && start[511] == 0xAA) ||
+           (start[SECTOR] >= 0xF0 && start[SECTOR + 1] == 0xFF && start[SECTOR + 2] == 0xFF);
+}
+
 }  // namespace dos::fat

@@ -55,4 +55,10 @@ struct GeometryResult {
 
 GeometryResult read_geometry(BlockDevice& device);
 
+// Whether the device begins as a FAT disk of some kind would, sound or
+// not: a boot sector with its jump, a partition table ending its sector in
+// 55AAh, or a disk of DOS 1 whose FAT starts with a media byte and FFh FFh.
+// A device too short to tell counts as one (read_geometry says why not).
+[[nodiscard]] bool begins_like_a_disk(BlockDevice& device);
+
 }  // namespace dos::fat

@@ -1,13 +1,13 @@
 #include "dos/host/drives/images/image_file.h"
 
 #include <array>
-#include <fstream>
 #include <vector>
 
 #include "dos/host/drives/images/copyqm_image.h"
 #include "dos/host/drives/images/imd_image.h"
 #include "dos/host/drives/images/raw_image.h"
 #include "dos/host/drives/images/teledisk_image.h"
+#include "dos/host/fat/geometry.h"
 #include "dos/host/platform/utf8_path.h"
 
 namespace dos::images {
@@ -30,43 +30,32 @@ constexpr std::array<TrackFormat, 3> TRACK_FORMATS{{
     {"CopyQM", is_copyqm, read_copyqm},
 }};
 
-// Whether the first bytes of a raw file could begin a FAT disk: a boot
-// sector starts with a jump, a partition table ends its sector with 55AAh,
-// and a disk of DOS 1 starts its FAT with a media byte and FFh FFh.
-bool could_be_a_disk(fat::BlockDevice& device) {
-    std::array<std::uint8_t, 515> start{};
-    if (device.size() < start.size() || !device.read(0, start)) return true;  // let the FAT reader say why
-    return start[0] == 0xEB || start[0] == 0xE9 || (start[510] == 0x55 && start[511] == 0xAA) ||
-           (start[512] >= 0xF0 && start[513] == 0xFF && start[514] == 0xFF);
-}
-
 }  // namespace
 
 std::unique_ptr<fat::BlockDevice> open_image_device(const std::filesystem::path& path, std::string& error,
                                                     bool read_only) {
+    // One open for reading serves the look at the first bytes, a track
+    // image's whole read, and a raw image until its first write.
+    std::unique_ptr<fat::FileDevice> file = fat::FileDevice::open(path, error, true);
+    if (!file) return nullptr;
     std::array<std::uint8_t, SIGNATURE_BYTES> start{};
-    std::ifstream probe(path, std::ios::binary);
-    probe.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(start.size()));
-    const std::span<const std::uint8_t> begins(start.data(), static_cast<std::size_t>(probe.gcount()));
-    probe.close();
+    const std::size_t n = file->size() < start.size() ? static_cast<std::size_t>(file->size()) : start.size();
+    const std::span<const std::uint8_t> begins(start.data(),
+                                               file->read(0, std::span(start).first(n)) ? n : 0);
     const TrackFormat* format = nullptr;
     for (const TrackFormat& f : TRACK_FORMATS) {
         if (f.is(begins)) format = &f;
     }
-    if (format == nullptr) return RawImage::open(path, error, read_only);
+    if (format == nullptr) return std::make_unique<RawImage>(path, std::move(file), read_only);
 
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > LARGEST_FILE) {
-        error = dos::host::platform::utf8_of(path) + ": " +
-                (ec ? ec.message() : std::string("too large for a ") + format->name + " image of a floppy");
+    const std::string name = dos::host::platform::utf8_of(path);
+    if (file->size() > LARGEST_FILE) {
+        error = name + ": too large for a " + format->name + " image of a floppy";
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!in) {
-        error = path.string() + ": cannot be read";
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file->size()));
+    if (!file->read(0, bytes)) {
+        error = name + ": cannot be read";
         return nullptr;
     }
     TrackImage::Built built = format->read(bytes);
@@ -79,7 +68,7 @@ fat::Volume::Mounted open_volume(const std::filesystem::path& path, bool read_on
     std::unique_ptr<fat::BlockDevice> device = open_image_device(path, error, read_only);
     if (!device) return {nullptr, error};
     const bool raw = dynamic_cast<RawImage*>(device.get()) != nullptr;
-    const bool disk_like = !raw || could_be_a_disk(*device);
+    const bool disk_like = !raw || fat::begins_like_a_disk(*device);
     fat::Volume::Mounted mounted = fat::Volume::mount(std::move(device));
     if (!mounted.volume && !disk_like) {
         mounted.error =

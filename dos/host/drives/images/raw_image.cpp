@@ -6,13 +6,11 @@ namespace dos::images {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<RawImage> RawImage::open(const fs::path& path, std::string& error, bool read_only) {
-    std::unique_ptr<fat::FileDevice> reader = fat::FileDevice::open(path, error, true);
-    if (!reader) return nullptr;
+RawImage::RawImage(fs::path path, std::unique_ptr<fat::FileDevice> reader, bool read_only)
+    : path_(std::move(path)), reader_(std::move(reader)) {
     std::error_code ec;
-    const fs::perms perms = fs::status(path, ec).permissions();
-    const bool writable = !read_only && !ec && (perms & fs::perms::owner_write) != fs::perms::none;
-    return std::unique_ptr<RawImage>(new RawImage(path, std::move(reader), writable));
+    const fs::perms perms = fs::status(path_, ec).permissions();
+    writable_ = !read_only && !ec && (perms & fs::perms::owner_write) != fs::perms::none;
 }
 
 bool RawImage::prepare_write() {

@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <string>
 
 #include "dos/host/fat/block_device.h"
 
@@ -17,9 +16,8 @@ namespace dos::images {
 
 class RawImage final : public fat::BlockDevice {
   public:
-    // Nothing, and a line in error, when the file cannot be opened.
-    static std::unique_ptr<RawImage> open(const std::filesystem::path& path, std::string& error,
-                                          bool read_only);
+    // reader: the image file opened for reading only (FileDevice::open).
+    RawImage(std::filesystem::path path, std::unique_ptr<fat::FileDevice> reader, bool read_only);
 
     [[nodiscard]] std::uint64_t size() const override { return reader_->size(); }
     [[nodiscard]] bool writable() const override { return writable_; }
@@ -28,15 +26,13 @@ class RawImage final : public fat::BlockDevice {
     [[nodiscard]] std::optional<fat::FileStamp> stamp() const override;
 
   private:
-    RawImage(std::filesystem::path path, std::unique_ptr<fat::FileDevice> reader, bool writable)
-        : path_(std::move(path)), reader_(std::move(reader)), writable_(writable) {}
     bool do_read(std::uint64_t offset, std::span<std::uint8_t> bytes) override;
     bool do_write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
 
     std::filesystem::path path_;
     std::unique_ptr<fat::FileDevice> reader_;
     std::unique_ptr<fat::FileDevice> writer_;  // once written
-    bool writable_;
+    bool writable_ = false;
     bool written_elsewhere_ = false;
 };
 
