@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "tools/mkdisks/host_text.h"
+#include "dos/host/platform/utf8.h"
 
 namespace mkdisks {
 
@@ -95,7 +95,7 @@ class Reader {
         std::string_view rest = text_;
         while (!rest.empty()) {
             const std::size_t at = text_.size() - rest.size();
-            const Utf8Character c = utf8_character(rest);
+            const dos::host::platform::Utf8Character c = dos::host::platform::utf8_character(rest);
             if (c.length == 0) fail_at(at, "a byte that is not UTF-8");
             if (!xml_char(c.code)) fail_at(at, "a character XML does not allow");
             rest.remove_prefix(c.length);

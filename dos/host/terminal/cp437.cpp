@@ -169,20 +169,9 @@ std::optional<std::uint8_t> cp437_byte_of(char32_t c) {
 }
 
 std::optional<std::uint8_t> cp437_of_utf8(std::string_view character) {
-    if (character.empty()) return std::nullopt;
-    const auto lead = static_cast<std::uint8_t>(character[0]);
-    const std::size_t length = utf8_length(lead);
-    if (length == 0 || character.size() != length) return std::nullopt;
-    constexpr std::uint8_t LEAD_BITS[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    char32_t c = lead & LEAD_BITS[length];
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto b = static_cast<std::uint8_t>(character[i]);
-        if (!utf8_continues(b)) return std::nullopt;
-        c = (c << 6) | (b & 0x3F);
-    }
-    constexpr char32_t SHORTEST[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < SHORTEST[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-    return cp437_byte_of(c);
+    const platform::Utf8Character c = platform::utf8_character(character);
+    if (c.length == 0 || c.length != character.size()) return std::nullopt;
+    return cp437_byte_of(c.code);
 }
 
 std::optional<std::string> cp437_text_of_utf8(std::string_view text) {
