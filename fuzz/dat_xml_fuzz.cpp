@@ -22,15 +22,6 @@ std::string written(const mkdisks::XmlElement& e) {
     return text + "</" + e.name + ">";
 }
 
-bool same(const mkdisks::XmlElement& a, const mkdisks::XmlElement& b) {
-    if (a.name != b.name || a.attributes != b.attributes || a.text != b.text || a.children.size() != b.children.size())
-        return false;
-    for (std::size_t i = 0; i < a.children.size(); ++i) {
-        if (!same(a.children[i], b.children[i])) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -45,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     try {
-        if (!same(root, mkdisks::read_xml(written(root)))) std::abort();
+        if (root != mkdisks::read_xml(written(root))) std::abort();
     } catch (const mkdisks::XmlError&) {
         std::abort();
     }

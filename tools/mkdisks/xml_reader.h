@@ -25,6 +25,8 @@ struct XmlElement {
 
     // The attribute's value, or nullptr.
     [[nodiscard]] const std::string* attribute(std::string_view key) const;
+
+    bool operator==(const XmlElement&) const = default;
 };
 
 class XmlError : public std::runtime_error {
