@@ -8,7 +8,6 @@
 #include "diskcheck/command_line.h"
 #include "diskcheck/console.h"
 #include "diskcheck/path_buffer.h"
-#include "diskcheck/program_name.h"
 #include "diskcheck/program_path.h"
 #include "diskcheck/run_context.h"
 #include "diskcheck/verify_table.h"
@@ -36,9 +35,7 @@ std::uint8_t run_checker(dos::Machine& machine, std::int32_t database_offset) {
 
     RunEnd end = RunEnd::STOPPED;
     if (line.count() >= 2 && line.mode_word() == "build") {
-        PathBuffer own_name;
-        own_name_of(program.view(), own_name);
-        end = build_table(context, program.c_str(), line.label(), own_name.view());
+        end = build_table(context, program.c_str(), line.label());
     } else {
         end = verify_table(context, program.c_str());
     }

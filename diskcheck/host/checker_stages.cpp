@@ -8,8 +8,6 @@
 #include "diskcheck/build_table.h"
 #include "diskcheck/checker.h"
 #include "diskcheck/console.h"
-#include "diskcheck/path_buffer.h"
-#include "diskcheck/program_name.h"
 #include "diskcheck/run_context.h"
 #include "diskcheck/verify_table.h"
 
@@ -41,9 +39,7 @@ bool build_disk_table(dos::Machine& machine, const char* table_path, std::int32_
     const auto buffers = std::make_unique<Buffers>();
     Console console(machine);
     RunContext context{machine, console, buffers->table, buffers->file.bytes, table_offset};
-    PathBuffer own_name;
-    own_name_of(table_path, own_name);
-    return build_table(context, table_path, label, own_name.view()) == RunEnd::COMPLETED;
+    return build_table(context, table_path, label) == RunEnd::COMPLETED;
 }
 
 FileSum sum_file(dos::Machine& machine, const char* path) {
