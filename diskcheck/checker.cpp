@@ -1,7 +1,6 @@
 #include "diskcheck/checker.h"
 
 #include <array>
-#include <cstddef>
 
 #include "checktable/file_buffer.h"
 #include "diskcheck/build_table.h"
@@ -14,14 +13,6 @@
 
 namespace diskcheck {
 
-namespace {
-
-// Large enough that one read call feeds many thousand bytes to the table
-// reader.
-constexpr std::size_t STREAM_BUFFER_SIZE = 4096;
-
-}  // namespace
-
 std::uint8_t run_checker(dos::Machine& machine, std::int32_t database_offset) {
     PathBuffer program;
     // Without a path the open fails and says so.
@@ -29,7 +20,7 @@ std::uint8_t run_checker(dos::Machine& machine, std::int32_t database_offset) {
     const CommandLine line = CommandLine::parse(machine.command_tail());
 
     Console console(machine);
-    std::array<std::uint8_t, STREAM_BUFFER_SIZE> table_buffer{};
+    std::array<std::uint8_t, TABLE_BUFFER_SIZE> table_buffer{};
     checktable::FileBuffer file_buffer{};
     RunContext context{machine, console, table_buffer, file_buffer.bytes, database_offset};
 

@@ -15,8 +15,6 @@ namespace diskcheck {
 
 namespace {
 
-constexpr std::size_t TABLE_BUFFER_SIZE = 4096;
-
 // The two stream buffers a run reads through; the file's is too large for
 // a thread's stack.
 struct Buffers {
