@@ -53,8 +53,7 @@ fuzz-build:
 # Windows suites under Wine compare with the host build's programs.
 windows:
 	scripts/setup-deps windows
-	cmake -S . -B build -DKT_WERROR=ON
-	cmake --build build -j$(JOBS)
+	$(MAKE) all
 	cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
 	  -DKT_WERROR=ON -DKT_BENCH=OFF -DKT_TESTS=ON -DKT_LINUX_BUILD=$(CURDIR)/build
 	cmake --build build-windows -j$(JOBS)

@@ -28,7 +28,7 @@ find_program(KT_GROFF groff REQUIRED)
 set(kt_texts)
 function(kt_windows_text source text)
   add_custom_command(OUTPUT ${text}
-    COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DTEXT=${text} -DGROFF=${KT_GROFF} -DVERSION=${PROJECT_VERSION}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DTEXT=${text} -DGROFF=${KT_GROFF}
       -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
     DEPENDS ${source} ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
     VERBATIM)
@@ -42,7 +42,10 @@ file(GLOB kt_manual_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1)
 set(kt_manual_texts)
 foreach(page ${kt_manual_pages})
   cmake_path(GET page STEM name)
-  kt_windows_text(${page} ${kt_text_dir}/manual/${name}.txt)
+  cmake_path(GET page FILENAME file)
+  # The pages carry the kit's version, filled in as for the host's pages.
+  configure_file(${page} ${kt_text_dir}/pages/${file} @ONLY)
+  kt_windows_text(${kt_text_dir}/pages/${file} ${kt_text_dir}/manual/${name}.txt)
   list(APPEND kt_manual_texts ${kt_text_dir}/manual/${name}.txt)
 endforeach()
 add_custom_target(windows_texts ALL DEPENDS ${kt_texts})

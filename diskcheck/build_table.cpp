@@ -10,6 +10,7 @@
 #include "diskcheck/directory_walk.h"
 #include "diskcheck/messages.h"
 #include "diskcheck/path_buffer.h"
+#include "diskcheck/program_name.h"
 #include "diskcheck/table_copy.h"
 
 namespace diskcheck {
@@ -47,8 +48,7 @@ RunEnd put_in_place(RunContext& context, const char* table_path, TableCopy& copy
 
 }  // namespace
 
-RunEnd build_table(RunContext& context, const char* table_path, std::string_view label,
-                   std::string_view own_name) {
+RunEnd build_table(RunContext& context, const char* table_path, std::string_view label) {
     dos::Machine& machine = context.machine;
     Console& console = context.console;
     print_banner(console);
@@ -74,8 +74,10 @@ RunEnd build_table(RunContext& context, const char* table_path, std::string_view
         copy.discard(machine, table);
         return RunEnd::STOPPED;
     }
+    PathBuffer own_name;
+    own_name_of(table_path, own_name);
     checktable::BufferedStream file(machine, context.file_buffer);
-    DirectoryWalk walk(machine, console, table, file, own_name, copy.path());
+    DirectoryWalk walk(machine, console, table, file, own_name.view(), copy.path());
     walk.walk_directory(directory);
     if (walk.stopped()) {
         copy.discard(machine, table);

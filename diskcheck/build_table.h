@@ -7,8 +7,7 @@
 namespace diskcheck {
 
 // Rebuilds the table from the current directory tree, skipping entries
-// named own_name.
-RunEnd build_table(RunContext& context, const char* table_path, std::string_view label,
-                   std::string_view own_name);
+// of the checker's own name (the last part of table_path).
+RunEnd build_table(RunContext& context, const char* table_path, std::string_view label);
 
 }  // namespace diskcheck

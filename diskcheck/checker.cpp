@@ -1,27 +1,17 @@
 #include "diskcheck/checker.h"
 
 #include <array>
-#include <cstddef>
 
 #include "checktable/file_buffer.h"
 #include "diskcheck/build_table.h"
 #include "diskcheck/command_line.h"
 #include "diskcheck/console.h"
 #include "diskcheck/path_buffer.h"
-#include "diskcheck/program_name.h"
 #include "diskcheck/program_path.h"
 #include "diskcheck/run_context.h"
 #include "diskcheck/verify_table.h"
 
 namespace diskcheck {
-
-namespace {
-
-// Large enough that one read call feeds many thousand bytes to the table
-// reader.
-constexpr std::size_t STREAM_BUFFER_SIZE = 4096;
-
-}  // namespace
 
 std::uint8_t run_checker(dos::Machine& machine, std::int32_t database_offset) {
     PathBuffer program;
@@ -30,15 +20,13 @@ std::uint8_t run_checker(dos::Machine& machine, std::int32_t database_offset) {
     const CommandLine line = CommandLine::parse(machine.command_tail());
 
     Console console(machine);
-    std::array<std::uint8_t, STREAM_BUFFER_SIZE> table_buffer{};
+    std::array<std::uint8_t, TABLE_BUFFER_SIZE> table_buffer{};
     checktable::FileBuffer file_buffer{};
     RunContext context{machine, console, table_buffer, file_buffer.bytes, database_offset};
 
     RunEnd end = RunEnd::STOPPED;
     if (line.count() >= 2 && line.mode_word() == "build") {
-        PathBuffer own_name;
-        own_name_of(program.view(), own_name);
-        end = build_table(context, program.c_str(), line.label(), own_name.view());
+        end = build_table(context, program.c_str(), line.label());
     } else {
         end = verify_table(context, program.c_str());
     }

@@ -2,6 +2,7 @@
 // buffers (table file and the file being summed) and where the table lies.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -9,6 +10,10 @@
 #include "dos/machine.h"
 
 namespace diskcheck {
+
+// The table file's stream buffer: large enough that one read call feeds
+// many thousand bytes to the table reader.
+inline constexpr std::size_t TABLE_BUFFER_SIZE = 4096;
 
 struct RunContext {
     dos::Machine& machine;

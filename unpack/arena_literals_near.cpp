@@ -13,10 +13,11 @@ std::size_t ArenaExpansions::copy_literals(ConstBuffer raw, std::size_t at, std:
     const std::span<std::uint8_t> room = out.room().host_bytes();
     const std::uint8_t* const p = raw.host_bytes().data();
     const std::size_t end = raw.size();
-    std::size_t written = 0;
     // An item begins only where the room left holds a whole expansion.
-    const std::size_t room_limit = room.size() > 255 ? room.size() - 255 : 0;
-    while (left != 0 && at < end && written <= room_limit && room.size() > 255) {
+    if (room.size() <= 255) return at;
+    const std::size_t room_limit = room.size() - 255;
+    std::size_t written = 0;
+    while (left != 0 && at < end && written <= room_limit) {
         const std::uint8_t x = p[at];
         const std::size_t step = literal_step_[x];
         if (step == 1) {

@@ -55,8 +55,6 @@ Total byte_total(std::span<const std::uint8_t> bytes) {
     Total total = 0;
 #if defined(__x86_64__)
     if (__builtin_cpu_supports("avx2")) total += wide_total(p, n);
-#endif
-#if defined(__x86_64__)
     // psadbw against zero adds each 8 bytes into a 64-bit lane; four
     // accumulators keep the adds independent.
     const __m128i zero = _mm_setzero_si128();

@@ -8,16 +8,12 @@
 #include "diskcheck/build_table.h"
 #include "diskcheck/checker.h"
 #include "diskcheck/console.h"
-#include "diskcheck/path_buffer.h"
-#include "diskcheck/program_name.h"
 #include "diskcheck/run_context.h"
 #include "diskcheck/verify_table.h"
 
 namespace diskcheck {
 
 namespace {
-
-constexpr std::size_t TABLE_BUFFER_SIZE = 4096;
 
 // The two stream buffers a run reads through; the file's is too large for
 // a thread's stack.
@@ -41,9 +37,7 @@ bool build_disk_table(dos::Machine& machine, const char* table_path, std::int32_
     const auto buffers = std::make_unique<Buffers>();
     Console console(machine);
     RunContext context{machine, console, buffers->table, buffers->file.bytes, table_offset};
-    PathBuffer own_name;
-    own_name_of(table_path, own_name);
-    return build_table(context, table_path, label, own_name.view()) == RunEnd::COMPLETED;
+    return build_table(context, table_path, label) == RunEnd::COMPLETED;
 }
 
 FileSum sum_file(dos::Machine& machine, const char* path) {

@@ -27,8 +27,9 @@ TablePosition table_position(std::span<const std::uint8_t> executable) {
     const auto found = std::search(executable.begin(), executable.end(), marker.begin(), marker.end());
     if (found == executable.end()) return {false, 0};
     const std::size_t at = static_cast<std::size_t>(found - executable.begin()) + marker.size();
-    if (executable.size() - at < 4) return {false, 0};
-    const std::uint32_t offset = dos::load_le32(executable.subspan(at).first<4>());
+    constexpr std::size_t VALUE_SIZE = sizeof(StampField::value);
+    if (executable.size() - at < VALUE_SIZE) return {false, 0};
+    const std::uint32_t offset = dos::load_le32(executable.subspan(at).first<VALUE_SIZE>());
     if (offset == 0) return {false, 0};  // linked but never stamped
     return {true, offset};
 }
