@@ -184,6 +184,14 @@ std::string SimMachine::current_dir_of(char letter) const {
     return text.empty() ? "\\" : text;
 }
 
+std::string SimMachine::full_path(const char* path) const {
+    const sim::DosPath resolved = state_->resolve(path);
+    if (resolved.error != 0) return {};
+    std::string text{static_cast<char>('A' + resolved.drive), ':'};
+    for (const auto& component : resolved.components) text += "\\" + component;
+    return resolved.components.empty() ? text + "\\" : text;
+}
+
 std::size_t SimMachine::open_handle_count() const { return state_->handles.size(); }
 
 bool SimMachine::handle_open(std::uint16_t handle) const { return state_->handles.count(handle) != 0; }

@@ -73,6 +73,9 @@ class SimMachine final : public Machine {
     [[nodiscard]] std::string file_text(std::string_view path) const;  // "" when missing
     [[nodiscard]] char current_drive_letter() const;
     [[nodiscard]] std::string current_dir_of(char letter) const;  // "\\" or "\\SUB"
+    // A path as the services resolve it, "C:\\DIR\\NAME" (names 8.3, "."
+    // and ".." applied); "" for one they refuse.
+    [[nodiscard]] std::string full_path(const char* path) const;
     [[nodiscard]] std::size_t open_handle_count() const;
     [[nodiscard]] bool handle_open(std::uint16_t handle) const;
 

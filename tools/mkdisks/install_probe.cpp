@@ -4,7 +4,6 @@
 #include <set>
 #include <string_view>
 
-#include "dos/ascii_case.h"
 #include "dos/host/terminal/cp437.h"
 #include "dos/sim/forwarding_machine.h"
 #include "dos/sim/sim_machine.h"
@@ -17,34 +16,6 @@ namespace {
 constexpr std::string_view OUTPUT_NAME = "\\KORVAL.LFF";
 constexpr std::string_view PACKED_NAME = "\\KORVAL.DAT";
 constexpr std::uint8_t ENTER = '\r';
-
-// A DOS path as "A:\DIR\NAME", against the current drive and directories.
-std::string full_path(dos::SimMachine& sim, std::string_view text) {
-    char drive = sim.current_drive_letter();
-    if (text.size() >= 2 && text[1] == ':') {
-        drive = dos::ascii_upper(text[0]);
-        text.remove_prefix(2);
-    }
-    std::string joined = text.starts_with('\\') ? std::string(text) : sim.current_dir_of(drive) + "\\" + std::string(text);
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= joined.size()) {
-        std::size_t end = joined.find('\\', start);
-        if (end == std::string::npos) end = joined.size();
-        std::string part = joined.substr(start, end - start);
-        while (!part.empty() && part.back() == ' ') part.pop_back();
-        for (char& c : part) c = dos::ascii_upper(c);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        start = end + 1;
-    }
-    std::string path{drive, ':'};
-    for (const std::string& part : parts) path += "\\" + part;
-    return parts.empty() ? path + "\\" : path;
-}
 
 // The simulated PC with a user at its keyboard, the disks' read errors
 // where the disks have them, and KORVAL.LFF counted and hashed instead of
@@ -79,7 +50,7 @@ class Probe final : public dos::ForwardingMachine {
     dos::Result open(const char* path, std::uint8_t access_mode) override {
         const dos::Result r = sim_.open(path, access_mode);
         if (!r.ok()) return r;
-        const std::string full = full_path(sim_, path);
+        const std::string full = sim_.full_path(path);
         // The copies create KORVAL.DAT; only the unpacking opens it.
         if (full.ends_with(PACKED_NAME)) unpacking_ = true;
         const auto bad = unreadable_.find({disk_, full});
@@ -89,7 +60,7 @@ class Probe final : public dos::ForwardingMachine {
 
     dos::Result create(const char* path, std::uint8_t attributes) override {
         const dos::Result r = sim_.create(path, attributes);
-        const std::string full = full_path(sim_, path);
+        const std::string full = sim_.full_path(path);
         if (r.ok() && full.ends_with(OUTPUT_NAME)) {
             output_ = r.value;
             output_size_ = output_position_ = 0;
